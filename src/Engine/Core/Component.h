@@ -1,0 +1,80 @@
+// The base of everything attached to a scene object: an enabled flag and the call-ins the frame loop makes.
+// Call-ins run on the main thread; an exception escaping one is logged with the component and object names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Core/Routine.h"
+
+namespace Engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    SceneObject& GetSceneObject() const { return *_owner; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    const std::string& Name() const override;
+    // Dotted full type name, e.g. "Brackwater.Manager.GameManager".
+    std::string FullTypeName() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const { return _live; }
+
+    // Look-ups, see SceneObject for their order.
+    template <class T> Ref<T> GetComponent() const;
+    template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> Ref<T> GetComponentInParent(bool includeInactive = false) const;
+
+    // Timed routines owned by this component. The routine runs at once until its first wait. Switching the
+    // object off or destroying the component ends all its routines.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Call-ins. Defaults do nothing.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnDestroy() {}
+
+    bool Created() const { return _created; }
+    bool Started() const { return _started; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* _owner = nullptr;
+    bool _enabled = true;
+    bool _created = false; // OnCreate has run
+    bool _live = false;    // OnEnable has run and OnDisable has not since
+    bool _started = false; // OnFirstFrame has run
+    size_t _slot = 0;      // position in the scene's component list
+};
+
+} // namespace Engine
+
+#include "Engine/Core/SceneObject.h"

@@ -1,0 +1,38 @@
+#include "Engine/Core/Routine.h"
+
+#include "Engine/Core/Time.h"
+
+namespace Engine {
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (_handle) _handle.destroy();
+        _handle = other._handle;
+        other._handle = {};
+    }
+    return *this;
+}
+
+// A routine that was never started still owns its frame.
+Routine::~Routine() {
+    if (_handle) _handle.destroy();
+}
+
+void WaitFrame::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = WaitKind::NextFrame;
+    h.promise().suspendedAt = Time::FrameCount();
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = WaitKind::Seconds;
+    h.promise().resumeAt = Time::Now() + static_cast<double>(seconds);
+    h.promise().suspendedAt = Time::FrameCount();
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+    h.promise().wait = WaitKind::Until;
+    h.promise().until = condition;
+    h.promise().suspendedAt = Time::FrameCount();
+}
+
+} // namespace Engine

@@ -1,0 +1,440 @@
+#include "Engine/Core/Scene.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+
+namespace {
+Scene* g_current = nullptr;
+constexpr double TimeEpsilon = 1e-6;
+} // namespace
+
+bool Guard(const Component* component, const char* what, const std::function<void()>& call) {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        std::string type = component ? component->FullTypeName() : std::string("?");
+        std::string name = component ? component->Name() : std::string();
+        Log::Error(fmt::format("Exception in {}.{} on \"{}\": {}", type, what, name, e.what()), component);
+    } catch (...) {
+        std::string type = component ? component->FullTypeName() : std::string("?");
+        std::string name = component ? component->Name() : std::string();
+        Log::Error(fmt::format("Exception in {}.{} on \"{}\": unknown exception", type, what, name),
+                   component);
+    }
+    return false;
+}
+
+Scene::Scene() {
+    g_current = this;
+    ClassWideRegistry::ResetAll();
+}
+
+Scene::~Scene() {
+    _tearingDown = true;
+    // Routine frames may hold Refs and locals with destructors; end them before their owners go.
+    for (auto& r : _routines) {
+        if (r.control) r.control->running = false;
+        if (r.handle) r.handle.destroy();
+    }
+    _routines.clear();
+    std::vector<SceneObject*> roots = _roots;
+    for (SceneObject* root : roots)
+        if (root->ActiveInHierarchy()) root->DeactivateWalk();
+    for (SceneObject* root : roots)
+        EndLife(*root);
+    _roots.clear();
+    _components.clear();
+    _objects.clear();
+    _systems.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Scene* Scene::Current() {
+    return g_current;
+}
+
+SceneObject& Scene::NewObject(std::string name) {
+    auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    SceneObject& ref = *object;
+    ref._index = _objects.size();
+    _objects.push_back(std::move(object));
+    auto transform = std::make_unique<Transform>();
+    ref._transform = transform.get();
+    AddRoot(ref);
+    ref.Attach(std::move(transform));
+    return ref;
+}
+
+SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+    SceneObject& object = NewObject(std::move(name));
+    if (parent) object.GetTransform().SetParent(parent, false);
+    return object;
+}
+
+SceneObject& Scene::BuildNode(const TemplateNode& node,
+                              std::vector<std::pair<Component*, const TemplateComponent*>>& setups) {
+    SceneObject& object = NewObject(node.name);
+    object._pending = true;
+    object._tag = node.tag;
+    object.SetLayer(node.layer);
+    object._activeSelf = node.active;
+    Transform& t = object.GetTransform();
+    t._localPosition = node.position;
+    t._localRotation = node.rotation;
+    t._localScale = node.scale;
+    for (const TemplateComponent& c : node.components) {
+        Component& component = object.Attach(c.create());
+        setups.emplace_back(&component, &c);
+    }
+    for (const TemplateNode& childNode : node.children) {
+        SceneObject& child = BuildNode(childNode, setups);
+        child.GetTransform().SetParent(&t, false);
+        child._pending = false; // from here the root's pending flag keeps the whole copy inactive
+    }
+    return object;
+}
+
+// Builds the nodes of one template copy, inactive, then applies their field values.
+void Scene::BuildCopy(const std::vector<const TemplateNode*>& nodes, std::vector<SceneObject*>& built) {
+    std::vector<std::pair<Component*, const TemplateComponent*>> setups;
+    ++_building;
+    for (const TemplateNode* node : nodes)
+        built.push_back(&BuildNode(*node, setups));
+    CopyContext context(*built[0]);
+    for (auto& [component, source] : setups)
+        for (auto& apply : source->setup)
+            Guard(component, "field setup", [&, component = component] { apply(*component, context); });
+    --_building;
+}
+
+SceneObject& Scene::Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent) {
+    std::vector<SceneObject*> built;
+    BuildCopy({&source.root}, built);
+    SceneObject& root = *built[0];
+    root.GetTransform().SetParent(parent, false);
+    root.GetTransform().SetPositionAndRotation(position, rotation);
+    root._pending = false;
+    if (root.ActiveInHierarchy()) root.ActivateWalk();
+    return root;
+}
+
+SceneObject& Scene::Instantiate(const Template& source, Transform* parent) {
+    std::vector<SceneObject*> built;
+    BuildCopy({&source.root}, built);
+    SceneObject& root = *built[0];
+    root.GetTransform().SetParent(parent, false);
+    root._pending = false;
+    if (root.ActiveInHierarchy()) root.ActivateWalk();
+    return root;
+}
+
+void Scene::Load(const Template& source) {
+    std::vector<const TemplateNode*> nodes;
+    for (const TemplateNode& node : source.root.children)
+        nodes.push_back(&node);
+    std::vector<SceneObject*> built;
+    // Top-level references resolve by the name of the top object, so use the multi-root context even for
+    // a scene of one object.
+    std::vector<std::pair<Component*, const TemplateComponent*>> setups;
+    ++_building;
+    for (const TemplateNode* node : nodes)
+        built.push_back(&BuildNode(*node, setups));
+    CopyContext context(built);
+    for (auto& [component, src] : setups)
+        for (auto& apply : src->setup)
+            Guard(component, "field setup", [&, component = component] { apply(*component, context); });
+    --_building;
+    for (SceneObject* top : built)
+        top->_pending = false;
+    // Every active object is created and enabled before the first frame, tops in file order.
+    for (SceneObject* top : built)
+        if (!top->IsDestroying() && top->ActiveInHierarchy()) top->ActivateWalk();
+}
+
+void Scene::Destroy(SceneObject& object) {
+    if (_tearingDown || object._destroying) return;
+    object.VisitDepthFirst(true, [](const SceneObject& o) {
+        const_cast<SceneObject&>(o)._destroying = true;
+        return true;
+    });
+    object._destroying = true;
+    _destroyQueue.push_back(object.Token());
+}
+
+void Scene::Destroy(Component& component) {
+    if (_tearingDown || component._destroying) return;
+    if (dynamic_cast<Transform*>(&component)) {
+        Log::Error("A Transform cannot be destroyed on its own; destroy its scene object instead",
+                   &component);
+        return;
+    }
+    component._destroying = true;
+    _destroyQueue.push_back(component.Token());
+}
+
+void Scene::AddRoot(SceneObject& object) {
+    _roots.push_back(&object);
+}
+void Scene::RemoveRoot(SceneObject& object) {
+    _roots.erase(std::remove(_roots.begin(), _roots.end(), &object), _roots.end());
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (SceneObject* root : _roots) {
+        if (root->Name() != first || root->IsDestroying()) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->GetTransform().Find(path.substr(slash + 1))) return &t->GetSceneObject();
+    }
+    return nullptr;
+}
+
+void Scene::RegisterComponent(Component& component) {
+    component._slot = _components.size();
+    _components.push_back(&component);
+}
+
+void Scene::Advance(float unscaledDelta) {
+    g_current = this;
+    float dt = std::clamp(unscaledDelta, 0.0f, MaximumDeltaTime);
+    Clock& c = _clock;
+    ++c.frameCount;
+    c.unscaledDeltaTime = dt;
+    c.unscaledTime += dt;
+    c.deltaTime = dt * c.timeScale;
+    c.time += c.deltaTime;
+
+    // Physics on a fixed step of scaled time.
+    c.physicsAccumulator += c.deltaTime;
+    while (c.physicsAccumulator + TimeEpsilon >= c.fixedDeltaTime) {
+        c.physicsAccumulator -= c.fixedDeltaTime;
+        RunPhysicsStep();
+    }
+    if (c.physicsAccumulator < 0) c.physicsAccumulator = 0;
+
+    // Newcomers first: components made later this frame wait for the next.
+    const size_t newcomers = _components.size();
+    for (size_t i = 0; i < newcomers; ++i) {
+        Component* comp = _components[i];
+        if (!comp || !comp->_live || comp->_started || comp->_destroying) continue;
+        comp->_started = true;
+        Guard(comp, "OnFirstFrame", [comp] { comp->OnFirstFrame(); });
+    }
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* comp = _components[i];
+        if (comp && comp->_live && comp->_started) Guard(comp, "OnFrame", [comp] { comp->OnFrame(); });
+    }
+    RunRoutines();
+    for (auto& system : _systems)
+        system->AfterRoutines();
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* comp = _components[i];
+        if (comp && comp->_live && comp->_started)
+            Guard(comp, "OnLateFrame", [comp] { comp->OnLateFrame(); });
+    }
+    for (auto& system : _systems)
+        system->AfterLateFrame();
+    FlushDestroyed();
+    CompactComponents();
+    for (auto& system : _systems)
+        system->EndOfFrame();
+}
+
+void Scene::RunPhysicsStep() {
+    _clock.inPhysicsStep = true;
+    for (size_t i = 0; i < _components.size(); ++i) {
+        Component* comp = _components[i];
+        if (comp && comp->_live && comp->_started)
+            Guard(comp, "OnPhysicsStep", [comp] { comp->OnPhysicsStep(); });
+    }
+    for (auto& system : _systems)
+        system->PhysicsStep(_clock.fixedDeltaTime);
+    _clock.inPhysicsStep = false;
+}
+
+RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) return {};
+    if (!owner._owner || !owner._owner->ActiveInHierarchy() || owner._destroying) {
+        handle.destroy();
+        Log::Error(
+            fmt::format("A routine could not be started because the object \"{}\" is inactive", owner.Name()),
+            &owner);
+        return {};
+    }
+    auto control = std::make_shared<RoutineControl>();
+    _routines.push_back(RoutineEntry{&owner, owner.Token(), handle, control});
+    Resume(_routines.size() - 1);
+    return RoutineHandle(control);
+}
+
+void Scene::StopRoutines(const Component& owner) {
+    for (auto& r : _routines)
+        if (r.owner == &owner && r.handle) {
+            r.control->stopRequested = true;
+            r.control->running = false;
+        }
+}
+
+void Scene::Resume(size_t index) {
+    Routine::Handle handle = _routines[index].handle;
+    Component* owner = _routines[index].owner;
+    handle.promise().wait = WaitKind::None;
+    handle.promise().until = nullptr;
+    handle.resume(); // may start routines: _routines may grow, so re-index afterwards
+    if (handle.promise().error) {
+        std::exception_ptr error = handle.promise().error;
+        Guard(owner, "routine", [&] { std::rethrow_exception(error); });
+        FinishRoutine(index);
+    } else if (handle.done()) {
+        FinishRoutine(index);
+    }
+}
+
+void Scene::FinishRoutine(size_t index) {
+    RoutineEntry& r = _routines[index];
+    if (!r.handle) return;
+    r.control->running = false;
+    Routine::Handle handle = r.handle;
+    r.handle = {};
+    handle.destroy();
+}
+
+void Scene::RunRoutines() {
+    const size_t count = _routines.size();
+    const double now = _clock.time;
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& r = _routines[i];
+        if (!r.handle) continue;
+        if (r.control->stopRequested || !r.ownerToken->object) {
+            FinishRoutine(i);
+            continue;
+        }
+        auto& promise = r.handle.promise();
+        bool ready = false;
+        switch (promise.wait) {
+        case WaitKind::None:
+            ready = true;
+            break;
+        case WaitKind::NextFrame:
+            ready = _clock.frameCount > promise.suspendedAt;
+            break;
+        case WaitKind::Seconds:
+            ready = now + TimeEpsilon >= promise.resumeAt;
+            break;
+        case WaitKind::Until: {
+            bool ok = Guard(r.owner, "routine condition", [&] { ready = !promise.until || promise.until(); });
+            if (!ok) {
+                FinishRoutine(i);
+                continue;
+            }
+            // A condition is first tested in the frame after the routine suspended.
+            if (_clock.frameCount <= promise.suspendedAt) ready = false;
+            break;
+        }
+        }
+        if (ready) Resume(i);
+    }
+    _routines.erase(
+        std::remove_if(_routines.begin(), _routines.end(), [](const RoutineEntry& r) { return !r.handle; }),
+        _routines.end());
+}
+
+void Scene::FlushDestroyed() {
+    // Destroying may destroy more (OnDestroy handlers); keep going until nothing is left.
+    while (!_destroyQueue.empty()) {
+        std::vector<std::shared_ptr<LifeToken>> queue;
+        queue.swap(_destroyQueue);
+        for (auto& token : queue) {
+            Object* target = token->object;
+            if (!target) continue;
+            if (auto* object = dynamic_cast<SceneObject*>(target))
+                DestroyNow(*object);
+            else if (auto* component = dynamic_cast<Component*>(target))
+                DestroyNow(*component);
+        }
+    }
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+    if (object.ActiveInHierarchy()) object.DeactivateWalk();
+    EndLife(object);
+}
+
+// OnDestroy for the subtree, children first, then frees it.
+void Scene::EndLife(SceneObject& object) {
+    for (size_t i = object.ChildCount(); i-- > 0;)
+        EndLife(object.Child(i));
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        Component* c = object._components[i].get();
+        StopRoutines(*c);
+        if (c->_live) {
+            c->_live = false;
+            Guard(c, "OnDisable", [c] { c->OnDisable(); });
+        }
+        if (c->_created) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+    FreeObject(object);
+}
+
+void Scene::DestroyNow(Component& component) {
+    SceneObject& owner = component.GetSceneObject();
+    StopRoutines(component);
+    if (component._live) {
+        component._live = false;
+        Guard(&component, "OnDisable", [&] { component.OnDisable(); });
+    }
+    if (component._created) Guard(&component, "OnDestroy", [&] { component.OnDestroy(); });
+    _components[component._slot] = nullptr;
+    _componentsDirty = true;
+    auto& list = owner._components;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; }),
+               list.end());
+}
+
+void Scene::FreeObject(SceneObject& object) {
+    // Children were freed first by EndLife; detach from the parent without activation walks.
+    Transform& t = object.GetTransform();
+    if (Transform* parent = t._parent) {
+        auto& siblings = parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+        t._parent = nullptr;
+    } else if (!_tearingDown) {
+        RemoveRoot(object);
+    }
+    for (auto& c : object._components)
+        if (c->_slot < _components.size() && _components[c->_slot] == c.get())
+            _components[c->_slot] = nullptr;
+    _componentsDirty = true;
+    object._components.clear();
+    if (_tearingDown) return; // the object storage is cleared as a whole
+    size_t index = object._index;
+    if (index != _objects.size() - 1) {
+        std::swap(_objects[index], _objects.back());
+        _objects[index]->_index = index;
+    }
+    _objects.pop_back();
+}
+
+void Scene::CompactComponents() {
+    if (!_componentsDirty) return;
+    _componentsDirty = false;
+    size_t write = 0;
+    for (size_t read = 0; read < _components.size(); ++read) {
+        Component* c = _components[read];
+        if (!c) continue;
+        c->_slot = write;
+        _components[write++] = c;
+    }
+    _components.resize(write);
+}
+
+} // namespace Engine

@@ -1,0 +1,177 @@
+// The scene: it owns every scene object, runs the frame loop in the order the game relies on, keeps the
+// clock and the routines, and hosts the engine systems (physics, tweens, cameras) that plug into a frame.
+//
+// One frame: physics steps (each: every OnPhysicsStep, then the systems' simulation and contact call-ins),
+// OnFirstFrame of newcomers, OnFrame, resumed routines, systems after routines (tweens), OnLateFrame,
+// systems after the late frame (camera mixer), destruction of what was destroyed during the frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Core/ClassWide.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Routine.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Template.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Core/Transform.h"
+
+namespace Engine {
+
+class Scene;
+
+// An engine module's per-scene part. Systems are made on first use by Scene::GetSystem<T>() and run in the
+// order they were made.
+class SceneSystem {
+public:
+    explicit SceneSystem(Scene& scene) : _scene(scene) {}
+    virtual ~SceneSystem() = default;
+    // After every component's OnPhysicsStep, once per fixed step.
+    virtual void PhysicsStep(float /*fixedDelta*/) {}
+    // After the routines of a frame (tweens).
+    virtual void AfterRoutines() {}
+    // After every OnLateFrame (camera mixer).
+    virtual void AfterLateFrame() {}
+    // After the frame's destruction (a good time to commit or to draw).
+    virtual void EndOfFrame() {}
+    Scene& GetScene() const { return _scene; }
+
+protected:
+    Scene& _scene;
+};
+
+class Scene {
+public:
+    // Becomes the current scene and resets every class-wide value.
+    Scene();
+    virtual ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene being played; null when there is none.
+    static Scene* Current();
+
+    // A new, active, empty object at the scene root or under `parent`.
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+
+    // Copies a template: builds the hierarchy, resolves inner references, places the root at `position`
+    // and `rotation` (world) under `parent`, then runs the creation steps parent first, in child order.
+    SceneObject& Instantiate(const Template& source, const Vector3& position = Vector3(0.0f),
+                             const Quaternion& rotation = Quaternion(1, 0, 0, 0),
+                             Transform* parent = nullptr);
+    // Keeps the template's own root pose.
+    SceneObject& Instantiate(const Template& source, Transform* parent);
+    template <class T>
+    Ref<T> Instantiate(const TemplateRef<T>& source, const Vector3& position = Vector3(0.0f),
+                       const Quaternion& rotation = Quaternion(1, 0, 0, 0), Transform* parent = nullptr) {
+        if (!source) return {};
+        return Instantiate(*source.Get(), position, rotation, parent).template GetComponent<T>();
+    }
+    // Instantiates every top-level node of `source` at the scene root, each with its own pose; inner
+    // references resolve from a virtual root whose children are those nodes ("Canvas/Joystick").
+    void Load(const Template& source);
+
+    // Destroyed at the end of the frame: OnDisable, OnDestroy, then freed.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+
+    // The first component of type T anywhere in the scene, inactive objects included, roots in creation
+    // order, each depth first.
+    template <class T> Ref<T> FindFirst(bool includeInactive = true) const {
+        for (SceneObject* root : _roots)
+            if (auto found = root->GetComponentInChildren<T>(includeInactive)) return found;
+        return {};
+    }
+    template <class T> std::vector<Ref<T>> FindAll(bool includeInactive = true) const {
+        std::vector<Ref<T>> found;
+        for (SceneObject* root : _roots)
+            for (auto& r : root->GetComponentsInChildren<T>(includeInactive))
+                found.push_back(r);
+        return found;
+    }
+    // A root object by name, then "Root/Child" paths. Null when absent.
+    SceneObject* Find(std::string_view path) const;
+    const std::vector<SceneObject*>& Roots() const { return _roots; }
+
+    // Runs one frame of `unscaledDelta` seconds (capped at MaximumDeltaTime).
+    void Advance(float unscaledDelta);
+    static constexpr float MaximumDeltaTime = 1.0f / 3.0f;
+
+    Clock& GetClock() { return _clock; }
+    const Clock& GetClock() const { return _clock; }
+
+    template <class T> T& GetSystem() {
+        auto it = _systemIndex.find(typeid(T));
+        if (it != _systemIndex.end()) return static_cast<T&>(*_systems[it->second]);
+        auto system = std::make_unique<T>(*this);
+        T& ref = *system;
+        _systemIndex[typeid(T)] = _systems.size();
+        _systems.push_back(std::move(system));
+        return ref;
+    }
+    template <class T> T* FindSystem() const {
+        auto it = _systemIndex.find(typeid(T));
+        return it == _systemIndex.end() ? nullptr : static_cast<T*>(_systems[it->second].get());
+    }
+
+    // Routines, for Component.
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(const Component& owner);
+
+    // Number of live objects and components, for tests and benchmarks.
+    size_t ObjectCount() const { return _objects.size(); }
+
+    // True while a template is being built; activation waits until it is complete.
+    bool Building() const { return _building > 0; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    struct RoutineEntry {
+        Component* owner;
+        std::shared_ptr<LifeToken> ownerToken;
+        Routine::Handle handle; // null once finished; the entry is dropped after the routine phase
+        std::shared_ptr<RoutineControl> control;
+    };
+
+    SceneObject& NewObject(std::string name);
+    SceneObject& BuildNode(const TemplateNode& node,
+                           std::vector<std::pair<Component*, const TemplateComponent*>>& setups);
+    void RegisterComponent(Component& component);
+    void AddRoot(SceneObject& object);
+    void RemoveRoot(SceneObject& object);
+    void BuildCopy(const std::vector<const TemplateNode*>& nodes, std::vector<SceneObject*>& built);
+    void RunPhysicsStep();
+    void RunRoutines();
+    void Resume(size_t index);
+    void FlushDestroyed();
+    void DestroyNow(SceneObject& object);
+    void DestroyNow(Component& component);
+    void EndLife(SceneObject& object);
+    void FreeObject(SceneObject& object);
+    void FinishRoutine(size_t index);
+    void CompactComponents();
+
+    Clock _clock;
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<SceneObject*> _roots;
+    std::vector<Component*> _components; // registration order; null slots are compacted at frame end
+    std::vector<std::shared_ptr<LifeToken>> _destroyQueue; // tokens: an entry may die before its turn
+    std::vector<RoutineEntry> _routines;
+    std::vector<std::unique_ptr<SceneSystem>> _systems;
+    std::unordered_map<std::type_index, size_t> _systemIndex;
+    int _building = 0;
+    bool _componentsDirty = false;
+    bool _tearingDown = false;
+};
+
+// Runs `call`, logging an escaping exception with the component and object names; true when it returned.
+bool Guard(const Component* component, const char* what, const std::function<void()>& call);
+
+} // namespace Engine

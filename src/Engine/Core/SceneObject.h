@@ -1,0 +1,153 @@
+// A named object in the scene with a tag, a layer, an own active flag, one Transform and an ordered list of
+// components. Objects are owned by their Scene; code keeps Ref<SceneObject>, never raw pointers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Object.h"
+#include "Engine/Core/Ref.h"
+
+namespace Engine {
+
+class Component;
+class Transform;
+class Scene;
+
+class SceneObject : public Object {
+public:
+    ~SceneObject() override;
+
+    Scene& GetScene() const { return *_scene; }
+    Transform& GetTransform() const { return *_transform; }
+
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
+    int Layer() const { return _layer; }
+    void SetLayer(int layer);
+
+    bool ActiveSelf() const { return _activeSelf; }
+    // It and all its ancestors are active.
+    bool ActiveInHierarchy() const;
+    // Runs OnCreate/OnEnable or OnDisable on this object and its descendants whose activity changes.
+    void SetActive(bool active);
+
+    // Adds a component. On an object active in the hierarchy it is created and enabled at once.
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+    // Attaches an already constructed component (used by template copies).
+    Component& Attach(std::unique_ptr<Component> component);
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    // First component of type T on this object (its Transform counts).
+    template <class T> Ref<T> GetComponent() const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return Ref<T>(t);
+        return {};
+    }
+    template <class T> std::vector<Ref<T>> GetComponents() const {
+        std::vector<Ref<T>> found;
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) found.emplace_back(t);
+        return found;
+    }
+    // This object first, then its descendants depth first in child order. Inactive objects are skipped
+    // (with their subtrees) unless includeInactive.
+    template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const {
+        Ref<T> found;
+        VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
+            if (!found) found = o.GetComponent<T>();
+            return !found;
+        });
+        return found;
+    }
+    template <class T> std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<Ref<T>> found;
+        VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
+            for (auto& r : o.GetComponents<T>())
+                found.push_back(r);
+            return true;
+        });
+        return found;
+    }
+    // This object first, then its ancestors nearest first. Inactive ones are skipped unless includeInactive.
+    template <class T> Ref<T> GetComponentInParent(bool includeInactive = false) const;
+
+    // Destroys this object (with its subtree) at the end of the frame.
+    void Destroy();
+
+    // Visits this object and its descendants parent first, in child order. The visitor returns false to
+    // stop. Careful: the visitor must not re-parent objects of the walked subtree.
+    template <class F> bool VisitDepthFirst(bool includeInactive, F&& visitor) const;
+
+    // Hierarchy access without the Transform header.
+    size_t ChildCount() const;
+    SceneObject& Child(size_t index) const;
+    SceneObject* ParentObject() const;
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    SceneObject(Scene& scene, std::string name);
+
+    void ActivateWalk();   // creation and enabling of newly active objects
+    void DeactivateWalk(); // disabling of newly inactive objects
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+
+    Scene* _scene;
+    Transform* _transform = nullptr;
+    std::vector<std::unique_ptr<Component>> _components;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _pending = false; // part of a copy still being built: not yet active anywhere
+    size_t _index = 0;     // position in the scene's object storage
+};
+
+} // namespace Engine
+
+namespace Engine {
+
+template <class F> bool SceneObject::VisitDepthFirst(bool includeInactive, F&& visitor) const {
+    if (!includeInactive && !ActiveInHierarchy()) return true;
+    if (IsDestroying()) return true;
+    if (!visitor(*this)) return false;
+    for (size_t i = 0, n = ChildCount(); i < n; ++i)
+        if (!Child(i).VisitDepthFirst(includeInactive, visitor)) return false;
+    return true;
+}
+
+template <class T> Ref<T> SceneObject::GetComponentInParent(bool includeInactive) const {
+    for (const SceneObject* o = this; o; o = o->ParentObject()) {
+        if (!includeInactive && !o->ActiveInHierarchy()) continue;
+        if (auto found = o->GetComponent<T>()) return found;
+    }
+    return {};
+}
+
+template <class T> Ref<T> Component::GetComponent() const {
+    return _owner->GetComponent<T>();
+}
+template <class T> Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
+    return _owner->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> std::vector<Ref<T>> Component::GetComponentsInChildren(bool includeInactive) const {
+    return _owner->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T> Ref<T> Component::GetComponentInParent(bool includeInactive) const {
+    return _owner->GetComponentInParent<T>(includeInactive);
+}
+
+} // namespace Engine

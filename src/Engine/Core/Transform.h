@@ -1,0 +1,82 @@
+// Position, rotation and scale of a scene object relative to its parent, and the hierarchy itself.
+// World values are derived from the parent chain on request.
+#pragma once
+
+#include <vector>
+
+#include "Engine/Core/Component.h"
+#include "Engine/Math/Math.h"
+
+namespace Engine {
+
+class Transform : public Component {
+public:
+    Transform* Parent() const { return _parent; }
+    // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
+    // A null parent puts the object at the scene root. Re-parenting under its own descendant is refused.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    void SetParent(const Ref<Transform>& parent, bool worldPositionStays = true) {
+        SetParent(parent.Get(), worldPositionStays);
+    }
+    const std::vector<Transform*>& Children() const { return _children; }
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    Transform& GetChild(int index) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    Transform& Root();
+    bool IsChildOf(const Transform& ancestor) const; // true for itself too
+    // A descendant by slash-separated names relative to this transform ("Arm/Hand"); null when absent.
+    Transform* Find(std::string_view path) const;
+
+    const Vector3& LocalPosition() const { return _localPosition; }
+    const Quaternion& LocalRotation() const { return _localRotation; }
+    const Vector3& LocalScale() const { return _localScale; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    Vector3 LocalEulerAngles() const { return Math::EulerAngles(_localRotation); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Math::Euler(e)); }
+
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    Vector3 LossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    Vector3 EulerAngles() const { return Math::EulerAngles(Rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Math::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 Forward() const { return Rotation() * Math::Forward; }
+    Vector3 Right() const { return Rotation() * Math::Right; }
+    Vector3 Up() const { return Rotation() * Math::Up; }
+    void SetForward(const Vector3& forward) { SetRotation(Math::LookRotation(forward)); }
+
+    Matrix4 LocalToWorld() const;
+    Matrix4 WorldToLocal() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return Rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return Math::Inverse(Rotation()) * d; }
+
+    void Translate(const Vector3& delta, bool worldSpace = false);
+    // Euler turn in degrees, about local axes by default.
+    void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Math::Up);
+
+    // Bumped on every change of this transform's own local pose; lets physics notice moved transforms.
+    unsigned Version() const { return _version; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    void Changed() { ++_version; }
+
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation{1, 0, 0, 0};
+    Vector3 _localScale{1.0f};
+    unsigned _version = 0;
+};
+
+} // namespace Engine

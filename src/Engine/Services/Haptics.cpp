@@ -1,0 +1,83 @@
+#include "Engine/Services/Haptics.h"
+
+#include <exception>
+#include <string>
+
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+
+namespace {
+
+struct HapticsState {
+    std::vector<HapticKind> played;
+    Haptics::Backend backend;
+    bool backendFailed = false; // a backend error has been logged
+};
+
+HapticsState& State() {
+    static HapticsState state;
+    return state;
+}
+
+} // namespace
+
+std::string_view HapticKindName(HapticKind kind) {
+    switch (kind) {
+    case HapticKind::Selection:
+        return "Selection";
+    case HapticKind::Success:
+        return "Success";
+    case HapticKind::Warning:
+        return "Warning";
+    case HapticKind::Failure:
+        return "Failure";
+    case HapticKind::LightImpact:
+        return "LightImpact";
+    case HapticKind::MediumImpact:
+        return "MediumImpact";
+    case HapticKind::HeavyImpact:
+        return "HeavyImpact";
+    case HapticKind::RigidImpact:
+        return "RigidImpact";
+    case HapticKind::SoftImpact:
+        return "SoftImpact";
+    }
+    return "Unknown";
+}
+
+void Haptics::Play(HapticKind kind) {
+    HapticsState& state = State();
+    state.played.push_back(kind);
+    if (!state.backend) return;
+    try {
+        state.backend(kind);
+    } catch (const std::exception& error) {
+        if (!state.backendFailed)
+            Log::Error("The haptics backend failed playing " + std::string(HapticKindName(kind)) + ": " +
+                       error.what());
+        state.backendFailed = true;
+    } catch (...) {
+        if (!state.backendFailed)
+            Log::Error("The haptics backend failed playing " + std::string(HapticKindName(kind)) + ".");
+        state.backendFailed = true;
+    }
+}
+
+const std::vector<HapticKind>& Haptics::Played() {
+    return State().played;
+}
+
+void Haptics::ClearRecord() {
+    State().played.clear();
+}
+
+Haptics::Backend Haptics::SetBackend(Backend backend) {
+    HapticsState& state = State();
+    Backend previous = std::move(state.backend);
+    state.backend = std::move(backend);
+    state.backendFailed = false;
+    return previous;
+}
+
+} // namespace Engine

@@ -1,0 +1,461 @@
+#include "Engine/Services/PreferenceStore.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <sqlite3.h>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+
+namespace {
+
+// Lets the map be searched with a string_view, so reads and writes of existing keys never build a string.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+
+struct Entry {
+    int32_t value;
+    bool pending; // changed since its last successful commit
+};
+
+using ValueMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+// A frame's commit must not stall the frame behind another writer: it gives up at once and the next frame
+// retries. Opening and the final commit at exit are one-off, so they may wait a little.
+constexpr int FrameBusyTimeoutMs = 0;
+constexpr int OpenBusyTimeoutMs = 200;
+constexpr int CloseBusyTimeoutMs = 2000;
+
+enum class OpenOutcome {
+    Ready,
+    Unusable,   // a file that is not a preferences database: move it aside and start over
+    Unavailable // the file cannot be reached right now (permissions, I/O, locks): stay in memory, retry
+};
+
+struct OpenResult {
+    OpenOutcome outcome;
+    std::string reason;
+};
+
+// Corruption and "not a database" mean the file itself is bad; everything else may pass.
+OpenOutcome ClassifyOpenError(int code) {
+    int primary = code & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT)
+        return OpenOutcome::Unusable;
+    return OpenOutcome::Unavailable;
+}
+
+bool EqualsIgnoringCase(const unsigned char* text, std::string_view expected) {
+    if (!text) return false;
+    std::string_view actual(reinterpret_cast<const char*>(text));
+    return std::equal(actual.begin(), actual.end(), expected.begin(), expected.end(), [](char a, char b) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+    });
+}
+
+} // namespace
+
+struct PreferenceStore::Impl {
+    ValueMap values;
+    // Entries of `values` with pending == true, in the order they were first changed. Map nodes never move,
+    // so these stay valid while the map grows; the vector keeps its capacity, so a steady-state commit does
+    // not allocate here.
+    std::vector<ValueMap::value_type*> pending;
+
+    std::filesystem::path folder; // empty: memory only
+    sqlite3* db = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    int busyTimeoutMs = -1;
+
+    // An error has been logged and no save has succeeded since: further failures stay quiet.
+    bool failing = false;
+
+    std::filesystem::path DatabasePath() const {
+        return folder.empty() ? std::filesystem::path() : folder / std::string(FileName);
+    }
+
+    void ReportFailure(const std::string& message) {
+        if (failing) return;
+        failing = true;
+        Log::Error(message);
+    }
+
+    void ReportRecovery() {
+        if (!failing) return;
+        failing = false;
+        Log::Info("Preferences are being saved to " + DatabasePath().string() + " again.");
+    }
+
+    void SetBusyTimeout(int milliseconds) {
+        if (!db || busyTimeoutMs == milliseconds) return;
+        sqlite3_busy_timeout(db, milliseconds);
+        busyTimeoutMs = milliseconds;
+    }
+
+    std::string LastError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    void Disconnect() {
+        for (sqlite3_stmt** statement : {&begin, &commit, &rollback, &upsert}) {
+            sqlite3_finalize(*statement);
+            *statement = nullptr;
+        }
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        busyTimeoutMs = -1;
+    }
+
+    // Runs one statement that returns no rows we need. Returns the final result code.
+    int Execute(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    // The table must be exactly `prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`: other tools read it,
+    // and a table of another shape means this file belongs to someone else. A missing table is created.
+    OpenResult CheckSchema() {
+        sqlite3_stmt* info = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info, nullptr);
+        if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
+        int columns = 0;
+        bool shapeOk = true;
+        while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(info, 1);
+            const unsigned char* type = sqlite3_column_text(info, 2);
+            int notNull = sqlite3_column_int(info, 3);
+            int primaryKey = sqlite3_column_int(info, 5);
+            if (columns == 0)
+                shapeOk = shapeOk && EqualsIgnoringCase(name, "key") && EqualsIgnoringCase(type, "TEXT") &&
+                          primaryKey == 1;
+            else if (columns == 1)
+                shapeOk = shapeOk && EqualsIgnoringCase(name, "value") &&
+                          EqualsIgnoringCase(type, "INTEGER") && notNull == 1 && primaryKey == 0;
+            ++columns;
+        }
+        sqlite3_finalize(info);
+        if (rc != SQLITE_DONE) return {ClassifyOpenError(rc), LastError()};
+
+        if (sqlite3_db_readonly(db, "main") == 1)
+            return {OpenOutcome::Unavailable, "the database file is read-only"};
+
+        if (columns == 0) {
+            rc = Execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+            // A plain error here means the name is taken by an index or a view: not our file.
+            if ((rc & 0xff) == SQLITE_ERROR) return {OpenOutcome::Unusable, LastError()};
+            if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
+        } else if (columns != 2 || !shapeOk) {
+            return {OpenOutcome::Unusable, "its prefs table does not have the columns key TEXT PRIMARY KEY, "
+                                           "value INTEGER NOT NULL"};
+        }
+        return {OpenOutcome::Ready, {}};
+    }
+
+    OpenResult Configure() {
+        sqlite3_stmt* mode = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+        if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
+        rc = sqlite3_step(mode);
+        bool wal = rc == SQLITE_ROW && EqualsIgnoringCase(sqlite3_column_text(mode, 0), "wal");
+        sqlite3_finalize(mode);
+        if (rc != SQLITE_ROW) return {ClassifyOpenError(rc), LastError()};
+        // Some file systems cannot share the WAL index; the store still works with the rollback journal.
+        if (!wal)
+            Log::Warning("The preferences database " + DatabasePath().string() + " cannot use WAL mode.");
+        // In WAL mode NORMAL survives any crash of the game; only a power cut may lose the last commits.
+        rc = Execute("PRAGMA synchronous=NORMAL");
+        if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
+
+        const unsigned int persistent = SQLITE_PREPARE_PERSISTENT;
+        struct {
+            sqlite3_stmt** slot;
+            const char* sql;
+        } statements[] = {
+            {&begin, "BEGIN IMMEDIATE"},
+            {&commit, "COMMIT"},
+            {&rollback, "ROLLBACK"},
+            {&upsert, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                      "excluded.value"},
+        };
+        for (auto& statement : statements) {
+            rc = sqlite3_prepare_v3(db, statement.sql, -1, persistent, statement.slot, nullptr);
+            if (rc != SQLITE_OK) return {OpenOutcome::Unavailable, LastError()};
+        }
+        return {OpenOutcome::Ready, {}};
+    }
+
+    // Reads every stored row. Keys already in memory keep their value: they were set by this run.
+    OpenResult Load() {
+        sqlite3_stmt* select = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr);
+        if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
+        int clamped = 0;
+        int skipped = 0;
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            // Another tool may have stored a NULL key or a non-integer value (SQLite does not enforce column
+            // types); such rows cannot be a 32-bit preference and are left alone.
+            if (sqlite3_column_type(select, 0) == SQLITE_NULL ||
+                sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+                ++skipped;
+                continue;
+            }
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            std::string_view key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+            sqlite3_int64 stored = sqlite3_column_int64(select, 1);
+            sqlite3_int64 value = std::clamp<sqlite3_int64>(stored, std::numeric_limits<int32_t>::min(),
+                                                            std::numeric_limits<int32_t>::max());
+            if (value != stored) ++clamped;
+            if (values.find(key) == values.end())
+                values.emplace(std::string(key), Entry{static_cast<int32_t>(value), false});
+        }
+        sqlite3_finalize(select);
+        if (rc != SQLITE_DONE) return {ClassifyOpenError(rc), LastError()};
+        if (clamped > 0)
+            Log::Warning("The preferences database " + DatabasePath().string() + " holds " +
+                         std::to_string(clamped) +
+                         " values outside the 32-bit range; they read as the nearest 32-bit value.");
+        if (skipped > 0)
+            Log::Warning("The preferences database " + DatabasePath().string() + " holds " +
+                         std::to_string(skipped) +
+                         " rows without a key or an integer value; they are ignored.");
+        return {OpenOutcome::Ready, {}};
+    }
+
+    // While a file is being judged, closing the connection must leave it and its write-ahead log exactly as
+    // found: SQLite would otherwise checkpoint into the file and delete the log on close.
+    void KeepFilesOnClose(bool keep) {
+        int persist = keep ? 1 : 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
+    }
+
+    OpenResult TryOpen() {
+        std::filesystem::path file = DatabasePath();
+        // SQLite opens a write-ahead log beside any file it is given and may delete it on close; a file that
+        // is plainly not a database is refused before SQLite sees it, so both stay as they were.
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0) {
+            static constexpr char magic[16] = "SQLite format 3";
+            char header[sizeof magic] = {};
+            std::ifstream in(file, std::ios::binary);
+            in.read(header, sizeof header);
+            if (in.gcount() == static_cast<std::streamsize>(sizeof header) &&
+                !std::equal(std::begin(header), std::end(header), std::begin(magic)))
+                return {OpenOutcome::Unusable, "it is not a SQLite database"};
+        }
+        std::string path = file.string();
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            OpenResult result{OpenOutcome::Unavailable, LastError()};
+            Disconnect();
+            return result;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        KeepFilesOnClose(true);
+        SetBusyTimeout(OpenBusyTimeoutMs);
+        for (OpenResult (Impl::*step)() : {&Impl::CheckSchema, &Impl::Configure, &Impl::Load}) {
+            OpenResult result = (this->*step)();
+            if (result.outcome != OpenOutcome::Ready) {
+                Disconnect();
+                return result;
+            }
+        }
+        KeepFilesOnClose(false);
+        return {OpenOutcome::Ready, {}};
+    }
+
+    // Renames the bad file and its journal companions to prefs.db.corrupt-<unix time>[-wal|-shm|-journal],
+    // so nothing is lost and the companions still pair with their file. Returns the new name, or empty when
+    // the file could not be moved.
+    std::filesystem::path MoveAside() {
+        std::filesystem::path original = DatabasePath();
+        std::error_code error;
+        // Two bad files within one second would collide: take the next free second rather than overwrite.
+        std::time_t stamp = std::time(nullptr);
+        std::filesystem::path target;
+        do {
+            target = original;
+            target += ".corrupt-" + std::to_string(static_cast<long long>(stamp++));
+        } while (std::filesystem::exists(target, error));
+        std::filesystem::rename(original, target, error);
+        if (error) return {};
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            std::filesystem::path companion = original;
+            companion += suffix;
+            if (!std::filesystem::exists(companion, error)) continue;
+            std::filesystem::path companionTarget = target;
+            companionTarget += suffix;
+            std::filesystem::rename(companion, companionTarget, error);
+            if (error)
+                Log::Warning("Could not move " + companion.string() + " aside: " + error.message() +
+                             ". Remove it before the preferences database is used again.");
+        }
+        return target;
+    }
+
+    // Gets a ready connection, replacing an unusable file on the way. False leaves the store in memory.
+    bool Connect() {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            ReportFailure("Cannot create the preferences folder " + folder.string() + ": " + error.message() +
+                          ". Preferences are kept in memory until it can be written.");
+            return false;
+        }
+        OpenResult result = TryOpen();
+        if (result.outcome == OpenOutcome::Unusable) {
+            std::filesystem::path moved = MoveAside();
+            if (moved.empty()) {
+                ReportFailure("The preferences database " + DatabasePath().string() + " is not usable (" +
+                              result.reason + ") and cannot be moved aside. Preferences are kept in memory.");
+                return false;
+            }
+            Log::Error("The preferences database " + DatabasePath().string() + " is not usable (" +
+                       result.reason + "). It was moved to " + moved.filename().string() +
+                       " and a fresh one was started.");
+            result = TryOpen();
+            // The fresh file knows nothing: everything this run holds has to be written to it.
+            if (result.outcome == OpenOutcome::Ready)
+                for (ValueMap::value_type& entry : values)
+                    if (!entry.second.pending) {
+                        entry.second.pending = true;
+                        pending.push_back(&entry);
+                    }
+        }
+        if (result.outcome != OpenOutcome::Ready) {
+            ReportFailure("Cannot open the preferences database " + DatabasePath().string() + ": " +
+                          result.reason + ". Preferences are kept in memory and saving will be retried.");
+            return false;
+        }
+        return true;
+    }
+
+    int Step(sqlite3_stmt* statement) {
+        int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return rc;
+    }
+
+    bool WritePending() {
+        int rc = Step(begin);
+        if (rc == SQLITE_DONE) {
+            for (ValueMap::value_type* entry : pending) {
+                const std::string& key = entry->first;
+                sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+                sqlite3_bind_int(upsert, 2, entry->second.value);
+                rc = Step(upsert);
+                if (rc != SQLITE_DONE) break;
+            }
+            if (rc == SQLITE_DONE) rc = Step(commit);
+        }
+        if (rc == SQLITE_DONE) {
+            for (ValueMap::value_type* entry : pending)
+                entry->second.pending = false;
+            pending.clear();
+            return true;
+        }
+        std::string reason = LastError();
+        if (!sqlite3_get_autocommit(db)) Step(rollback);
+        ReportFailure("Cannot save preferences to " + DatabasePath().string() + ": " + reason +
+                      ". They are kept in memory and saving will be retried.");
+        // A busy lock or a full disk may clear up with the same connection; anything else (the file replaced,
+        // an I/O error) is best met with a fresh connection that checks the file again.
+        int primary = rc & 0xff;
+        if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_FULL) Disconnect();
+        return false;
+    }
+
+    bool CommitWithTimeout(int busyTimeoutMs) {
+        if (pending.empty()) return true;
+        if (folder.empty()) return false;
+        if (!db && !Connect()) return false;
+        SetBusyTimeout(busyTimeoutMs);
+        if (!WritePending()) return false;
+        ReportRecovery();
+        return true;
+    }
+};
+
+PreferenceStore::PreferenceStore() : _impl(std::make_unique<Impl>()) {}
+
+PreferenceStore::~PreferenceStore() {
+    Close();
+}
+
+bool PreferenceStore::Open(const std::filesystem::path& folder) {
+    Close();
+    Impl& s = *_impl;
+    // Values read from an earlier database belong to it; only this run's unsaved writes carry over.
+    std::erase_if(s.values, [](const ValueMap::value_type& entry) { return !entry.second.pending; });
+    s.failing = false;
+    if (folder.empty()) return false;
+    s.folder = folder;
+    return s.Connect();
+}
+
+void PreferenceStore::Close() {
+    Impl& s = *_impl;
+    if (s.folder.empty()) return;
+    if (!s.CommitWithTimeout(CloseBusyTimeoutMs))
+        Log::Error(std::to_string(s.pending.size()) + " preference changes could not be saved to " +
+                   s.DatabasePath().string() + ".");
+    s.Disconnect();
+    s.folder.clear();
+    s.failing = false;
+}
+
+bool PreferenceStore::IsOpen() const {
+    return _impl->db != nullptr;
+}
+
+std::filesystem::path PreferenceStore::DatabasePath() const {
+    return _impl->DatabasePath();
+}
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    auto found = _impl->values.find(key);
+    return found == _impl->values.end() ? defaultValue : found->second.value;
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    Impl& s = *_impl;
+    auto found = s.values.find(key);
+    if (found == s.values.end()) {
+        auto [inserted, added] = s.values.emplace(std::string(key), Entry{value, true});
+        (void)added;
+        s.pending.push_back(&*inserted);
+        return;
+    }
+    Entry& entry = found->second;
+    if (entry.value == value) return;
+    entry.value = value;
+    if (!entry.pending) {
+        entry.pending = true;
+        s.pending.push_back(&*found);
+    }
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return _impl->values.contains(key);
+}
+
+bool PreferenceStore::Commit() {
+    return _impl->CommitWithTimeout(FrameBusyTimeoutMs);
+}
+
+std::size_t PreferenceStore::PendingCount() const {
+    return _impl->pending.size();
+}
+
+} // namespace Engine

@@ -1,0 +1,401 @@
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <limits>
+#include <new>
+#include <regex>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Engine/Services/PreferenceStore.h"
+#include "Engine/Services/Prefs.h"
+#include "ServicesTestSupport.h"
+
+// Counts operator new calls so a test can prove a path allocates nothing. SQLite's own allocator is not
+// seen here; only the store's C++ side is measured.
+namespace {
+std::atomic<long> allocations{0};
+}
+// The compiler cannot see that this new and these deletes are a malloc/free pair by design.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Engine::LogLevel;
+using Engine::PreferenceStore;
+using ServicesTest::LogRecorder;
+using ServicesTest::TempFolder;
+
+// A second connection, as another tool reading the same file would have.
+class RawDatabase {
+public:
+    explicit RawDatabase(const std::filesystem::path& path) {
+        if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(_db);
+    }
+    ~RawDatabase() { sqlite3_close_v2(_db); }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+
+    void Exec(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+            ADD_FAILURE() << sql << ": " << (message ? message : "?");
+        sqlite3_free(message);
+    }
+    // Every row of `sql`, columns joined with '|'; text read with its byte length, so NULs survive.
+    std::vector<std::string> Rows(const std::string& sql) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(_db);
+            return rows;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                if (column) row += '|';
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                row.append(text ? text : "NULL", text ? sqlite3_column_bytes(statement, column) : 4);
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+    std::string One(const std::string& sql) {
+        auto rows = Rows(sql);
+        return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";
+    }
+    // The stored value of `key`, looked up with a bound parameter; nullopt when absent.
+    std::optional<int64_t> Value(std::string_view key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(_db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        std::optional<int64_t> value;
+        if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+class PreferenceStoreTest : public testing::Test {
+protected:
+    std::filesystem::path DbPath() const { return _folder.Path() / "prefs.db"; }
+
+    std::vector<std::filesystem::path> CorruptCopies() const {
+        std::vector<std::filesystem::path> found;
+        static const std::regex name(R"(prefs\.db\.corrupt-[0-9]+)");
+        for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
+            if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
+        return found;
+    }
+
+    TempFolder _folder;
+    LogRecorder _log;
+};
+
+TEST_F(PreferenceStoreTest, ValuesSurviveReopeningAndStoredOnesLoseToUnsavedWrites) {
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(_folder.Path()));
+        store.SetInt("coins", 120);
+        store.SetInt("max", std::numeric_limits<int32_t>::max());
+        store.SetInt("min", std::numeric_limits<int32_t>::min());
+        EXPECT_EQ(store.GetInt("coins", 0), 120); // visible before any commit
+        EXPECT_TRUE(store.Commit());
+        EXPECT_EQ(store.PendingCount(), 0u);
+        store.SetInt("coins", 95); // not committed by hand: the destructor saves it
+    }
+    PreferenceStore store;
+    store.SetInt("max", 7); // set before Open: wins over the stored value and stays pending
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.GetInt("coins", 0), 95);
+    EXPECT_EQ(store.GetInt("min", 0), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store.GetInt("max", 0), 7);
+    EXPECT_EQ(store.PendingCount(), 1u);
+    EXPECT_FALSE(store.HasKey("never-set"));
+    EXPECT_EQ(store.GetInt("never-set", -3), -3);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(PreferenceStoreTest, OtherToolsSeeTheFixedSchemaInWalModeAndOnlyCommittedValues) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    store.SetInt("volume", 8);
+    store.SetInt("level", -2);
+    ASSERT_TRUE(store.Commit());
+    store.SetInt("volume", 3); // pending: another connection must still see 8
+
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.One("SELECT sql FROM sqlite_master WHERE type = 'table'"),
+              "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    EXPECT_EQ(raw.One("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(raw.Rows("SELECT key, value, typeof(value) FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"level|-2|integer", "volume|8|integer"}));
+    ASSERT_TRUE(store.Commit());
+    EXPECT_EQ(raw.Value("volume"), 3);
+}
+
+TEST_F(PreferenceStoreTest, ACommitIsOneTransactionThatIsRetriedWhole) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    RawDatabase raw(DbPath());
+    // Another writer rejects the 251st row: if rows were saved one by one, 250 would remain.
+    raw.Exec("CREATE TRIGGER reject BEFORE INSERT ON prefs WHEN NEW.key = 'k250' "
+             "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
+    for (int i = 0; i < 500; ++i)
+        store.SetInt("k" + std::to_string(i), i);
+
+    EXPECT_FALSE(store.Commit());
+    EXPECT_EQ(raw.One("SELECT count(*) FROM prefs"), "0");
+    EXPECT_EQ(store.PendingCount(), 500u);
+    EXPECT_EQ(store.GetInt("k499", -1), 499);
+
+    raw.Exec("DROP TRIGGER reject");
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(raw.One("SELECT count(*), sum(value) FROM prefs"), "500|124750");
+    EXPECT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(_log.Count(LogLevel::Info), 1u); // the recovery
+}
+
+TEST_F(PreferenceStoreTest, KeysAreStoredLiterally) {
+    using namespace std::string_view_literals;
+    const std::string_view keys[] = {
+        "it's"sv, "\"quoted\""sv,  "x'); DROP TABLE prefs; --"sv,
+        "?1"sv,   "with space"sv,  "\xC3\xBC\xE2\x82\xAC"sv,
+        ""sv,     "nul\0inside"sv,
+    };
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(_folder.Path()));
+        for (std::size_t i = 0; i < std::size(keys); ++i)
+            store.SetInt(keys[i], static_cast<int32_t>(i) + 10);
+        ASSERT_TRUE(store.Commit());
+    }
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.One("SELECT count(*) FROM prefs"), std::to_string(std::size(keys)));
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        SCOPED_TRACE(std::string(keys[i]));
+        EXPECT_EQ(raw.Value(keys[i]), static_cast<int64_t>(i) + 10);
+        EXPECT_EQ(store.GetInt(keys[i], -1), static_cast<int32_t>(i) + 10);
+    }
+    EXPECT_FALSE(store.HasKey("nul"));
+}
+
+struct UnusableFile {
+    const char* name;
+    void (*make)(const std::filesystem::path& database);
+};
+
+class UnusableDatabaseTest : public PreferenceStoreTest, public testing::WithParamInterface<UnusableFile> {};
+
+TEST_P(UnusableDatabaseTest, IsMovedAsideIntactAndAFreshStoreWorks) {
+    GetParam().make(DbPath());
+    const std::string original = ServicesTest::ReadFile(DbPath());
+    const std::string wal = "not a real write-ahead log";
+    ServicesTest::WriteFile(_folder.Path() / "prefs.db-wal", wal);
+
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(_folder.Path()));
+        store.SetInt("fresh", 1);
+        ASSERT_TRUE(store.Commit());
+    }
+    auto errors = _log.Of(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(errors[0].message.find(copies[0].filename().string()), std::string::npos) << errors[0].message;
+    EXPECT_EQ(ServicesTest::ReadFile(copies[0]), original);
+    std::filesystem::path movedWal = copies[0];
+    movedWal += "-wal";
+    EXPECT_EQ(ServicesTest::ReadFile(movedWal), wal);
+
+    PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(_folder.Path()));
+    EXPECT_EQ(reopened.GetInt("fresh", 0), 1);
+    EXPECT_EQ(CorruptCopies().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableDatabaseTest,
+    testing::Values(
+        UnusableFile{"GarbageBytes",
+                     [](const std::filesystem::path& database) {
+                         std::string bytes(3000, '\0');
+                         for (std::size_t i = 0; i < bytes.size(); ++i)
+                             bytes[i] = static_cast<char>(i * 7919 % 251);
+                         ServicesTest::WriteFile(database, bytes);
+                     }},
+        UnusableFile{
+            "DamagedPages",
+            [](const std::filesystem::path& database) {
+                {
+                    RawDatabase raw(database);
+                    raw.Exec("PRAGMA page_size=1024; CREATE TABLE prefs(key TEXT PRIMARY KEY, value "
+                             "INTEGER NOT NULL);"
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                             "INSERT INTO prefs SELECT printf('key-%040d', i), i FROM n");
+                }
+                // Keep the header and the schema page; scribble over the table's pages.
+                std::string bytes = ServicesTest::ReadFile(database);
+                for (std::size_t i = 2048; i < bytes.size(); ++i)
+                    bytes[i] = static_cast<char>(0xA5);
+                ServicesTest::WriteFile(database, bytes);
+            }},
+        UnusableFile{"WrongTableShape",
+                     [](const std::filesystem::path& database) {
+                         RawDatabase raw(database);
+                         raw.Exec(
+                             "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('a', 'b')");
+                     }},
+        UnusableFile{"PrefsIsAView",
+                     [](const std::filesystem::path& database) {
+                         RawDatabase raw(database);
+                         raw.Exec("CREATE TABLE other(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                                  "CREATE VIEW prefs AS SELECT * FROM other");
+                     }}),
+    [](const testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
+
+TEST_F(PreferenceStoreTest, StoredValuesOutsideInt32AreClampedAndNonIntegersIgnored) {
+    {
+        RawDatabase raw(DbPath());
+        raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                 "INSERT INTO prefs VALUES('big', 5000000000), ('small', -5000000000), ('text', 'abc'),"
+                 "('real', 1.5), ('ok', 4)");
+    }
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.GetInt("big", 0), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store.GetInt("small", 0), std::numeric_limits<int32_t>::min());
+    EXPECT_FALSE(store.HasKey("text"));
+    EXPECT_FALSE(store.HasKey("real"));
+    EXPECT_EQ(store.GetInt("ok", 0), 4);
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 2u);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(CorruptCopies().empty());
+}
+
+// Ways to make the database unwritable; each heals afterwards so the retry can succeed.
+struct WriteBlock {
+    const char* name;
+    void (*block)(const std::filesystem::path& folder);
+    void (*heal)(const std::filesystem::path& folder);
+};
+
+class BlockedStoreTest : public PreferenceStoreTest, public testing::WithParamInterface<WriteBlock> {};
+
+TEST_P(BlockedStoreTest, KeepsValuesInMemoryLogsOnceAndSavesWhenWritableAgain) {
+    GetParam().block(_folder.Path());
+    if (std::string(GetParam().name) == "ReadOnlyFolder" && access(_folder.Path().c_str(), W_OK) == 0) {
+        GetParam().heal(_folder.Path());
+        GTEST_SKIP() << "running with privileges that ignore folder permissions";
+    }
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(_folder.Path()));
+    store.SetInt("score", 42);
+    EXPECT_EQ(store.GetInt("score", 0), 42);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_FALSE(store.Commit());
+    EXPECT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(store.PendingCount(), 1u);
+
+    GetParam().heal(_folder.Path());
+    EXPECT_TRUE(store.Commit());
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_TRUE(store.Commit()); // nothing pending
+    EXPECT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(_log.Count(LogLevel::Info), 1u);
+    EXPECT_TRUE(CorruptCopies().empty());
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.Value("score"), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, BlockedStoreTest,
+    testing::Values(
+        WriteBlock{"DatabaseIsAFolder",
+                   [](const std::filesystem::path& folder) {
+                       std::filesystem::create_directory(folder / "prefs.db");
+                   },
+                   [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "prefs.db"); }},
+        WriteBlock{"ReadOnlyFolder", [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0555); },
+                   [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0755); }}),
+    [](const testing::TestParamInfo<WriteBlock>& info) { return info.param.name; });
+
+TEST_F(PreferenceStoreTest, ALockHeldByAnotherWriterDelaysTheCommitWithoutBlocking) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    RawDatabase raw(DbPath());
+    raw.Exec("BEGIN IMMEDIATE");
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_FALSE(store.Commit());
+    EXPECT_EQ(_log.Count(LogLevel::Error), 1u);
+    raw.Exec("COMMIT");
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(raw.Value("a"), 1);
+    EXPECT_EQ(_log.Count(LogLevel::Info), 1u);
+}
+
+TEST_F(PreferenceStoreTest, CommitWithNothingPendingAllocatesAndTouchesNothing) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Commit());
+    store.SetInt("a", 1); // same value: nothing to save
+    RawDatabase raw(DbPath());
+    raw.Exec("BEGIN IMMEDIATE"); // any SQL write attempt from the store would now fail
+    long before = allocations.load();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(allocations.load(), before);
+    raw.Exec("COMMIT");
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(PreferenceStoreTest, PrefsUsesTheInstalledStoreOrAnInMemoryFallback) {
+    Engine::PreferenceStore* before = Engine::Prefs::Install(nullptr);
+    Engine::Prefs::SetInt("fallback-key", 5);
+    EXPECT_EQ(Engine::Prefs::GetInt("fallback-key", 0), 5);
+    EXPECT_FALSE(Engine::Prefs::Commit()); // nowhere to save it
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(_folder.Path()));
+        EXPECT_EQ(Engine::Prefs::Install(&store), nullptr);
+        EXPECT_EQ(&Engine::Prefs::Current(), &store);
+        EXPECT_FALSE(Engine::Prefs::HasKey("fallback-key"));
+        Engine::Prefs::SetInt("installed-key", 6);
+        EXPECT_TRUE(Engine::Prefs::Commit());
+        EXPECT_EQ(Engine::Prefs::Install(nullptr), &store);
+    }
+    EXPECT_EQ(Engine::Prefs::GetInt("fallback-key", 0), 5);
+    EXPECT_FALSE(Engine::Prefs::HasKey("installed-key"));
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.Value("installed-key"), 6);
+    Engine::Prefs::Install(before);
+}
+
+} // namespace
