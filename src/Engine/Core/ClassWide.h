@@ -16,9 +16,8 @@ public:
 
 template <class T> class ClassWide {
 public:
-    template <class... Args> explicit ClassWide(Args&&... args) : _value(std::forward<Args>(args)...) {
-        ClassWideRegistry::Add([this] { _value = T(); });
-    }
+    ClassWide() : _value() { Register(); }
+    explicit ClassWide(T initial) : _value(std::move(initial)) { Register(); }
     ClassWide(const ClassWide&) = delete;
     ClassWide& operator=(const ClassWide&) = delete;
 
@@ -30,6 +29,9 @@ public:
     void Set(T value) { _value = std::move(value); }
 
 private:
+    void Register() {
+        ClassWideRegistry::Add([this, initial = _value] { _value = initial; });
+    }
     T _value;
 };
 

@@ -1,0 +1,44 @@
+#include "Brackwater/Level.h"
+
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/SceneObject.h"
+
+namespace Brackwater {
+
+void Level::RegisterFields(Engine::Fields<Level>&) {}
+
+void Level::OnCreate() {
+    // The level root is created before its descendants, so game modes that switch their own objects off
+    // in their creation step are still active here and get collected.
+    for (auto& component : GetComponentsInChildren<Engine::Component>()) {
+        if (auto* finish = dynamic_cast<ILevelFinish*>(component.Get()); finish && !_finishArea) {
+            _finishArea = finish;
+            _finishAreaOwner = component;
+        }
+        if (dynamic_cast<ILevelEnemy*>(component.Get())) _enemies.push_back(component);
+    }
+    _enemyCount = static_cast<int>(_enemies.size());
+}
+
+void Level::OnEnable() {
+    for (auto& enemy : _enemies)
+        if (enemy) dynamic_cast<ILevelEnemy*>(enemy.Get())->OnDied().Subscribe(this, &Level::OnEnemyDied);
+}
+
+void Level::OnDisable() {
+    for (auto& enemy : _enemies)
+        if (enemy) dynamic_cast<ILevelEnemy*>(enemy.Get())->OnDied().Unsubscribe(this, &Level::OnEnemyDied);
+}
+
+void Level::OnEnemyDied() {
+    --_enemyCount;
+    if (_enemyCount > 0) return;
+    if (!_finishAreaOwner) {
+        Engine::Log::Error("The level has no finish area to open", this);
+        return;
+    }
+    _finishArea->Activate();
+}
+
+} // namespace Brackwater

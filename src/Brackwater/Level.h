@@ -1,0 +1,39 @@
+// The root component of every level template: it knows the level's game modes, its enemies and its finish
+// area, and opens the finish area when the last enemy dies.
+#pragma once
+
+#include <vector>
+
+#include "Brackwater/ILevelParts.h"
+#include "Engine/Core/Component.h"
+
+namespace Engine {
+template <class T> class Fields;
+}
+
+namespace Brackwater {
+
+class Level : public Engine::Component {
+public:
+    int EnemyCount() const { return _enemyCount; }
+    bool HasFinishArea() const { return static_cast<bool>(_finishAreaOwner); }
+
+    // Handler of each enemy's death: one fewer alive; at none left the finish area opens.
+    void OnEnemyDied();
+
+    static void RegisterFields(Engine::Fields<Level>& fields);
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // The finish area is kept as its component (for liveness) and the interface it implements.
+    Engine::Ref<Engine::Component> _finishAreaOwner;
+    ILevelFinish* _finishArea = nullptr;
+    std::vector<Engine::Ref<Engine::Component>> _enemies;
+    int _enemyCount = 0;
+};
+
+} // namespace Brackwater

@@ -1,0 +1,98 @@
+#include "Brackwater/Manager/LevelManager.h"
+
+#include <string>
+
+#include "Brackwater/Manager/GameManager.h"
+#include "Brackwater/Manager/ObjectPooler.h"
+#include "Brackwater/Manager/PrefsManager.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/Services/Analytics.h"
+#include "Engine/Services/Haptics.h"
+
+namespace Brackwater::Manager {
+
+namespace {
+int StoredIndex() {
+    auto prefs = PrefsManager::Instance();
+    return prefs ? prefs->GetLevelIndex() : 0;
+}
+
+// Numbers shown to the player and reported are one-based and use the unbounded stored index.
+std::string ProgressionName() {
+    return "Level-" + std::to_string(StoredIndex() + 1);
+}
+} // namespace
+
+void LevelManager::RegisterFields(Engine::Fields<LevelManager>& fields) {
+    fields.Field("dontDestroyOnLoad", &LevelManager::dontDestroyOnLoad);
+    fields.Field("startLevelAuto", &LevelManager::startLevelAuto);
+    fields.Field("levelPrefabs", &LevelManager::levelPrefabs);
+}
+
+int LevelManager::TotalLevelCount() {
+    auto instance = Instance();
+    return instance ? static_cast<int>(instance->levelPrefabs.size()) : 0;
+}
+
+void LevelManager::OnCreate() {
+    MonoSingleton::OnCreate();
+    _levels = Utility::CyclingList<Engine::TemplateRef<Level>>(levelPrefabs);
+    *Thrash = Engine::Ref<Engine::Transform>(GetScene().CreateObject("Thrash").GetTransform());
+}
+
+void LevelManager::OnFirstFrame() {
+    Engine::Analytics::Initialize();
+    LoadLevel(false);
+}
+
+void LevelManager::LoadLevel(bool nextLevel) {
+    if (levelPrefabs.empty()) return;
+    if (nextLevel) {
+        if (auto prefs = PrefsManager::Instance()) prefs->IncrementLevelIndex();
+    }
+    ClearThrash();
+
+    const Engine::TemplateRef<Level>& source = _levels.GetElement(StoredIndex());
+    if (!source) {
+        Engine::Log::Error("The level template at index " + std::to_string(StoredIndex()) + " is empty",
+                           this);
+        return;
+    }
+    Engine::SceneObject& instance = GetScene().Instantiate(*source.Get(), Engine::Vector3(0.0f),
+                                                           Engine::Quaternion(1, 0, 0, 0), Thrash->Get());
+    *CurrentLevel = instance.GetComponent<Level>();
+    if (!*CurrentLevel) Engine::Log::Error("The level template has no Level component on its root", this);
+
+    // The level's cameras are configured here once the camera manager exists; the completion and failure
+    // screens are hidden, the level label set and the home screen shown once the screens exist.
+
+    if (startLevelAuto) StartLevel();
+    OnLevelLoaded->Raise();
+}
+
+void LevelManager::ClearThrash() {
+    if (auto pooler = ObjectPooler::Instance()) pooler->ResetPools();
+    if (!*Thrash) return;
+    Engine::Transform& container = **Thrash;
+    for (int i = container.ChildCount() - 1; i >= 0; --i)
+        container.GetChild(i).GetSceneObject().Destroy();
+}
+
+void LevelManager::StartLevel() {
+    if (GameManager::IsPlaying()) return;
+    GameManager::SetIsPlaying(true);
+    OnLevelStarted->Raise();
+    Engine::Analytics::ProgressionEvent(Engine::ProgressionStatus::Start, ProgressionName());
+}
+
+void LevelManager::StopLevel(bool isSuccess) {
+    if (!GameManager::IsPlaying()) return;
+    GameManager::SetIsPlaying(false);
+    // The success or failure camera and screen are switched on here once cameras and screens exist.
+    Engine::Haptics::Play(isSuccess ? Engine::HapticKind::Success : Engine::HapticKind::Failure);
+    Engine::Analytics::ProgressionEvent(
+        isSuccess ? Engine::ProgressionStatus::Complete : Engine::ProgressionStatus::Fail, ProgressionName());
+    OnLevelStopped->Raise(isSuccess);
+}
+
+} // namespace Brackwater::Manager

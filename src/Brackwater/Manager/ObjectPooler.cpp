@@ -1,0 +1,114 @@
+#include "Brackwater/Manager/ObjectPooler.h"
+
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "Engine/Content/Fields.h"
+
+namespace Brackwater::Manager {
+
+void ObjectPooler::Pool::RegisterFields(Engine::Fields<Pool>& fields) {
+    fields.Field("tag", &Pool::tag);
+    fields.Field("poolObject", &Pool::poolObject);
+    fields.Field("size", &Pool::size);
+}
+
+void ObjectPooler::RegisterFields(Engine::Fields<ObjectPooler>& fields) {
+    fields.Field("dontDestroyOnLoad", &ObjectPooler::dontDestroyOnLoad);
+    fields.Field("pools", &ObjectPooler::pools);
+}
+
+void ObjectPooler::OnCreate() {
+    MonoSingleton::OnCreate();
+    _poolDictionary.clear();
+    for (const Pool& pool : pools) {
+        if (_poolDictionary.count(pool.tag)) {
+            Engine::Log::Error(
+                fmt::format("The pool tag \"{}\" is used more than once; only its first pool is kept",
+                            pool.tag),
+                this);
+            continue;
+        }
+        std::deque<Engine::Ref<PoolObject>> queue;
+        if (pool.size <= 0)
+            Engine::Log::Error(
+                fmt::format("The pool \"{}\" has size {}; it makes no copies", pool.tag, pool.size), this);
+        else if (!pool.poolObject)
+            Engine::Log::Error(fmt::format("The pool \"{}\" has no template to copy", pool.tag), this);
+        for (int i = 0; pool.poolObject && i < pool.size; ++i) {
+            Engine::SceneObject& copy = GetScene().Instantiate(*pool.poolObject.Get(), &GetTransform());
+            auto pooled = copy.GetComponent<PoolObject>();
+            if (!pooled) {
+                Engine::Log::Error(
+                    fmt::format("The template of pool \"{}\" has no pooled object on its root", pool.tag),
+                    this);
+                copy.Destroy();
+                break;
+            }
+            pooled->Deactivate();
+            queue.push_back(pooled);
+        }
+        _poolDictionary.emplace(pool.tag, std::move(queue));
+    }
+}
+
+Engine::Ref<PoolObject> ObjectPooler::SpawnFromPool(std::string_view objectTag,
+                                                    const Engine::Vector3& position,
+                                                    Engine::Transform* parent) {
+    return Spawn(objectTag, position, nullptr, parent);
+}
+
+Engine::Ref<PoolObject> ObjectPooler::SpawnFromPool(std::string_view objectTag,
+                                                    const Engine::Vector3& position,
+                                                    const Engine::Quaternion& rotation,
+                                                    Engine::Transform* parent) {
+    return Spawn(objectTag, position, &rotation, parent);
+}
+
+Engine::Ref<PoolObject> ObjectPooler::Spawn(std::string_view tag, const Engine::Vector3& position,
+                                            const Engine::Quaternion* rotation, Engine::Transform* parent) {
+    auto it = _poolDictionary.find(std::string(tag));
+    if (it == _poolDictionary.end()) {
+        Engine::Log::Error("Check the tag!: " + std::string(tag), this);
+        return {};
+    }
+    auto& queue = it->second;
+    // A copy destroyed by someone else (for example with a level it was parented under) cannot be handed
+    // out again; it leaves the queue.
+    while (!queue.empty() && !queue.front())
+        queue.pop_front();
+    if (queue.empty()) {
+        Engine::Log::Error(fmt::format("The pool \"{}\" has no copies to hand out", tag), this);
+        return {};
+    }
+    Engine::Ref<PoolObject> copy = queue.front();
+    queue.pop_front();
+    Engine::Transform& t = copy->GetTransform();
+    t.SetPosition(position);
+    if (rotation) t.SetRotation(*rotation);
+    t.SetParent(parent, true);
+    copy->Activate();
+    queue.push_back(copy);
+    OnObjectSpawned->Raise();
+    return copy;
+}
+
+void ObjectPooler::ResetPools() {
+    std::unordered_set<std::string> done;
+    for (const Pool& pool : pools) {
+        if (!done.insert(pool.tag).second) continue;
+        auto it = _poolDictionary.find(pool.tag);
+        if (it == _poolDictionary.end()) continue;
+        for (auto& copy : it->second)
+            if (copy) copy->Deactivate();
+    }
+}
+
+std::vector<Engine::Ref<PoolObject>> ObjectPooler::Copies(std::string_view tag) const {
+    auto it = _poolDictionary.find(std::string(tag));
+    if (it == _poolDictionary.end()) return {};
+    return {it->second.begin(), it->second.end()};
+}
+
+} // namespace Brackwater::Manager

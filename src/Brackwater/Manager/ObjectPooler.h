@@ -1,0 +1,65 @@
+// Owns every object the game spawns during play. On creation it makes a fixed number of inactive copies of
+// each configured template, keyed by a tag, and afterwards only hands those copies out again, in strict
+// rotation: when all are in use, the copy handed out longest ago is taken again.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Brackwater/PoolObject.h"
+#include "Brackwater/Utility/MonoSingleton.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/Template.h"
+
+namespace Engine {
+template <class T> class Fields;
+}
+
+namespace Brackwater::Manager {
+
+class ObjectPooler : public Utility::MonoSingleton<ObjectPooler> {
+public:
+    struct Pool {
+        std::string tag;
+        Engine::TemplateRef<PoolObject> poolObject;
+        int32_t size = 0;
+
+        static void RegisterFields(Engine::Fields<Pool>& fields);
+    };
+
+    // The order of the list is the order of building and of resetting.
+    std::vector<Pool> pools;
+
+    // Raised after every successful spawn.
+    static inline Engine::ClassWide<Engine::Event<>> OnObjectSpawned;
+
+    // The next copy of `objectTag`, placed at `position` under `parent` (the scene root when null) and
+    // activated; none when the tag has no pool or its pool has no copies. The first form keeps the copy's
+    // rotation.
+    Engine::Ref<PoolObject> SpawnFromPool(std::string_view objectTag, const Engine::Vector3& position,
+                                          Engine::Transform* parent = nullptr);
+    Engine::Ref<PoolObject> SpawnFromPool(std::string_view objectTag, const Engine::Vector3& position,
+                                          const Engine::Quaternion& rotation,
+                                          Engine::Transform* parent = nullptr);
+    // Returns every copy to the pool, in pool order and queue order, whether it is in use or not.
+    void ResetPools();
+
+    // The copies of a tag in queue order (front first); empty for an unknown tag.
+    std::vector<Engine::Ref<PoolObject>> Copies(std::string_view tag) const;
+
+    static void RegisterFields(Engine::Fields<ObjectPooler>& fields);
+
+protected:
+    void OnCreate() override;
+
+private:
+    Engine::Ref<PoolObject> Spawn(std::string_view tag, const Engine::Vector3& position,
+                                  const Engine::Quaternion* rotation, Engine::Transform* parent);
+
+    std::unordered_map<std::string, std::deque<Engine::Ref<PoolObject>>> _poolDictionary;
+};
+
+} // namespace Brackwater::Manager

@@ -1,0 +1,29 @@
+#include "Brackwater/RegisterTypes.h"
+
+#include "Brackwater/Level.h"
+#include "Brackwater/Manager/GameManager.h"
+#include "Brackwater/Manager/LevelManager.h"
+#include "Brackwater/Manager/ObjectPooler.h"
+#include "Brackwater/Manager/PrefsManager.h"
+#include "Brackwater/MoneyUI.h"
+#include "Brackwater/Settings/GameSettings.h"
+#include "Brackwater/Settings/PlayerSettings.h"
+#include "Engine/Content/ContentRegistry.h"
+
+namespace Brackwater {
+
+void RegisterTypes() {
+    using Engine::ContentRegistry;
+    ContentRegistry::Record<Utility::FXPlayer>();
+    ContentRegistry::Asset<Settings::GameSettings>();
+    ContentRegistry::Asset<Settings::PlayerSettings>();
+    ContentRegistry::Component<Manager::GameManager>();
+    ContentRegistry::Component<Manager::PrefsManager>();
+    ContentRegistry::Component<Manager::LevelManager>();
+    ContentRegistry::Record<Manager::ObjectPooler::Pool>();
+    ContentRegistry::Component<Manager::ObjectPooler>();
+    ContentRegistry::Component<Level>();
+    ContentRegistry::Component<MoneyUI>();
+}
+
+} // namespace Brackwater

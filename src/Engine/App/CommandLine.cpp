@@ -1,0 +1,60 @@
+#include "Engine/App/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace Engine {
+
+const char* CommandLine::Usage() {
+    return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
+           "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
+           "  --seconds N     stop after N seconds of game time\n"
+           "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
+           "  --content DIR   read the scene and templates from DIR\n";
+}
+
+std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string_view name) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") {
+            line.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--seconds") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            std::string_view text(v);
+            double seconds = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+                seconds < 0) {
+                error = "--seconds needs a number of seconds, 0 or more, not \"" + std::string(text) + "\"";
+                return std::nullopt;
+            }
+            line.seconds = seconds;
+        } else if (arg == "--data-dir") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            line.dataDir = v;
+        } else if (arg == "--content") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            line.contentDir = v;
+        } else {
+            error = "unknown option \"" + std::string(arg) + "\"";
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+} // namespace Engine

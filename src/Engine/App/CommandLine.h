@@ -1,0 +1,22 @@
+// The options the game's executable understands.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    double seconds = 0;               // game time to run; 0 runs until the window closes
+    std::filesystem::path dataDir;    // empty: the default data folder
+    std::filesystem::path contentDir; // empty: the default content folder
+
+    // Parses argv; on a malformed command line returns nothing and sets `error`.
+    static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
+    static const char* Usage();
+};
+
+} // namespace Engine

@@ -1,0 +1,18 @@
+// Drives a scene frame by frame: each frame advances the scene, then commits the preference store, so a
+// crash loses at most the frame in which it happened.
+#pragma once
+
+namespace Engine {
+
+class Scene;
+
+class FrameLoop {
+public:
+    // Runs `seconds` of game time at `framesPerSecond` as fast as the machine allows, then commits.
+    // Returns the number of frames run.
+    static long RunHeadless(Scene& scene, double seconds, int framesPerSecond = 60);
+    // One frame of `delta` seconds followed by the frame-end commit.
+    static void Frame(Scene& scene, float delta);
+};
+
+} // namespace Engine

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "SpineFixture.h"
+
+using Brackwater::Level;
+using Brackwater::Manager::GameManager;
+using Brackwater::Manager::LevelManager;
+using Engine::HapticKind;
+using Engine::LogLevel;
+using Engine::ProgressionStatus;
+
+namespace {
+
+class LevelFlow : public ::testing::Test, public Testing::SpineFixture {
+protected:
+    std::vector<std::string> order;
+    // Records the level events in the order they are raised.
+    struct Listener : Engine::Component {
+        std::vector<std::string>* out = nullptr;
+        void Loaded() { out->push_back("loaded"); }
+        void Started() { out->push_back("started"); }
+        void Stopped(bool success) { out->push_back(success ? "stopped:success" : "stopped:fail"); }
+        void OnEnable() override {
+            LevelManager::OnLevelLoaded->Subscribe(this, &Listener::Loaded);
+            LevelManager::OnLevelStarted->Subscribe(this, &Listener::Started);
+            LevelManager::OnLevelStopped->Subscribe(this, &Listener::Stopped);
+        }
+        void OnDisable() override {
+            LevelManager::OnLevelLoaded->Unsubscribe(this, &Listener::Loaded);
+            LevelManager::OnLevelStarted->Unsubscribe(this, &Listener::Started);
+            LevelManager::OnLevelStopped->Unsubscribe(this, &Listener::Stopped);
+        }
+    };
+    void Listen() { scene.CreateObject("Listener").AddComponent<Listener>().out = &order; }
+
+    std::vector<std::string> ProgressionNames(ProgressionStatus status) {
+        std::vector<std::string> names;
+        for (const auto& e : scene.Analytics().Events())
+            if (e.status == status) names.push_back(e.name);
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(LevelFlow, FirstFrameLoadsAndStartsTheStoredLevel) {
+    Build(2);
+    Listen();
+    EXPECT_FALSE(GameManager::IsPlaying());
+    scene.Step();
+    ASSERT_TRUE(*LevelManager::CurrentLevel);
+    EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-1");
+    EXPECT_EQ((*LevelManager::CurrentLevel)->GetTransform().Parent(), &Thrash());
+    EXPECT_TRUE(GameManager::IsPlaying());
+    EXPECT_EQ(order, (std::vector<std::string>{"started", "loaded"})) << "start comes before loaded";
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Start), (std::vector<std::string>{"Level-1"}));
+    EXPECT_TRUE(scene.Analytics().IsInitialized());
+    EXPECT_EQ(LevelManager::TotalLevelCount(), 2);
+}
+
+TEST_F(LevelFlow, StoredIndexWrapsForTheTemplateButNotForTheName) {
+    scene.Prefs().SetInt("com.brackwater.levelindex", 7);
+    Build(5);
+    scene.Step();
+    EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-3");
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Start), (std::vector<std::string>{"Level-8"}));
+}
+
+TEST_F(LevelFlow, WithoutAutoStartALoadedLevelIsNotPlayed) {
+    Build(1, false);
+    Listen();
+    scene.Step();
+    EXPECT_TRUE(*LevelManager::CurrentLevel);
+    EXPECT_FALSE(GameManager::IsPlaying());
+    EXPECT_EQ(order, (std::vector<std::string>{"loaded"}));
+    LevelManager::StopLevel(true);
+    EXPECT_TRUE(scene.Analytics().Events().empty());
+}
+
+TEST_F(LevelFlow, StopsReportOnceWithTheirHapticAndStatus) {
+    Build(2);
+    scene.Step();
+    Listen();
+    Engine::Haptics::ClearRecord();
+    LevelManager::StopLevel(true);
+    LevelManager::StopLevel(false); // the character dies after reaching the finish
+    EXPECT_EQ(order, (std::vector<std::string>{"stopped:success"}));
+    EXPECT_EQ(scene.Haptics(), (std::vector<HapticKind>{HapticKind::Success}));
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Complete), (std::vector<std::string>{"Level-1"}));
+    EXPECT_TRUE(ProgressionNames(ProgressionStatus::Fail).empty());
+    EXPECT_FALSE(GameManager::IsPlaying());
+
+    Levels().LoadLevel(false); // restart after a failure
+    LevelManager::StopLevel(false);
+    EXPECT_EQ(scene.Haptics(), (std::vector<HapticKind>{HapticKind::Success, HapticKind::Failure}));
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Fail), (std::vector<std::string>{"Level-1"}));
+}
+
+TEST_F(LevelFlow, NextLevelAdvancesTheIndexAndReplacesTheInstanceByFrameEnd) {
+    Build(2);
+    scene.Step();
+    Engine::Ref<Level> first = *LevelManager::CurrentLevel;
+    LevelManager::StopLevel(true);
+    Levels().LoadLevel(true);
+    EXPECT_EQ(scene.Prefs().GetInt("com.brackwater.levelindex", 0), 1);
+    EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-2");
+    EXPECT_TRUE(first) << "destroyed at the end of the frame, not at once";
+    scene.Step();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(Thrash().ChildCount(), 1);
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Start), (std::vector<std::string>{"Level-1", "Level-2"}));
+    LevelManager::StopLevel(true);
+    Levels().LoadLevel(true);
+    scene.Step();
+    EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-1")
+        << "play goes on past the last";
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Start).back(), "Level-3");
+}
+
+TEST_F(LevelFlow, NoTemplatesMeansNothingHappensAndTheIndexStays) {
+    Build(0);
+    Listen();
+    scene.Step();
+    Levels().LoadLevel(true);
+    EXPECT_EQ(scene.Prefs().GetInt("com.brackwater.levelindex", 0), 0);
+    EXPECT_FALSE(*LevelManager::CurrentLevel);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(scene.Analytics().Events().empty());
+}
+
+namespace {
+struct FakeFinish : Engine::Component, Brackwater::ILevelFinish {
+    bool active = false;
+    bool IsActive() const override { return active; }
+    void Activate() override { active = true; }
+    void Deactivate() override { active = false; }
+};
+struct FakeEnemy : Engine::Component, Brackwater::ILevelEnemy {
+    Engine::Event<> died;
+    Engine::Event<>& OnDied() override { return died; }
+};
+
+std::shared_ptr<Engine::Template> LevelWith(int enemies, bool finish) {
+    auto t = std::make_shared<Engine::Template>("L");
+    t->root.Add<Level>();
+    for (int i = 0; i < enemies; ++i)
+        t->root.AddChild("Enemy" + std::to_string(i)).Add<FakeEnemy>();
+    if (finish) t->root.AddChild("Finish").Add<FakeFinish>();
+    return t;
+}
+} // namespace
+
+TEST_F(LevelFlow, LastEnemyDeathOpensTheFinishArea) {
+    Engine::SceneObject& level = scene.Instantiate(*LevelWith(2, true));
+    EXPECT_EQ(level.GetComponent<Level>()->EnemyCount(), 2);
+    auto enemies = level.GetComponentsInChildren<FakeEnemy>();
+    auto finish = level.GetComponentInChildren<FakeFinish>();
+    enemies[0]->died.Raise();
+    EXPECT_FALSE(finish->active);
+    enemies[1]->died.Raise();
+    EXPECT_TRUE(finish->active);
+}
+
+TEST_F(LevelFlow, NoFinishAreaLogsInsteadOfCrashing) {
+    Engine::SceneObject& level = scene.Instantiate(*LevelWith(1, false));
+    level.GetComponentInChildren<FakeEnemy>()->died.Raise();
+    EXPECT_TRUE(scene.Logged(LogLevel::Error, "no finish area")) << scene.Dump(LogLevel::Error);
+}
+
+TEST_F(LevelFlow, LevelWithoutEnemiesNeverOpensThroughTheCount) {
+    Engine::SceneObject& level = scene.Instantiate(*LevelWith(0, true));
+    scene.Run(1.0f);
+    EXPECT_FALSE(level.GetComponentInChildren<FakeFinish>()->active);
+}
+
+TEST_F(LevelFlow, DisabledLevelStopsCounting) {
+    Engine::SceneObject& level = scene.Instantiate(*LevelWith(2, true));
+    level.GetComponent<Level>()->SetEnabled(false);
+    for (auto& e : level.GetComponentsInChildren<FakeEnemy>())
+        e->died.Raise();
+    EXPECT_EQ(level.GetComponent<Level>()->EnemyCount(), 2);
+}

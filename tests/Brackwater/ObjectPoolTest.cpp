@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "Brackwater/Manager/HapticManager.h"
+#include "SpineFixture.h"
+
+using Brackwater::PoolObject;
+using Brackwater::Manager::ObjectPooler;
+using Engine::LogLevel;
+using Engine::Vector3;
+using Testing::CountingPoolObject;
+
+namespace {
+
+class ObjectPool : public ::testing::Test, public Testing::SpineFixture {
+protected:
+    void BuildPools(std::vector<ObjectPooler::Pool> pools) {
+        Build(1, true, std::move(pools));
+        scene.Step();
+    }
+    static ObjectPooler::Pool MakePool(std::string tag, int size) {
+        return {std::move(tag), Testing::PooledTemplate("Coin"), size};
+    }
+    int spawnedEvents = 0;
+};
+
+} // namespace
+
+TEST_F(ObjectPool, CopiesStartInactiveUnderThePooler) {
+    BuildPools({MakePool("coin", 3)});
+    auto copies = Pooler().Copies("coin");
+    ASSERT_EQ(copies.size(), 3u);
+    for (auto& c : copies) {
+        EXPECT_FALSE(c->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(c->GetTransform().Parent(), &Pooler().GetTransform());
+    }
+}
+
+TEST_F(ObjectPool, SpawnsRotateAndTheOldestIsTakenAgain) {
+    BuildPools({MakePool("coin", 3)});
+    ObjectPooler::OnObjectSpawned->Subscribe(nullptr, std::function<void()>([this] { ++spawnedEvents; }));
+    auto copies = Pooler().Copies("coin");
+    std::vector<PoolObject*> got;
+    for (int i = 0; i < 4; ++i)
+        got.push_back(Pooler().SpawnFromPool("coin", Vector3(float(i), 0, 0)).Get());
+    EXPECT_EQ(got,
+              (std::vector<PoolObject*>{copies[0].Get(), copies[1].Get(), copies[2].Get(), copies[0].Get()}));
+    auto* first = static_cast<CountingPoolObject*>(got[0]);
+    EXPECT_EQ(first->activations, 2) << "activated again while still in use";
+    EXPECT_TRUE(Engine::Math::Approximately(first->GetTransform().Position(), Vector3(3, 0, 0)));
+    EXPECT_EQ(spawnedEvents, 4);
+    EXPECT_EQ(first->GetTransform().Parent(), nullptr) << "no parent puts it at the scene root";
+}
+
+TEST_F(ObjectPool, UnknownTagLogsAndRaisesNothing) {
+    BuildPools({MakePool("coin", 1)});
+    ObjectPooler::OnObjectSpawned->Subscribe(nullptr, std::function<void()>([this] { ++spawnedEvents; }));
+    EXPECT_FALSE(Pooler().SpawnFromPool("bullet", Vector3(0)));
+    EXPECT_TRUE(scene.Logged(LogLevel::Error, "Check the tag!: bullet"));
+    EXPECT_EQ(spawnedEvents, 0);
+}
+
+TEST_F(ObjectPool, BadPoolsAreReportedAtCreation) {
+    BuildPools({MakePool("coin", 2), MakePool("empty", 0), MakePool("coin", 5), MakePool("negative", -1)});
+    EXPECT_TRUE(scene.Logged(LogLevel::Error, "\"empty\" has size 0"));
+    EXPECT_TRUE(scene.Logged(LogLevel::Error, "\"negative\" has size -1"));
+    EXPECT_TRUE(scene.Logged(LogLevel::Error, "\"coin\" is used more than once"));
+    EXPECT_EQ(Pooler().Copies("coin").size(), 2u) << "the first pool of a tag is kept";
+    scene.ClearLog();
+    EXPECT_FALSE(Pooler().SpawnFromPool("empty", Vector3(0)));
+    EXPECT_TRUE(scene.Logged(LogLevel::Error, "\"empty\" has no copies")) << scene.Dump(LogLevel::Error);
+    EXPECT_FALSE(scene.Logged(LogLevel::Error, "Check the tag!"));
+}
+
+TEST_F(ObjectPool, DeactivateReturnsToThePoolerAtTheParentsPosition) {
+    BuildPools({MakePool("coin", 2)});
+    Engine::SceneObject& holder = scene.CreateObject("Holder");
+    holder.GetTransform().SetPosition({5, 1, 2});
+    auto copy = Pooler().SpawnFromPool("coin", Vector3(6, 1, 2), Engine::Math::Euler(0, 45, 0),
+                                       &holder.GetTransform());
+    EXPECT_EQ(copy->GetTransform().Parent(), &holder.GetTransform());
+    EXPECT_NEAR(copy->GetTransform().EulerAngles().y, 45, 1e-3f);
+    copy->Deactivate();
+    EXPECT_FALSE(copy->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(copy->GetTransform().Parent(), &Pooler().GetTransform());
+    EXPECT_TRUE(Engine::Math::Approximately(copy->GetTransform().Position(), Vector3(5, 1, 2), 1e-4f));
+    EXPECT_NEAR(Engine::Math::Angle(copy->GetTransform().Rotation(), Engine::Quaternion(1, 0, 0, 0)), 0,
+                1e-3f);
+}
+
+TEST_F(ObjectPool, FirstOverloadKeepsTheRotation) {
+    BuildPools({MakePool("coin", 1)});
+    auto copy = Pooler().SpawnFromPool("coin", Vector3(0), Engine::Math::Euler(0, 90, 0));
+    auto again = Pooler().SpawnFromPool("coin", Vector3(1, 0, 0));
+    EXPECT_EQ(copy.Get(), again.Get());
+    EXPECT_NEAR(again->GetTransform().EulerAngles().y, 90, 1e-3f);
+}
+
+TEST_F(ObjectPool, ResetReturnsEveryCopyInQueueOrder) {
+    BuildPools({MakePool("coin", 3), MakePool("moneyUI", 2)});
+    auto before = Pooler().Copies("coin");
+    Pooler().SpawnFromPool("coin", Vector3(1, 0, 0), &Thrash());
+    Pooler().SpawnFromPool("moneyUI", Vector3(2, 0, 0));
+    Pooler().ResetPools();
+    Pooler().ResetPools(); // already inactive copies stay as they are
+    auto after = Pooler().Copies("coin");
+    EXPECT_EQ(after[0].Get(), before[1].Get()) << "queue order is kept, not restored";
+    for (auto tag : {"coin", "moneyUI"})
+        for (auto& c : Pooler().Copies(tag)) {
+            EXPECT_FALSE(c->GetSceneObject().ActiveSelf());
+            EXPECT_EQ(c->GetTransform().Parent(), &Pooler().GetTransform());
+        }
+}
+
+TEST_F(ObjectPool, LevelLoadReturnsPooledCopiesBeforeDestroyingTheLevel) {
+    BuildPools({MakePool("coin", 1)});
+    auto& levelRoot = (*Brackwater::Manager::LevelManager::CurrentLevel)->GetTransform();
+    auto copy = Pooler().SpawnFromPool("coin", Vector3(0), &levelRoot);
+    Levels().LoadLevel(false);
+    scene.Step();
+    ASSERT_TRUE(copy) << "a pooled copy under the old level survives its destruction";
+    EXPECT_EQ(copy->GetTransform().Parent(), &Pooler().GetTransform());
+}
+
+TEST(HapticCues, EachCuePlaysItsKind) {
+    Testing::TestScene scene;
+    using H = Brackwater::Manager::HapticManager;
+    using K = Engine::HapticKind;
+    const std::pair<void (*)(), K> table[] = {{H::Selection, K::Selection},   {H::Shop, K::LightImpact},
+                                              {H::Fire, K::LightImpact},      {H::Collect, K::MediumImpact},
+                                              {H::Explosion, K::HeavyImpact}, {H::TakeDamage, K::HeavyImpact},
+                                              {H::Detected, K::Warning},      {H::Finish, K::SoftImpact}};
+    for (auto [cue, kind] : table) {
+        Engine::Haptics::ClearRecord();
+        cue();
+        EXPECT_EQ(scene.Haptics(), (std::vector<K>{kind}));
+    }
+}

@@ -1,0 +1,125 @@
+// Runs the real game executable headless against fresh data folders.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string errors;
+};
+
+class HeadlessGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = fs::temp_directory_path() / ("tarnfield-game-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+        fs::create_directories(data);
+    }
+    void TearDown() override { fs::remove_all(data); }
+
+    Result Run(const std::string& extra = "") {
+        fs::path errors = data.parent_path() / (data.filename().string() + ".stderr");
+        std::string command = std::string("'") + TARNFIELD_GAME_BINARY +
+                              "' --headless --seconds 1 --data-dir '" + data.string() + "' " + extra +
+                              " 2> '" + errors.string() + "'";
+        int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        r.errors = text.str();
+        fs::remove(errors);
+        return r;
+    }
+
+    std::vector<nlohmann::json> Events() {
+        std::vector<nlohmann::json> events;
+        std::ifstream in(data / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) events.push_back(nlohmann::json::parse(line));
+        return events;
+    }
+
+    void Seed(const std::string& key, int value) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?, ?)", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, value);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+
+    fs::path data;
+};
+
+} // namespace
+
+TEST_F(HeadlessGame, FreshRunStartsTheFirstLevel) {
+    Result r = Run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    auto events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["event"], "progression");
+    EXPECT_EQ(events[0]["status"], "start");
+    EXPECT_EQ(events[0]["name"], "Level-1");
+    EXPECT_TRUE(fs::exists(data / "prefs.db"));
+}
+
+TEST_F(HeadlessGame, StoredLevelIndexIsHonoured) {
+    Seed("com.brackwater.levelindex", 7);
+    Result r = Run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    auto events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["name"], "Level-8");
+}
+
+TEST_F(HeadlessGame, CorruptPreferencesAreMovedAsideAndTheGameRuns) {
+    {
+        std::ofstream out(data / "prefs.db", std::ios::binary);
+        out << "this is not a database, just some bytes that happen to be here";
+    }
+    Result r = Run();
+    ASSERT_EQ(r.status, 0) << r.errors;
+    bool movedAside = false;
+    for (auto& entry : fs::directory_iterator(data))
+        movedAside |= entry.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0;
+    EXPECT_TRUE(movedAside);
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events()[0]["name"], "Level-1");
+}
+
+TEST_F(HeadlessGame, ContentErrorExitsWithStatusTwoAndTheMessage) {
+    fs::path content = data / "content";
+    fs::create_directories(content);
+    std::ofstream(content / "scene.json")
+        << "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}";
+    Result r = Run("--content '" + content.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("scene.json"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("Nope"), std::string::npos) << r.errors;
+}
+
+TEST_F(HeadlessGame, BadCommandLineIsRefused) {
+    Result r = Run("--seconds abc");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("--seconds"), std::string::npos) << r.errors;
+}
