@@ -1,0 +1,24 @@
+#include "Engine/Cameras/CameraAim.h"
+
+#include <cmath>
+
+#include "Engine/Cameras/VirtualCamera.h"
+#include "Engine/Core/Transform.h"
+
+namespace Engine {
+
+void CameraAim::Apply(const VirtualCamera& camera, CameraState& state, float deltaTime) const {
+    if (!camera.lookAt) return;
+    const Vector3 toTarget = camera.lookAt->Position() + trackedObjectOffset - state.rawPosition;
+    if (Math::Length(toTarget) < 1e-5f) return;
+    const Quaternion desired = Math::LookRotation(toTarget, Math::Up);
+    if (deltaTime < 0.0f || damping <= 0.0f) {
+        state.rawOrientation = desired;
+        return;
+    }
+    constexpr float LogResidual = 4.6051702f; // 99% of the turn in `damping` seconds
+    state.rawOrientation =
+        Math::Slerp(state.rawOrientation, desired, 1.0f - std::exp(-LogResidual * deltaTime / damping));
+}
+
+} // namespace Engine

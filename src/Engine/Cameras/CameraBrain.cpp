@@ -1,0 +1,70 @@
+#include "Engine/Cameras/CameraBrain.h"
+
+#include "Engine/Cameras/CameraSystem.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/Time.h"
+
+namespace Engine {
+
+void CameraBrain::OnEnable() {
+    // A brain switched back on cuts to whatever is live then.
+    _live.Reset();
+    _blendFrom.Reset();
+    _blending = false;
+    _hasOutput = false;
+    GetScene().GetSystem<CameraSystem>().Register(*this);
+}
+
+void CameraBrain::OnDisable() {
+    if (auto* system = GetScene().FindSystem<CameraSystem>()) system->Unregister(*this);
+}
+
+void CameraBrain::UpdateOutput() {
+    const float dt = ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    CameraSystem* system = GetScene().FindSystem<CameraSystem>();
+    VirtualCamera* candidate = system ? system->LiveCandidate() : nullptr;
+
+    if (candidate != _live.Get()) {
+        if (candidate && _hasOutput && !defaultBlend.IsCut()) {
+            // Blending from a blend freezes its current picture rather than nesting blends.
+            _blendFrom = _blending ? Ref<VirtualCamera>() : _live;
+            _blendFromState = _output;
+            _blendElapsed = 0.0f;
+            _blending = true;
+        } else {
+            _blending = false;
+        }
+        _live = Ref<VirtualCamera>(candidate);
+        if (candidate) candidate->InvalidatePreviousState();
+    }
+    if (!_live) {
+        _blending = false;
+        return;
+    }
+
+    CameraState state = _live->UpdateState(dt);
+    // The tolerance absorbs the rounding of many small frame steps adding up to the blend time.
+    if (_blending && _blendElapsed + 1e-4f >= defaultBlend.time) _blending = false;
+    if (_blending) {
+        if (_blendFrom && _blendFrom->IsActiveAndEnabled() && _blendFrom != _live)
+            _blendFromState = _blendFrom->UpdateState(dt);
+        state = CameraState::Blend(_blendFromState, state, defaultBlend.Weight(_blendElapsed));
+        _blendElapsed += dt;
+    }
+    Write(state);
+}
+
+void CameraBrain::Write(const CameraState& state) {
+    GetTransform().SetPositionAndRotation(state.FinalPosition(), state.FinalOrientation());
+    if (!_camera) _camera = GetComponent<Camera>();
+    if (_camera) {
+        _camera->fieldOfView = state.lens.fieldOfView;
+        _camera->orthographicSize = state.lens.orthographicSize;
+        _camera->nearClipPlane = state.lens.nearClipPlane;
+        _camera->farClipPlane = state.lens.farClipPlane;
+    }
+    _output = state;
+    _hasOutput = true;
+}
+
+} // namespace Engine

@@ -1,0 +1,107 @@
+#include "Engine/Render/Mesh.h"
+
+#include <fmt/format.h>
+
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+
+Mesh::Mesh(std::string name) {
+    SetName(std::move(name));
+}
+
+void Mesh::SetVertices(std::span<const Vector3> vertices) {
+    _vertices.assign(vertices.begin(), vertices.end());
+    const int count = VertexCount();
+    for (int index : _triangles)
+        if (index >= count) {
+            Log::Warning(
+                fmt::format("Mesh \"{}\": the triangles name vertices past the new {} and were removed",
+                            Name(), count),
+                this);
+            _triangles.clear();
+            break;
+        }
+    RecalculateBounds();
+    ++_version;
+}
+
+void Mesh::SetNormals(std::span<const Vector3> normals) {
+    _normals.assign(normals.begin(), normals.end());
+    ++_version;
+}
+
+void Mesh::SetUv(std::span<const Vector2> uv) {
+    _uv.assign(uv.begin(), uv.end());
+    ++_version;
+}
+
+bool Mesh::SetTriangles(std::span<const int> triangles) {
+    if (triangles.size() % 3 != 0) {
+        Log::Error(
+            fmt::format("Mesh \"{}\": {} triangle indices are not a multiple of 3", Name(), triangles.size()),
+            this);
+        return false;
+    }
+    const int count = VertexCount();
+    for (int index : triangles)
+        if (index < 0 || index >= count) {
+            Log::Error(fmt::format("Mesh \"{}\": triangle index {} is outside the {} vertices", Name(), index,
+                                   count),
+                       this);
+            return false;
+        }
+    _triangles.assign(triangles.begin(), triangles.end());
+    ++_version;
+    return true;
+}
+
+void Mesh::Clear() {
+    _vertices.clear();
+    _normals.clear();
+    _uv.clear();
+    _triangles.clear();
+    _bounds = Bounds();
+    ++_version;
+}
+
+void Mesh::RecalculateBounds() {
+    if (_vertices.empty()) {
+        _bounds = Bounds();
+        return;
+    }
+    Vector3 min = _vertices[0], max = _vertices[0];
+    for (const Vector3& v : _vertices) {
+        min = glm::min(min, v);
+        max = glm::max(max, v);
+    }
+    _bounds.SetMinMax(min, max);
+}
+
+void Mesh::RecalculateNormals() {
+    _normals.assign(_vertices.size(), Vector3(0.0f));
+    for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {
+        const int a = _triangles[i], b = _triangles[i + 1], c = _triangles[i + 2];
+        // For a clockwise face in a left-handed frame this cross product points out of the front; its
+        // length is twice the area, which weights large faces more.
+        Vector3 face = Math::Cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
+        _normals[a] += face;
+        _normals[b] += face;
+        _normals[c] += face;
+    }
+    for (Vector3& n : _normals)
+        n = Math::Normalized(n);
+    ++_version;
+}
+
+std::shared_ptr<Mesh> Mesh::Copy() const {
+    auto copy = std::make_shared<Mesh>(Name() + " Instance");
+    copy->_vertices = _vertices;
+    copy->_normals = _normals;
+    copy->_uv = _uv;
+    copy->_triangles = _triangles;
+    copy->_bounds = _bounds;
+    return copy;
+}
+
+} // namespace Engine

@@ -1,0 +1,64 @@
+// Triangle geometry: vertex positions with optional normals and texture coordinates, and a list of vertex
+// indices taken three at a time. A front face is wound clockwise seen from its front.
+//
+// Setters copy into storage the mesh keeps, so a mesh rebuilt every step with the same sizes does not
+// allocate once warmed up. Version() changes on every edit, so a backend can tell when to upload again.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Object.h"
+#include "Engine/Render/Bounds.h"
+
+namespace Engine {
+
+class Mesh : public Object {
+public:
+    Mesh() : Mesh("Mesh") {}
+    explicit Mesh(std::string name);
+
+    const std::vector<Vector3>& Vertices() const { return _vertices; }
+    int VertexCount() const { return static_cast<int>(_vertices.size()); }
+    // Replaces the positions and recalculates the bounds. Triangles that would then name a missing vertex
+    // are dropped with a warning, so the mesh never holds an index past its vertices.
+    void SetVertices(std::span<const Vector3> vertices);
+
+    // Optional per-vertex data; a list whose length is not the vertex count is kept but not drawn.
+    const std::vector<Vector3>& Normals() const { return _normals; }
+    void SetNormals(std::span<const Vector3> normals);
+    bool HasNormals() const { return !_vertices.empty() && _normals.size() == _vertices.size(); }
+    const std::vector<Vector2>& Uv() const { return _uv; }
+    void SetUv(std::span<const Vector2> uv);
+    bool HasUv() const { return !_vertices.empty() && _uv.size() == _vertices.size(); }
+
+    const std::vector<int>& Triangles() const { return _triangles; }
+    int TriangleCount() const { return static_cast<int>(_triangles.size() / 3); }
+    // Refused with an error, leaving the triangles as they were, when the length is not a multiple of 3 or
+    // an index is outside the vertex list. True when taken.
+    bool SetTriangles(std::span<const int> triangles);
+
+    // Removes all geometry; the storage is kept for the next fill.
+    void Clear();
+    void RecalculateBounds();
+    // Smooth normals: each vertex gets the area-weighted average of the faces that use it.
+    void RecalculateNormals();
+    const Bounds& GetBounds() const { return _bounds; }
+
+    unsigned Version() const { return _version; }
+
+    // An independent copy of the geometry, named "<name> Instance".
+    std::shared_ptr<Mesh> Copy() const;
+
+private:
+    std::vector<Vector3> _vertices;
+    std::vector<Vector3> _normals;
+    std::vector<Vector2> _uv;
+    std::vector<int> _triangles;
+    Bounds _bounds;
+    unsigned _version = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,99 @@
+// Everything one frame draws, collected by the RenderSystem after the frame's destruction and handed to the
+// backend. Careful: the pointers in it are valid only during RenderBackend::Render; a backend that caches
+// GPU data keeps it by the asset's identity and checks the asset's Version() and liveness token itself.
+//
+// The lists are cleared, not freed, between frames, so a steady scene collects without allocating.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "Engine/Math/Types.h"
+
+namespace Engine {
+
+class Camera;
+class Mesh;
+class Material;
+class Renderer;
+class LineRenderer;
+class ParticleSystem;
+
+// One camera that looks at the frame, with the matrices of a left-handed, Y-up world: view space has +Z
+// forward, and the projection maps it to OpenGL clip space (depth -1..1). Front faces stay clockwise on
+// screen, so a GL backend sets glFrontFace(GL_CW).
+struct CameraView {
+    const Camera* camera = nullptr;
+    Matrix4 view{1.0f};
+    Matrix4 projection{1.0f};
+    Vector3 position{0.0f};
+    Color background = Color::Black();
+    float depth = 0.0f; // cameras are listed from lowest depth (drawn first) to highest
+};
+
+struct MeshDraw {
+    const Renderer* renderer = nullptr;
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr; // may be null: the backend's default look
+    Matrix4 localToWorld{1.0f};
+};
+
+// The points come from line->Positions(); with line->useWorldSpace false they are in the space of
+// localToWorld, otherwise localToWorld is the identity.
+struct LineDraw {
+    const LineRenderer* line = nullptr;
+    const Material* material = nullptr;
+    Matrix4 localToWorld{1.0f};
+};
+
+// The particles come from system->Particles(); local-space systems use localToWorld, world-space ones
+// get the identity.
+struct ParticleDraw {
+    const ParticleSystem* system = nullptr;
+    const Material* material = nullptr;
+    Matrix4 localToWorld{1.0f};
+};
+
+// Screen-space pieces that the interface layer adds through a RenderCollector: a rectangle in pixels with
+// the origin at the bottom left, drawn after the world in list order.
+struct ScreenQuad {
+    Vector2 min{0.0f};
+    Vector2 max{0.0f};
+    Color color = Color::White();
+    std::string_view texture; // texture asset name; empty: plain colour
+    Vector2 uvMin{0.0f, 0.0f};
+    Vector2 uvMax{1.0f, 1.0f};
+};
+
+struct ScreenText {
+    std::string_view text;
+    Vector2 min{0.0f}; // the rectangle the text is laid out in, pixels from the bottom left
+    Vector2 max{0.0f};
+    float fontSize = 36.0f; // pixels
+    Color color = Color::White();
+    float alignX = 0.5f; // 0 left, 0.5 centre, 1 right
+    float alignY = 0.5f; // 0 bottom, 0.5 middle, 1 top
+};
+
+struct RenderFrame {
+    unsigned long frameIndex = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::vector<CameraView> cameras;
+    std::vector<MeshDraw> meshes;
+    std::vector<LineDraw> lines;
+    std::vector<ParticleDraw> particles;
+    std::vector<ScreenQuad> quads;
+    std::vector<ScreenText> texts;
+
+    void Clear() {
+        cameras.clear();
+        meshes.clear();
+        lines.clear();
+        particles.clear();
+        quads.clear();
+        texts.clear();
+    }
+};
+
+} // namespace Engine

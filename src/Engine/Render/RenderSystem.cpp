@@ -1,0 +1,96 @@
+#include "Engine/Render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "Engine/Core/Screen.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/NullRenderBackend.h"
+#include "Engine/Render/ParticleSystem.h"
+#include "Engine/Render/Renderer.h"
+
+namespace Engine {
+
+namespace {
+template <class T> void AddOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+template <class T> void Remove(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+} // namespace
+
+RenderSystem::RenderSystem(Scene& scene)
+    : SceneSystem(scene), _backend(std::make_shared<NullRenderBackend>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetBackend(std::shared_ptr<RenderBackend> backend) {
+    _backend = backend ? std::move(backend) : std::make_shared<NullRenderBackend>();
+}
+
+void RenderSystem::AddCollector(RenderCollector& collector) {
+    AddOnce(_collectors, &collector);
+}
+void RenderSystem::RemoveCollector(RenderCollector& collector) {
+    Remove(_collectors, &collector);
+}
+
+void RenderSystem::Register(Camera& camera) {
+    AddOnce(_cameras, &camera);
+}
+void RenderSystem::Unregister(Camera& camera) {
+    Remove(_cameras, &camera);
+}
+void RenderSystem::Register(Renderer& renderer) {
+    AddOnce(_renderers, &renderer);
+}
+void RenderSystem::Unregister(Renderer& renderer) {
+    Remove(_renderers, &renderer);
+}
+void RenderSystem::Register(ParticleSystem& system) {
+    AddOnce(_particleSystems, &system);
+}
+void RenderSystem::Unregister(ParticleSystem& system) {
+    Remove(_particleSystems, &system);
+}
+
+void RenderSystem::EndOfFrame() {
+    _frame.Clear();
+    _frame.frameIndex = Time::FrameCount();
+    _frame.screenWidth = Screen::Width();
+    _frame.screenHeight = Screen::Height();
+
+    for (Camera* camera : _cameras) {
+        if (!camera->IsActiveAndEnabled()) continue;
+        CameraView view;
+        view.camera = camera;
+        view.view = camera->ViewMatrix();
+        view.projection = camera->ProjectionMatrix();
+        view.position = camera->GetTransform().Position();
+        view.background = camera->backgroundColor;
+        view.depth = camera->depth;
+        // Insertion keeps equal depths in registration order and needs no scratch memory.
+        auto at = std::upper_bound(_frame.cameras.begin(), _frame.cameras.end(), view.depth,
+                                   [](float d, const CameraView& v) { return d < v.depth; });
+        _frame.cameras.insert(at, view);
+    }
+    for (Renderer* renderer : _renderers)
+        if (renderer->IsActiveAndEnabled()) renderer->Collect(_frame);
+    for (ParticleSystem* system : _particleSystems) {
+        if (!system->IsActiveAndEnabled() || system->ParticleCount() == 0) continue;
+        ParticleDraw draw;
+        draw.system = system;
+        draw.material = system->material.get();
+        draw.localToWorld =
+            system->simulateInWorldSpace ? Matrix4(1.0f) : system->GetTransform().LocalToWorld();
+        _frame.particles.push_back(draw);
+    }
+    for (RenderCollector* collector : _collectors)
+        collector->Collect(_frame);
+
+    _backend->Render(_frame);
+    ++_framesRendered;
+}
+
+} // namespace Engine

@@ -1,0 +1,29 @@
+#include "Engine/Render/Renderer.h"
+
+#include "Engine/Core/Scene.h"
+#include "Engine/Render/RenderSystem.h"
+
+namespace Engine {
+
+void Renderer::SetSharedMaterial(std::shared_ptr<const Material> material) {
+    _material = std::move(material);
+    _own.reset();
+}
+
+Material& Renderer::OwnMaterial() {
+    if (!_own) {
+        _own = _material ? _material->Copy() : std::make_shared<Material>("Default-Material (Instance)");
+        _material = _own;
+    }
+    return *_own;
+}
+
+void Renderer::OnEnable() {
+    GetScene().GetSystem<RenderSystem>().Register(*this);
+}
+
+void Renderer::OnDisable() {
+    if (auto* system = GetScene().FindSystem<RenderSystem>()) system->Unregister(*this);
+}
+
+} // namespace Engine
