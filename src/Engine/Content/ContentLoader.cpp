@@ -1,0 +1,346 @@
+#include "Engine/Content/ContentLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "Engine/Content/ContentFile.h"
+#include "Engine/Content/ContentRegistry.h"
+#include "Engine/Content/FieldReader.h"
+#include "Engine/Core/SceneObject.h"
+
+namespace Engine {
+
+namespace {
+
+// A relative path of plain segments: nothing that could leave the content folder.
+bool ValidName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view segment = name.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string InvalidName(std::string_view kind, std::string_view name) {
+    return fmt::format("\"{}\" is not a valid {} name (a relative path without \".\" or \"..\")", name, kind);
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& folder, const std::string& file) {
+    std::ifstream in(folder / file, std::ios::binary);
+    if (!in) throw ContentError(file, "", "the file cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        std::string what = e.what();
+        if (size_t close = what.find("] "); what.front() == '[' && close != std::string::npos)
+            what = what.substr(close + 2);
+        throw ContentError(file, "", "not valid JSON: " + what);
+    }
+}
+
+template <class V>
+std::shared_ptr<const V> Lookup(const std::map<std::string, std::shared_ptr<const V>>& cache,
+                                const std::map<std::string, std::shared_ptr<const V>>& staged,
+                                const std::string& file) {
+    if (auto it = cache.find(file); it != cache.end()) return it->second;
+    if (auto it = staged.find(file); it != staged.end()) return it->second;
+    return nullptr;
+}
+
+// Keeps `file` on the stack of files being read for as long as it is read.
+class ReadingScope {
+public:
+    ReadingScope(std::vector<std::string>& reading, std::string file) : _reading(reading) {
+        _reading.push_back(std::move(file));
+    }
+    ~ReadingScope() { _reading.pop_back(); }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    std::vector<std::string>& _reading;
+};
+
+std::string ReadObjectName(const FieldReader& r) {
+    std::string name = r.ReadString();
+    if (name.empty()) r.Fail("an object name cannot be empty");
+    if (name.find('/') != std::string::npos)
+        r.Fail(
+            fmt::format("the object name \"{}\" cannot contain '/': references use it between names", name));
+    return name;
+}
+
+// The keys a node and a template copy share.
+void ReadPlacement(const FieldReader& r, TemplateNode& node) {
+    if (r.Has("active")) node.active = r.Member("active").ReadBool();
+    if (r.Has("tag")) {
+        FieldReader tag = r.Member("tag");
+        node.tag = tag.ReadString();
+        if (node.tag.empty()) tag.Fail("a tag cannot be empty");
+    }
+    if (r.Has("layer")) node.layer = r.Member("layer").ReadLayer();
+    if (r.Has("position")) node.position = r.Member("position").ReadVector3();
+    if (r.Has("rotation")) node.rotation = r.Member("rotation").ReadEuler();
+    if (r.Has("scale")) node.scale = r.Member("scale").ReadVector3();
+}
+
+// `anchorDepth`: how far the component's object is below the root its references start from; -1 in the
+// scene file, whose references start with a top-level name and go through the copy's own context.
+TemplateComponent ReadComponent(const FieldReader& r, int anchorDepth) {
+    r.ExpectKeys({"type", "fields"});
+    FieldReader typeValue = r.Member("type");
+    const std::string typeName = typeValue.ReadString();
+    const ContentRegistry::ComponentType* type = ContentRegistry::FindComponent(typeName);
+    if (!type) {
+        if (ContentRegistry::FindAsset(typeName))
+            typeValue.Fail(fmt::format("\"{}\" is an asset type, not a component type", typeName));
+        typeValue.Fail(fmt::format("unknown component type \"{}\"", typeName));
+    }
+    TemplateComponent component;
+    component.typeName = type->name;
+    component.create = type->create;
+    if (!r.Has("fields")) return component;
+    auto setters =
+        std::make_shared<const std::vector<FieldSetter>>(type->fields->Read(r.Member("fields"), type->name));
+    if (setters->empty()) return component;
+    component.setup.push_back(
+        [setters, object = type->object, anchorDepth](Component& target, CopyContext& copy) {
+            void* fields = object(target);
+            if (anchorDepth < 0) {
+                for (const FieldSetter& set : *setters)
+                    set(fields, &copy);
+                return;
+            }
+            // The template this component was authored in may sit anywhere in the copy (inlined into another
+            // template or into the scene): its references start at that template's root, found by walking up.
+            SceneObject* root = &target.GetSceneObject();
+            for (int i = 0; i < anchorDepth && root->ParentObject(); ++i)
+                root = root->ParentObject();
+            CopyContext local(*root);
+            for (const FieldSetter& set : *setters)
+                set(fields, &local);
+        });
+    return component;
+}
+
+TemplateNode ReadNode(const FieldReader& r, int depth, bool scene) {
+    if (r.Has("template")) {
+        r.ExpectKeys({"template", "name", "active", "tag", "layer", "position", "rotation", "scale"});
+        FieldReader source = r.Member("template");
+        std::shared_ptr<const Template> copied = source.LoadTemplate(source.ReadString(), "");
+        TemplateNode node = copied->root;
+        if (r.Has("name")) node.name = ReadObjectName(r.Member("name"));
+        ReadPlacement(r, node);
+        return node;
+    }
+    r.ExpectKeys(
+        {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"});
+    TemplateNode node;
+    node.name = ReadObjectName(r.Member("name"));
+    ReadPlacement(r, node);
+    if (r.Has("components")) {
+        FieldReader list = r.Member("components");
+        for (size_t i = 0, n = list.Size(); i < n; ++i)
+            node.components.push_back(ReadComponent(list.Element(i), scene ? -1 : depth));
+    }
+    if (r.Has("children")) {
+        FieldReader list = r.Member("children");
+        for (size_t i = 0, n = list.Size(); i < n; ++i)
+            node.children.push_back(ReadNode(list.Element(i), depth + 1, scene));
+    }
+    return node;
+}
+
+// Every inner reference of the file must name an object of its tree that has what the field needs.
+void CheckReferences(const ContentFile& file, const TemplateNode& root) {
+    const char* where = file.scope == ReferenceScope::Scene ? "the scene" : "the template";
+    for (const PendingReference& ref : file.references) {
+        const TemplateNode* target = root.FindNode(ref.path);
+        if (!target)
+            throw ContentError(file.name, ref.jsonPath,
+                               fmt::format("\"{}\" names no object of {}", ref.path, where));
+        if (!ContentRegistry::NodeHas(*target, ref.targetType))
+            throw ContentError(file.name, ref.jsonPath,
+                               fmt::format("the object \"{}\" has no {}", ref.path, ref.targetType));
+    }
+}
+
+} // namespace
+
+ContentLoader::ContentLoader(std::filesystem::path folder) : _folder(std::move(folder)) {}
+
+template <class F> auto ContentLoader::Transaction(F&& load) -> decltype(load()) {
+    const bool outermost = _depth++ == 0;
+    try {
+        auto result = load();
+        --_depth;
+        if (outermost) {
+            _templates.merge(_stagedTemplates);
+            _assets.merge(_stagedAssets);
+            _stagedTemplates.clear();
+            _stagedAssets.clear();
+        }
+        return result;
+    } catch (...) {
+        --_depth;
+        if (outermost) {
+            _stagedTemplates.clear();
+            _stagedAssets.clear();
+        }
+        throw;
+    }
+}
+
+std::shared_ptr<const Template> ContentLoader::LoadScene(std::string_view file) {
+    return Transaction([&] {
+        const std::string name(file);
+        if (!ValidName(name)) throw ContentError(name, "", InvalidName("scene file", name));
+        if (auto it = _scenes.find(name); it != _scenes.end()) return it->second;
+        if (!std::filesystem::is_regular_file(_folder / name))
+            throw ContentError(name, "", "the scene file does not exist");
+        std::shared_ptr<const Template> scene = ReadSceneFile(name);
+        _scenes.emplace(name, scene);
+        return scene;
+    });
+}
+
+std::shared_ptr<const Template> ContentLoader::LoadTemplate(std::string_view name) {
+    return LoadTemplateWithRoot(name, "");
+}
+
+std::shared_ptr<const Template> ContentLoader::LoadTemplateWithRoot(std::string_view name,
+                                                                    const std::string& rootType) {
+    return Transaction([&] { return TemplateFor(std::string(name), rootType, nullptr); });
+}
+
+std::shared_ptr<const Asset> ContentLoader::LoadAsset(std::string_view name) {
+    return Transaction([&] { return AssetFor(std::string(name), nullptr); });
+}
+
+void ContentLoader::ThrowAssetType(std::string_view name, const Asset& asset,
+                                   const std::string& expected) const {
+    throw ContentError("assets/" + std::string(name) + ".json", "/type",
+                       fmt::format("the asset is a {}, not a {}", TypeName(typeid(asset)), expected));
+}
+
+std::shared_ptr<const Template>
+ContentLoader::TemplateFor(const std::string& name, const std::string& rootType, const FieldReader* from) {
+    const std::string file = "templates/" + name + ".json";
+    auto refuse = [&](const std::string& reason) {
+        return from ? ContentError(from->File().name, from->Path(), reason) : ContentError(file, "", reason);
+    };
+    if (!ValidName(name)) {
+        if (from) from->Fail(InvalidName("template", name));
+        throw ContentError(name, "", InvalidName("template", name));
+    }
+    std::shared_ptr<const Template> found = Lookup(_templates, _stagedTemplates, file);
+    if (!found) {
+        if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
+            throw refuse(fmt::format("the template \"{}\" depends on itself: {} -> {}", name,
+                                     fmt::join(it, _reading.end(), " -> "), file));
+        if (!std::filesystem::is_regular_file(_folder / file))
+            throw from ? refuse(fmt::format("the template \"{}\" does not exist ({})", name, file))
+                       : refuse("the template does not exist");
+        try {
+            found = ReadTemplateFile(name, file);
+        } catch (const ContentError& e) {
+            if (from) throw e.NeededBy(from->File().name, from->Path());
+            throw;
+        }
+    }
+    if (!rootType.empty() && !ContentRegistry::NodeHas(found->root, rootType))
+        throw refuse(fmt::format("the template \"{}\" has no {} on its root", name, rootType));
+    return found;
+}
+
+std::shared_ptr<const Asset> ContentLoader::AssetFor(const std::string& name, const FieldReader* from) {
+    const std::string file = "assets/" + name + ".json";
+    auto refuse = [&](const std::string& reason) {
+        return from ? ContentError(from->File().name, from->Path(), reason) : ContentError(file, "", reason);
+    };
+    if (!ValidName(name)) {
+        if (from) from->Fail(InvalidName("asset", name));
+        throw ContentError(name, "", InvalidName("asset", name));
+    }
+    if (std::shared_ptr<const Asset> found = Lookup(_assets, _stagedAssets, file)) return found;
+    if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
+        throw refuse(fmt::format("the asset \"{}\" depends on itself: {} -> {}", name,
+                                 fmt::join(it, _reading.end(), " -> "), file));
+    if (!std::filesystem::is_regular_file(_folder / file))
+        throw from ? refuse(fmt::format("the asset \"{}\" does not exist ({})", name, file))
+                   : refuse("the asset does not exist");
+    try {
+        return ReadAssetFile(name, file);
+    } catch (const ContentError& e) {
+        if (from) throw e.NeededBy(from->File().name, from->Path());
+        throw;
+    }
+}
+
+std::shared_ptr<const Template> ContentLoader::ReadTemplateFile(const std::string& name,
+                                                                const std::string& file) {
+    ReadingScope reading(_reading, file);
+    const nlohmann::json json = ReadJson(_folder, file);
+    ContentFile state{*this, file, ReferenceScope::Template, {}};
+    auto made = std::make_shared<Template>(name);
+    made->root = ReadNode(FieldReader(state, json), 0, false);
+    CheckReferences(state, made->root);
+    _stagedTemplates.emplace(file, made);
+    return made;
+}
+
+std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& name, const std::string& file) {
+    ReadingScope reading(_reading, file);
+    const nlohmann::json json = ReadJson(_folder, file);
+    ContentFile state{*this, file, ReferenceScope::None, {}};
+    FieldReader root(state, json);
+    root.ExpectKeys({"type", "fields"});
+    FieldReader typeValue = root.Member("type");
+    const std::string typeName = typeValue.ReadString();
+    const ContentRegistry::AssetType* type = ContentRegistry::FindAsset(typeName);
+    if (!type) {
+        if (ContentRegistry::FindComponent(typeName))
+            typeValue.Fail(fmt::format("\"{}\" is a component type, not an asset type", typeName));
+        typeValue.Fail(fmt::format("unknown asset type \"{}\"", typeName));
+    }
+    std::shared_ptr<Asset> asset = type->create();
+    asset->SetName(name);
+    if (root.Has("fields")) {
+        void* fields = type->object(*asset);
+        for (const FieldSetter& set : type->fields->Read(root.Member("fields"), type->name))
+            set(fields, nullptr);
+    }
+    _stagedAssets.emplace(file, asset);
+    return asset;
+}
+
+std::shared_ptr<const Template> ContentLoader::ReadSceneFile(const std::string& file) {
+    ReadingScope reading(_reading, file);
+    const nlohmann::json json = ReadJson(_folder, file);
+    ContentFile state{*this, file, ReferenceScope::Scene, {}};
+    FieldReader root(state, json);
+    root.ExpectKeys({"objects"});
+    auto made = std::make_shared<Template>(file);
+    made->root.name = std::filesystem::path(file).stem().string();
+    FieldReader objects = root.Member("objects");
+    for (size_t i = 0, n = objects.Size(); i < n; ++i)
+        made->root.children.push_back(ReadNode(objects.Element(i), 0, true));
+    CheckReferences(state, made->root);
+    return made;
+}
+
+} // namespace Engine

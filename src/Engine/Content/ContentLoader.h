@@ -1,0 +1,93 @@
+// Reads the game's content folder: the scene, object templates and settings assets, checked as a whole
+// against the field registry. Every file is read once; asking again returns the same shared object.
+//
+// Layout (names are relative paths without "." or ".." segments, e.g. "levels/Level-1"):
+//   scene.json            {"objects": [node, ...]}, the top-level objects of the scene
+//   templates/<Name>.json one node, the template's root
+//   assets/<Name>.json    {"type": "Brackwater.Settings.GameSettings", "fields": {...}}
+// A node: {"name", "active", "tag", "layer" (a layer name), "position", "rotation" (Euler degrees),
+// "scale", "components": [{"type", "fields"}], "children": [node, ...]}; only "name" is required. A node
+// {"template": "Player", ...} inlines a copy of that template's tree there; it may override name, active,
+// tag, layer, position, rotation and scale of the copied root.
+//
+// Inner references (Ref<T> fields) are paths of object names. In a template file they start at that
+// file's root ("." is the root, "Arm/Hand" a descendant) and keep meaning that wherever the template is
+// inlined, so a template means the same on its own and inside another. In the scene file they start with
+// the name of a top-level object ("Canvas/Joystick"). The first child of a name wins, as at copy time.
+//
+// A load is all or nothing: a refused file (ContentError naming the file, the JSON path in it and the
+// reason) leaves the caches as they were, including every other file read on its behalf. Templates that
+// depend on themselves, by inlining or by TemplateRef, are refused.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Content/Asset.h"
+#include "Engine/Content/AssetRef.h"
+#include "Engine/Content/ContentError.h"
+#include "Engine/Content/FieldCodec.h"
+#include "Engine/Core/Template.h"
+
+namespace Engine {
+
+class FieldReader;
+
+class ContentLoader {
+public:
+    explicit ContentLoader(std::filesystem::path folder);
+    ContentLoader(const ContentLoader&) = delete;
+    ContentLoader& operator=(const ContentLoader&) = delete;
+
+    // A template whose root's children are the scene's top-level objects, for Scene::Load.
+    std::shared_ptr<const Template> LoadScene(std::string_view file = "scene.json");
+    std::shared_ptr<const Template> LoadTemplate(std::string_view name);
+    // Also refuses a template whose root carries no T.
+    template <class T> TemplateRef<T> LoadTemplate(std::string_view name) {
+        return TemplateRef<T>(LoadTemplateWithRoot(name, ContentTypeName<T>()));
+    }
+    std::shared_ptr<const Asset> LoadAsset(std::string_view name);
+    // Also refuses an asset of another type.
+    template <class T> AssetRef<T> LoadAsset(std::string_view name) {
+        std::shared_ptr<const Asset> asset = LoadAsset(name);
+        auto typed = std::dynamic_pointer_cast<const T>(asset);
+        if (!typed) ThrowAssetType(name, *asset, TypeNameOf<T>());
+        return AssetRef<T>(std::move(typed));
+    }
+
+    const std::filesystem::path& Folder() const { return _folder; }
+
+private:
+    friend class FieldReader;
+
+    // `from` is the field or node that asked, for the message of a refusal; null for a direct call.
+    std::shared_ptr<const Template> TemplateFor(const std::string& name, const std::string& rootType,
+                                                const FieldReader* from);
+    std::shared_ptr<const Asset> AssetFor(const std::string& name, const FieldReader* from);
+    std::shared_ptr<const Template> ReadTemplateFile(const std::string& name, const std::string& file);
+    std::shared_ptr<const Asset> ReadAssetFile(const std::string& name, const std::string& file);
+    std::shared_ptr<const Template> ReadSceneFile(const std::string& file);
+    std::shared_ptr<const Template> LoadTemplateWithRoot(std::string_view name, const std::string& rootType);
+    [[noreturn]] void ThrowAssetType(std::string_view name, const Asset& asset,
+                                     const std::string& expected) const;
+    // Runs one load requested from outside; publishes what it read only if it succeeds.
+    template <class F> auto Transaction(F&& load) -> decltype(load());
+
+    std::filesystem::path _folder;
+    std::map<std::string, std::shared_ptr<const Template>>
+        _templates; // by file, e.g. "templates/Player.json"
+    std::map<std::string, std::shared_ptr<const Asset>> _assets;
+    std::map<std::string, std::shared_ptr<const Template>> _scenes;
+    // Read by the load in progress; moved into the caches above when it succeeds, dropped when it fails.
+    std::map<std::string, std::shared_ptr<const Template>> _stagedTemplates;
+    std::map<std::string, std::shared_ptr<const Asset>> _stagedAssets;
+    // The files being read, outermost first: a file asked for again on the way in is a cycle.
+    std::vector<std::string> _reading;
+    int _depth = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,84 @@
+#include "Engine/Content/ContentRegistry.h"
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <functional>
+#include <map>
+
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Template.h"
+#include "Engine/Core/Transform.h"
+
+namespace Engine {
+
+namespace {
+std::map<std::string, ContentRegistry::ComponentType, std::less<>>& Components() {
+    static std::map<std::string, ContentRegistry::ComponentType, std::less<>> components;
+    return components;
+}
+std::map<std::string, ContentRegistry::AssetType, std::less<>>& Assets() {
+    static std::map<std::string, ContentRegistry::AssetType, std::less<>> assets;
+    return assets;
+}
+
+// The class hierarchy as the C++ runtime records it for dynamic_cast (the Itanium C++ ABI type
+// information, which every compiler of our platforms emits). Only public bases count: GetComponent<T>
+// cannot see a component through a private one.
+void CollectLineage(const std::type_info& type, std::vector<std::string>& out) {
+    std::string name = TypeName(type);
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    if (auto* single = dynamic_cast<const abi::__si_class_type_info*>(&type)) {
+        CollectLineage(*single->__base_type, out);
+    } else if (auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&type)) {
+        for (unsigned i = 0; i < multiple->__base_count; ++i)
+            if (multiple->__base_info[i].__is_public_p())
+                CollectLineage(*multiple->__base_info[i].__base_type, out);
+    }
+}
+} // namespace
+
+std::string PointeeTypeName(const std::type_info& pointerType) {
+    std::string name = TypeName(pointerType);
+    if (!name.empty() && name.back() == '*') name.pop_back();
+    return name;
+}
+
+std::vector<std::string> ContentRegistry::Lineage(const std::type_info& type) {
+    std::vector<std::string> lineage;
+    CollectLineage(type, lineage);
+    return lineage;
+}
+
+void ContentRegistry::AddComponent(ComponentType type) {
+    std::string name = type.name;
+    Components().try_emplace(std::move(name), std::move(type));
+}
+
+void ContentRegistry::AddAsset(AssetType type) {
+    std::string name = type.name;
+    Assets().try_emplace(std::move(name), std::move(type));
+}
+
+const ContentRegistry::ComponentType* ContentRegistry::FindComponent(std::string_view typeName) {
+    auto it = Components().find(typeName);
+    return it == Components().end() ? nullptr : &it->second;
+}
+
+const ContentRegistry::AssetType* ContentRegistry::FindAsset(std::string_view typeName) {
+    auto it = Assets().find(typeName);
+    return it == Assets().end() ? nullptr : &it->second;
+}
+
+bool ContentRegistry::NodeHas(const TemplateNode& node, std::string_view typeName) {
+    static const std::vector<std::string> transform = Lineage(typeid(Transform));
+    auto named = [&](const std::vector<std::string>& lineage) {
+        return std::find(lineage.begin(), lineage.end(), typeName) != lineage.end();
+    };
+    if (typeName == TypeNameOf<SceneObject>() || named(transform)) return true;
+    for (const TemplateComponent& component : node.components)
+        if (const ComponentType* type = FindComponent(component.typeName); type && named(type->lineage))
+            return true;
+    return false;
+}
+
+} // namespace Engine

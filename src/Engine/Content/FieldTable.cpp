@@ -1,0 +1,31 @@
+#include "Engine/Content/FieldTable.h"
+
+#include <stdexcept>
+
+#include "Engine/Content/FieldReader.h"
+
+namespace Engine {
+
+FieldInfo& FieldTable::Add(FieldInfo info) {
+    if (Find(info.name)) throw std::logic_error("the field \"" + info.name + "\" is registered twice");
+    _fields.push_back(std::move(info));
+    return _fields.back();
+}
+
+const FieldInfo* FieldTable::Find(std::string_view name) const {
+    for (const FieldInfo& info : _fields)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+std::vector<FieldSetter> FieldTable::Read(const FieldReader& values, const std::string& ownerType) const {
+    std::vector<FieldSetter> setters;
+    values.ForEachMember([&](const std::string& key, const FieldReader& value) {
+        const FieldInfo* info = Find(key);
+        if (!info) value.Fail("unknown field \"" + key + "\" of " + ownerType);
+        setters.push_back(info->read(value, *info));
+    });
+    return setters;
+}
+
+} // namespace Engine

@@ -1,0 +1,51 @@
+// The authored fields of one class, as the content loader sees them: for each field its name, how to read
+// its JSON value, and its editor limits. Built once per class from the class's RegisterFields.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+
+class CopyContext;
+class FieldReader;
+
+// Writes one field value, read and checked at load time, into an object of the owning class. `references`
+// resolves inner references to the objects of the copy being made; it is null for assets, which cannot
+// hold inner references.
+using FieldSetter = std::function<void(void* object, const CopyContext* references)>;
+
+struct FieldInfo {
+    std::string name;
+    // Reads (and checks) the JSON value under the reader; throws ContentError when it is refused.
+    std::function<FieldSetter(const FieldReader& value, const FieldInfo& info)> read;
+    // Editor limits, for numbers and lists of numbers.
+    bool numeric = false;
+    bool hasRange = false;
+    double min = 0;
+    double max = 0;
+    // Enum fields: the authored names and their values.
+    std::vector<std::pair<std::string, int64_t>> enumNames;
+};
+
+class FieldTable {
+public:
+    // Refuses (std::logic_error) a second field of the same name: that is a registration mistake.
+    FieldInfo& Add(FieldInfo info);
+    FieldInfo& At(size_t index) { return _fields[index]; }
+    const FieldInfo* Find(std::string_view name) const;
+    const std::vector<FieldInfo>& Entries() const { return _fields; }
+
+    // Reads a JSON object of field values of `ownerType`: one setter per field present.
+    // An unknown field name is refused; absent fields keep the defaults of the class.
+    std::vector<FieldSetter> Read(const FieldReader& values, const std::string& ownerType) const;
+
+private:
+    std::vector<FieldInfo> _fields;
+};
+
+} // namespace Engine

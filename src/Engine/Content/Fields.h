@@ -1,0 +1,148 @@
+// Declares the authored fields of a class, once, in the class's static RegisterFields:
+//
+//     static void RegisterFields(Engine::Fields<Turret>& f) {
+//         f.Base<Weapon>();                                  // the fields Weapon registered, first
+//         f.Field("fireRate", &Turret::fireRate).Range(0.2f, 20.0f);
+//         f.Field("target", &Turret::target);              // Ref<T>: path inside the template
+//         f.Enum("kind", &Turret::kind, {{"Pistol", Kind::Pistol}, {"Rifle", Kind::Rifle}});
+//     }
+//
+// Supported field types: bool, integers, float, std::string, Vector2/3/4, Quaternion (Euler degrees),
+// Color, LayerMask, enums (through Enum), Ref<T>, AssetRef<T>, TemplateRef<T>, nested records (structs
+// with their own RegisterFields) and std::vector of each of these.
+//
+// Base classes: a class with a RegisterFields of its own lists its base's fields with Base<B>() (first,
+// by convention). A class that declares none has the fields of the base whose RegisterFields it inherits;
+// a class with none anywhere has no authored fields.
+#pragma once
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Engine/Content/FieldCodec.h"
+
+namespace Engine {
+
+// Options of the field just declared.
+class FieldOption {
+public:
+    FieldOption(FieldTable& table, size_t index) : _table(&table), _index(index) {}
+    // Editor limits of a number (or of each number of a list): values outside are refused at load.
+    FieldOption& Range(double min, double max) {
+        FieldInfo& info = _table->At(_index);
+        if (!info.numeric) throw std::logic_error("Range on the non-numeric field \"" + info.name + "\"");
+        if (min > max) throw std::logic_error("Range with min above max on the field \"" + info.name + "\"");
+        info.hasRange = true;
+        info.min = min;
+        info.max = max;
+        return *this;
+    }
+
+private:
+    FieldTable* _table;
+    size_t _index;
+};
+
+template <class T> class Fields {
+public:
+    explicit Fields(FieldTable& table) : _table(table) {}
+
+    // `member` may belong to a base of T (a field a template base declares, for example).
+    template <class M, class C> FieldOption Field(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the member belongs to another class");
+        static_assert(!std::is_member_function_pointer_v<M C::*>, "a field is a data member");
+        static_assert(!IsEnumField<M>::value, "an enum field needs its names: register it with Enum()");
+        static_assert(FieldCodec<M>::Supported, "this field type cannot be read from content");
+        FieldInfo info;
+        info.name = std::move(name);
+        info.numeric = IsNumericField<M>::value;
+        info.read = [member](const FieldReader& r, const FieldInfo& i) {
+            return ReadMember<T>(member, r, i);
+        };
+        return Add(std::move(info));
+    }
+
+    // An enum (or a list of enums) authored by name.
+    template <class E, class C>
+    FieldOption Enum(std::string name, E C::*member,
+                     std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
+        static_assert(std::is_enum_v<E>, "Enum() is for enum members");
+        return AddEnum<E>(std::move(name), member, names);
+    }
+    template <class E, class C>
+    FieldOption Enum(std::string name, std::vector<E> C::*member,
+                     std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
+        static_assert(std::is_enum_v<E>, "Enum() is for lists of enum members");
+        return AddEnum<E>(std::move(name), member, names);
+    }
+
+    // Adds the fields of the registered base class B, as B declared them.
+    template <class B> Fields& Base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>() needs a base class of T");
+        static_assert(HasRegisterFields<B>, "the base class has no RegisterFields");
+        for (const FieldInfo& inherited : FieldTableOf<B>().Entries()) {
+            FieldInfo info = inherited;
+            info.read = [read = inherited.read](const FieldReader& r, const FieldInfo& i) -> FieldSetter {
+                FieldSetter set = read(r, i);
+                return [set = std::move(set)](void* object, const CopyContext* references) {
+                    set(static_cast<B*>(static_cast<T*>(object)), references);
+                };
+            };
+            _table.Add(std::move(info));
+        }
+        return *this;
+    }
+
+private:
+    FieldOption Add(FieldInfo info) {
+        _table.Add(std::move(info));
+        return FieldOption(_table, _table.Entries().size() - 1);
+    }
+
+    template <class E, class M, class C>
+    FieldOption AddEnum(std::string name, M C::*member,
+                        std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
+        static_assert(std::is_base_of_v<C, T>, "the member belongs to another class");
+        FieldInfo info;
+        info.name = std::move(name);
+        for (const auto& [text, value] : names) {
+            for (const auto& known : info.enumNames)
+                if (known.first == text)
+                    throw std::logic_error("the enum name \"" + std::string(text) + "\" of the field \"" +
+                                           info.name + "\" is listed twice");
+            info.enumNames.emplace_back(std::string(text), static_cast<int64_t>(value));
+        }
+        info.read = [member](const FieldReader& r, const FieldInfo& i) {
+            return ReadMember<T>(member, r, i);
+        };
+        return Add(std::move(info));
+    }
+
+    FieldTable& _table;
+};
+
+// The class whose RegisterFields a class inherits, from the function's parameter.
+template <class F> struct RegisterFieldsOwner {};
+template <class B> struct RegisterFieldsOwner<void (*)(Fields<B>&)> { using Type = B; };
+
+template <class T> const FieldTable& FieldTableOf() {
+    static const FieldTable table = [] {
+        FieldTable built;
+        Fields<T> fields(built);
+        if constexpr (HasRegisterFields<T>) {
+            T::RegisterFields(fields);
+        } else if constexpr (requires { &T::RegisterFields; }) {
+            using Owner = typename RegisterFieldsOwner<decltype(&T::RegisterFields)>::Type;
+            fields.template Base<Owner>();
+        }
+        return built;
+    }();
+    return table;
+}
+
+} // namespace Engine

@@ -1,0 +1,217 @@
+// Components, assets and records the content tests read from files, and a scratch content folder.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Engine/Content/AssetRef.h"
+#include "Engine/Content/ContentRegistry.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Layers.h"
+#include "Engine/Core/Template.h"
+#include "Engine/Core/Transform.h"
+
+namespace ContentTest {
+
+enum class Kind { Pistol, Rifle, Shotgun };
+
+class Bullet : public Engine::Component {
+public:
+    float damage = 1;
+    static void RegisterFields(Engine::Fields<Bullet>& f) { f.Field("damage", &Bullet::damage); }
+};
+
+// No authored fields: a class without RegisterFields.
+class Marker : public Engine::Component {};
+
+struct PoolEntry {
+    std::string tag;
+    Engine::TemplateRef<Bullet> poolObject;
+    int32_t size = 0;
+    Engine::Ref<Engine::Transform> anchor;
+    static void RegisterFields(Engine::Fields<PoolEntry>& f) {
+        f.Field("tag", &PoolEntry::tag);
+        f.Field("poolObject", &PoolEntry::poolObject);
+        f.Field("size", &PoolEntry::size).Range(0, 100);
+        f.Field("anchor", &PoolEntry::anchor);
+    }
+};
+
+struct Muzzle {
+    Engine::Color flash = Engine::Color::White();
+    float scale = 1;
+    static void RegisterFields(Engine::Fields<Muzzle>& f) {
+        f.Field("flash", &Muzzle::flash);
+        f.Field("scale", &Muzzle::scale);
+    }
+};
+
+class Settings : public Engine::Asset {
+public:
+    float speed = 1;
+    std::string title = "untitled";
+    Muzzle muzzle;
+    Engine::TemplateRef<Bullet> bullet;
+    PoolEntry pool; // its anchor cannot be authored in an asset
+    static void RegisterFields(Engine::Fields<Settings>& f) {
+        f.Field("speed", &Settings::speed).Range(0, 10);
+        f.Field("title", &Settings::title);
+        f.Field("muzzle", &Settings::muzzle);
+        f.Field("bullet", &Settings::bullet);
+        f.Field("pool", &Settings::pool);
+    }
+};
+
+class OtherAsset : public Engine::Asset {
+public:
+    int32_t level = 0;
+    static void RegisterFields(Engine::Fields<OtherAsset>& f) { f.Field("level", &OtherAsset::level); }
+};
+
+class Weapon : public Engine::Component {
+public:
+    float fireRate = 1;
+    Kind kind = Kind::Pistol;
+    std::vector<Kind> modes;
+    static void RegisterFields(Engine::Fields<Weapon>& f) {
+        f.Field("fireRate", &Weapon::fireRate).Range(0.2f, 20.0f);
+        f.Enum("kind", &Weapon::kind,
+               {{"Pistol", Kind::Pistol}, {"Rifle", Kind::Rifle}, {"Shotgun", Kind::Shotgun}});
+        f.Enum("modes", &Weapon::modes,
+               {{"Pistol", Kind::Pistol}, {"Rifle", Kind::Rifle}, {"Shotgun", Kind::Shotgun}});
+    }
+};
+
+class Turret : public Weapon {
+public:
+    bool armed = true;
+    int32_t ammo = 30;
+    std::string label = "turret";
+    Engine::Vector2 v2{0, 0};
+    Engine::Vector3 offset{0, 0, 0};
+    Engine::Vector4 v4{0, 0, 0, 0};
+    Engine::Quaternion aim{1, 0, 0, 0};
+    Engine::Color tint = Engine::Color::White();
+    Engine::LayerMask mask;
+    std::vector<float> steps;
+    Engine::Ref<Engine::Transform> barrel;
+    Engine::Ref<Engine::SceneObject> head;
+    Engine::Ref<Weapon> partner;
+    std::vector<Engine::Ref<Engine::Transform>> waypoints;
+    Engine::AssetRef<Settings> settings;
+    Engine::TemplateRef<Bullet> bullet;
+    std::vector<PoolEntry> pools;
+    static void RegisterFields(Engine::Fields<Turret>& f) {
+        f.Base<Weapon>();
+        f.Field("armed", &Turret::armed);
+        f.Field("ammo", &Turret::ammo);
+        f.Field("label", &Turret::label);
+        f.Field("v2", &Turret::v2);
+        f.Field("offset", &Turret::offset);
+        f.Field("v4", &Turret::v4);
+        f.Field("aim", &Turret::aim);
+        f.Field("tint", &Turret::tint);
+        f.Field("mask", &Turret::mask);
+        f.Field("steps", &Turret::steps).Range(-1, 1);
+        f.Field("barrel", &Turret::barrel);
+        f.Field("head", &Turret::head);
+        f.Field("partner", &Turret::partner);
+        f.Field("waypoints", &Turret::waypoints);
+        f.Field("settings", &Turret::settings);
+        f.Field("bullet", &Turret::bullet);
+        f.Field("pools", &Turret::pools);
+    }
+};
+
+// A weapon that is also something else: a class with two bases.
+class Noisy {
+public:
+    virtual ~Noisy() = default;
+    virtual int Volume() const { return 3; }
+};
+// Declares no RegisterFields: it has the fields of Weapon, whose RegisterFields it inherits.
+class Sentinel : public Weapon, public Noisy {};
+
+// Refers to whatever is at a path, by the most general types.
+class Watcher : public Engine::Component {
+public:
+    Engine::Ref<Engine::Component> anyComponent;
+    Engine::Ref<Engine::SceneObject> object;
+    Engine::Ref<Weapon> weapon;
+    Engine::Color tint;
+    static void RegisterFields(Engine::Fields<Watcher>& f) {
+        f.Field("anyComponent", &Watcher::anyComponent);
+        f.Field("object", &Watcher::object);
+        f.Field("weapon", &Watcher::weapon);
+        f.Field("tint", &Watcher::tint);
+    }
+};
+
+// Notes in its creation step whether its references were already set: field values come first.
+class Follower : public Engine::Component {
+public:
+    Engine::Ref<Turret> turret;
+    Engine::Ref<Weapon> weapon;
+    Engine::Ref<Engine::Transform> target;
+    bool sawTurretOnCreate = false;
+    void OnCreate() override { sawTurretOnCreate = static_cast<bool>(turret); }
+    static void RegisterFields(Engine::Fields<Follower>& f) {
+        f.Field("turret", &Follower::turret);
+        f.Field("weapon", &Follower::weapon);
+        f.Field("target", &Follower::target);
+    }
+};
+
+inline void RegisterTestTypes() {
+    using Engine::ContentRegistry;
+    ContentRegistry::Record<PoolEntry>();
+    ContentRegistry::Record<Muzzle>();
+    ContentRegistry::Asset<Settings>();
+    ContentRegistry::Asset<OtherAsset>();
+    ContentRegistry::Component<Bullet>();
+    ContentRegistry::Component<Marker>();
+    ContentRegistry::Component<Weapon>();
+    ContentRegistry::Component<Turret>();
+    ContentRegistry::Component<Follower>();
+    ContentRegistry::Component<Sentinel>();
+    ContentRegistry::Component<Watcher>();
+}
+
+// The fixture content beside this file.
+inline std::filesystem::path DataFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "data";
+}
+
+// A content folder of its own, removed afterwards.
+class ScratchContent {
+public:
+    ScratchContent() {
+        std::string pattern =
+            (std::filesystem::path(testing::TempDir()) / "tarnfield-content-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        _path = pattern;
+    }
+    ~ScratchContent() {
+        std::error_code error;
+        std::filesystem::remove_all(_path, error);
+    }
+    ScratchContent(const ScratchContent&) = delete;
+    ScratchContent& operator=(const ScratchContent&) = delete;
+
+    void Write(const std::string& file, const std::string& text) const {
+        std::filesystem::create_directories((_path / file).parent_path());
+        std::ofstream(_path / file, std::ios::binary | std::ios::trunc) << text;
+    }
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+} // namespace ContentTest

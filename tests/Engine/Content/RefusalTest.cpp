@@ -1,0 +1,277 @@
+// Every kind of faulty content file is refused as a whole, with the file, the JSON path and the reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ContentTestTypes.h"
+#include "Engine/Content/ContentLoader.h"
+
+using namespace Engine;
+using namespace ContentTest;
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct Refusal {
+    const char* what;
+    Files files;
+    // "scene", "scene:<file>", "template:<name>", "asset:<name>", "bullet-template:<name>" (as
+    // TemplateRef<Bullet>) or "other-asset:<name>" (as AssetRef<OtherAsset>).
+    std::string load;
+    std::string expected;
+};
+
+// A scene whose first object has a Marker, then a Turret with these fields: /objects/0/components/1/fields.
+Files TurretScene(const std::string& fields) {
+    return {{"scene.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentTest.Marker"},
+        {"type": "ContentTest.Turret", "fields": )" +
+                               fields + "}]}]}"}};
+}
+
+// A template T whose root has a Turret with these fields (/components/0/fields), above Base/Barrel.
+Files TurretTemplate(const std::string& fields) {
+    return {{"templates/T.json",
+             R"({"name": "T", "components": [{"type": "ContentTest.Turret", "fields": )" + fields +
+                 R"(}], "children": [{"name": "Base", "children": [{"name": "Barrel"}]}]})"}};
+}
+
+const Files BaseFiles = {
+    {"templates/Bullet.json", R"({"name": "Bullet", "components": [{"type": "ContentTest.Bullet"}]})"},
+    {"templates/Plain.json", R"({"name": "Plain", "components": [{"type": "ContentTest.Marker"}]})"},
+    {"templates/Broken.json", R"({"name": "Broken", "components": [{"type": "ContentTest.Bullet",
+        "fields": {"damage": "lots"}}]})"},
+    {"assets/Settings.json", R"({"type": "ContentTest.Settings"})"},
+    {"assets/Other.json", R"({"type": "ContentTest.OtherAsset"})"},
+    {"assets/Broken.json", R"({"type": "ContentTest.Settings", )"},
+};
+
+const std::vector<Refusal> Refusals = {
+    // Values and limits.
+    {"above the range", TurretScene(R"({"fireRate": 25})"), "scene",
+     "scene.json: /objects/0/components/1/fields/fireRate: 25 is outside 0.2..20"},
+    {"below the range", TurretScene(R"({"fireRate": 0.1})"), "scene",
+     "/fields/fireRate: 0.1 is outside 0.2..20"},
+    {"range of a list element", TurretScene(R"({"steps": [0, 2]})"), "scene",
+     "/fields/steps/1: 2 is outside -1..1"},
+    {"range inside a record of a list", TurretScene(R"({"pools": [{"size": 1}, {"size": 500}]})"), "scene",
+     "scene.json: /objects/0/components/1/fields/pools/1/size: 500 is outside 0..100"},
+    {"range in an asset",
+     {{"assets/X.json", R"({"type": "ContentTest.Settings", "fields": {"speed": 11}})"}},
+     "asset:X",
+     "assets/X.json: /fields/speed: 11 is outside 0..10"},
+    {"bool", TurretScene(R"({"armed": 1})"), "scene", "/fields/armed: expected true or false, got 1"},
+    {"fraction for an integer", TurretScene(R"({"ammo": 2.5})"), "scene",
+     "/fields/ammo: expected a whole number, got 2.5"},
+    {"integer too large", TurretScene(R"({"ammo": 3000000000})"), "scene",
+     "/fields/ammo: 3000000000 is outside -2147483648..2147483647"},
+    {"string", TurretScene(R"({"label": 5})"), "scene", "/fields/label: expected a string, got 5"},
+    {"vector length", TurretScene(R"({"offset": [1, 2]})"), "scene",
+     "/fields/offset: expected [x, y, z] (3 numbers), got [1,2]"},
+    {"vector element", TurretScene(R"({"offset": [1, "2", 3]})"), "scene",
+     "/fields/offset/1: expected a number, got \"2\""},
+    {"rotation", TurretScene(R"({"aim": "up"})"), "scene", "/fields/aim: expected Euler angles in degrees"},
+    {"colour channel", TurretScene(R"({"tint": [1, 1.5, 0]})"), "scene",
+     "/fields/tint/1: 1.5 is outside 0..1"},
+    {"colour text", TurretScene(R"({"tint": "#12345"})"), "scene", "/fields/tint: expected a colour"},
+    {"enum name", TurretScene(R"({"kind": "Sniper"})"), "scene",
+     "/fields/kind: unknown name \"Sniper\" (expected one of Pistol, Rifle, Shotgun)"},
+    {"enum name in a list", TurretScene(R"({"modes": ["Rifle", "Laser"]})"), "scene",
+     "/fields/modes/1: unknown name \"Laser\""},
+    {"layer in a mask", TurretScene(R"({"mask": ["Enemy", "Water"]})"), "scene",
+     "/fields/mask/1: unknown layer \"Water\""},
+    {"record that is not an object", TurretScene(R"({"pools": [3]})"), "scene",
+     "/fields/pools/0: expected an object, got 3"},
+    // Names of types, fields and keys.
+    {"unknown field", TurretScene(R"({"bogus": 1})"), "scene",
+     "scene.json: /objects/0/components/1/fields/bogus: unknown field \"bogus\" of ContentTest.Turret"},
+    {"unknown field of a record", TurretScene(R"({"pools": [{"sise": 1}]})"), "scene",
+     "/fields/pools/0/sise: unknown field \"sise\" of ContentTest.PoolEntry"},
+    {"unknown component type",
+     {{"scene.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentTest.Nope"}]}]})"}},
+     "scene",
+     "scene.json: /objects/0/components/0/type: unknown component type \"ContentTest.Nope\""},
+    {"asset type as a component",
+     {{"scene.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentTest.Settings"}]}]})"}},
+     "scene",
+     "/objects/0/components/0/type: \"ContentTest.Settings\" is an asset type, not a component type"},
+    {"component without a type",
+     {{"scene.json", R"({"objects": [{"name": "A", "components": [{"fields": {}}]}]})"}},
+     "scene",
+     "/objects/0/components/0: \"type\" is missing"},
+    {"unknown node layer",
+     {{"scene.json", R"({"objects": [{"name": "A", "layer": "Water"}]})"}},
+     "scene",
+     "scene.json: /objects/0/layer: unknown layer \"Water\""},
+    {"unknown node key",
+     {{"scene.json", R"({"objects": [{"name": "A", "colour": "red"}]})"}},
+     "scene",
+     "scene.json: /objects/0/colour: unknown key \"colour\""},
+    {"node without a name",
+     {{"templates/T.json", R"({"name": "T", "children": [{"tag": "Player"}]})"}},
+     "template:T",
+     "templates/T.json: /children/0: \"name\" is missing"},
+    {"name with a slash",
+     {{"templates/T.json", R"({"name": "A/B"})"}},
+     "template:T",
+     "templates/T.json: /name: the object name \"A/B\" cannot contain '/'"},
+    {"node position",
+     {{"scene.json", R"({"objects": [{"name": "A", "position": [0, 0]}]})"}},
+     "scene",
+     "scene.json: /objects/0/position: expected [x, y, z]"},
+    {"components on a template copy",
+     {{"scene.json", R"({"objects": [{"template": "Bullet", "components": []}]})"}},
+     "scene",
+     "scene.json: /objects/0/components: unknown key \"components\""},
+    // Inner references.
+    {"reference to no object", TurretTemplate(R"({"barrel": "Base/Nothing"})"), "template:T",
+     "templates/T.json: /components/0/fields/barrel: \"Base/Nothing\" names no object of the template"},
+    {"reference to an object without the component", TurretTemplate(R"({"partner": "Base"})"), "template:T",
+     "templates/T.json: /components/0/fields/partner: the object \"Base\" has no ContentTest.Weapon"},
+    {"reference going up", TurretTemplate(R"({"waypoints": ["Base", "../X"]})"), "template:T",
+     "templates/T.json: /components/0/fields/waypoints/1: the reference \"../X\" may not go up"},
+    {"reference in a record", TurretTemplate(R"({"pools": [{"anchor": "Barrel"}]})"), "template:T",
+     "templates/T.json: /components/0/fields/pools/0/anchor: \"Barrel\" names no object of the template"},
+    {"scene reference to the virtual root", TurretScene(R"({"barrel": "."})"), "scene",
+     "scene.json: /objects/0/components/1/fields/barrel: the reference \".\" must start with the name of a "
+     "top-level"},
+    {"scene reference to no object", TurretScene(R"({"barrel": "Ghost/Arm"})"), "scene",
+     "/fields/barrel: \"Ghost/Arm\" names no object of the scene"},
+    {"reference inside an asset",
+     {{"assets/X.json", R"({"type": "ContentTest.Settings", "fields": {"pool": {"anchor": "A"}}})"}},
+     "asset:X",
+     "assets/X.json: /fields/pool/anchor: an asset cannot refer to an object"},
+    // Assets and templates by name.
+    {"missing asset", TurretScene(R"({"settings": "Missing"})"), "scene",
+     "scene.json: /objects/0/components/1/fields/settings: the asset \"Missing\" does not exist "
+     "(assets/Missing.json)"},
+    {"asset of another type", TurretScene(R"({"settings": "Other"})"), "scene",
+     "/fields/settings: the asset \"Other\" is a ContentTest.OtherAsset, not a ContentTest.Settings"},
+    {"asset name going up", TurretScene(R"({"settings": "../scene"})"), "scene",
+     "/fields/settings: \"../scene\" is not a valid asset name"},
+    {"missing template", TurretScene(R"({"bullet": "Nope"})"), "scene",
+     "/fields/bullet: the template \"Nope\" does not exist (templates/Nope.json)"},
+    {"template without the root component", TurretScene(R"({"bullet": "Plain"})"), "scene",
+     "/fields/bullet: the template \"Plain\" has no ContentTest.Bullet on its root"},
+    {"template name going up", TurretScene(R"({"bullet": "levels/../../scene"})"), "scene",
+     "/fields/bullet: \"levels/../../scene\" is not a valid template name"},
+    {"absolute template name", TurretScene(R"({"bullet": "/etc/passwd"})"), "scene",
+     "/fields/bullet: \"/etc/passwd\" is not a valid template name"},
+    {"missing inlined template",
+     {{"scene.json", R"({"objects": [{"template": "Nope"}]})"}},
+     "scene",
+     "scene.json: /objects/0/template: the template \"Nope\" does not exist"},
+    {"inlining cycle",
+     {{"templates/A.json", R"({"name": "A", "children": [{"template": "B"}]})"},
+      {"templates/B.json", R"({"name": "B", "children": [{"template": "A"}]})"}},
+     "template:A",
+     "templates/B.json: /children/0/template: the template \"A\" depends on itself: templates/A.json -> "
+     "templates/B.json -> templates/A.json"},
+    {"template referring to itself",
+     {{"templates/Self.json", R"({"name": "Self", "components": [{"type": "ContentTest.Turret",
+        "fields": {"bullet": "Self"}}]})"}},
+     "template:Self",
+     "templates/Self.json: /components/0/fields/bullet: the template \"Self\" depends on itself"},
+    {"fault inside an inlined template",
+     {{"scene.json", R"({"objects": [{"template": "Broken"}]})"}},
+     "scene",
+     "templates/Broken.json: /components/0/fields/damage: expected a number, got \"lots\" (needed by "
+     "scene.json at "
+     "/objects/0/template)"},
+    {"fault inside a referenced asset", TurretScene(R"({"settings": "Broken"})"), "scene",
+     "assets/Broken.json: not valid JSON"},
+    // Whole files.
+    {"invalid JSON",
+     {{"templates/T.json", R"({"name": "T",)"}},
+     "template:T",
+     "templates/T.json: not valid JSON: parse error at line 1"},
+    {"scene that is not an object",
+     {{"scene.json", "[1, 2]"}},
+     "scene",
+     "scene.json: expected an object, got [1,2]"},
+    {"scene without objects", {{"scene.json", "{}"}}, "scene", "scene.json: \"objects\" is missing"},
+    {"scene file outside the folder",
+     {},
+     "scene:../scene.json",
+     "\"../scene.json\" is not a valid scene file name"},
+    {"missing scene file", {}, "scene:none.json", "none.json: the scene file does not exist"},
+    {"missing template file", {}, "template:Nope", "templates/Nope.json: the template does not exist"},
+    {"unknown asset type",
+     {{"assets/X.json", R"({"type": "ContentTest.Nope"})"}},
+     "asset:X",
+     "assets/X.json: /type: unknown asset type \"ContentTest.Nope\""},
+    {"component type as an asset",
+     {{"assets/X.json", R"({"type": "ContentTest.Bullet"})"}},
+     "asset:X",
+     "assets/X.json: /type: \"ContentTest.Bullet\" is a component type, not an asset type"},
+    {"unknown asset key",
+     {{"assets/X.json", R"({"type": "ContentTest.Settings", "feilds": {}})"}},
+     "asset:X",
+     "assets/X.json: /feilds: unknown key \"feilds\""},
+    {"typed template load",
+     {},
+     "bullet-template:Plain",
+     "templates/Plain.json: the template \"Plain\" has no ContentTest.Bullet on its root"},
+    {"typed asset load",
+     {},
+     "other-asset:Settings",
+     "assets/Settings.json: /type: the asset is a ContentTest.Settings, not a ContentTest.OtherAsset"},
+};
+
+void Load(ContentLoader& loader, const std::string& load) {
+    const size_t colon = load.find(':');
+    const std::string kind = load.substr(0, colon);
+    const std::string name = colon == std::string::npos ? std::string() : load.substr(colon + 1);
+    if (kind == "scene")
+        name.empty() ? loader.LoadScene() : loader.LoadScene(name);
+    else if (kind == "template")
+        loader.LoadTemplate(name);
+    else if (kind == "asset")
+        loader.LoadAsset(name);
+    else if (kind == "bullet-template")
+        loader.LoadTemplate<Bullet>(name);
+    else if (kind == "other-asset")
+        loader.LoadAsset<OtherAsset>(name);
+    else
+        FAIL() << "unknown load " << load;
+}
+
+} // namespace
+
+TEST(ContentRefusal, EachFaultIsRefusedWithFilePathAndReason) {
+    RegisterTestTypes();
+    for (const Refusal& row : Refusals) {
+        SCOPED_TRACE(row.what);
+        ScratchContent content;
+        for (const auto& [file, text] : BaseFiles)
+            content.Write(file, text);
+        for (const auto& [file, text] : row.files)
+            content.Write(file, text);
+        ContentLoader loader(content.Path());
+        try {
+            Load(loader, row.load);
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos)
+                << "message: " << e.what() << "\nexpected: " << row.expected;
+        }
+    }
+}
+
+// The limits themselves are inside the range, and a refused value is not stored anywhere.
+TEST(ContentRefusal, RangeLimitsAreInclusive) {
+    RegisterTestTypes();
+    ScratchContent content;
+    for (const auto& [file, text] : BaseFiles)
+        content.Write(file, text);
+    for (const auto& [file, text] :
+         TurretTemplate(R"({"fireRate": 20, "steps": [-1, 1], "pools": [{"size": 100}]})"))
+        content.Write(file, text);
+    content.Write("templates/Low.json", R"({"name": "Low", "components": [{"type": "ContentTest.Weapon",
+        "fields": {"fireRate": 0.2}}]})");
+    ContentLoader loader(content.Path());
+    EXPECT_NO_THROW(loader.LoadTemplate("T"));
+    EXPECT_NO_THROW(loader.LoadTemplate("Low"));
+}
