@@ -1,0 +1,54 @@
+#include "Engine/UI/Button.h"
+
+#include "Engine/Core/SceneObject.h"
+#include "Engine/UI/Graphic.h"
+
+namespace Engine {
+
+void Button::SetInteractable(bool interactable) {
+    _interactable = interactable;
+    ApplyTint();
+}
+
+void Button::OnCreate() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+    ApplyTint();
+}
+
+void Button::OnDisable() {
+    _pressed = false;
+    _inside = false;
+    ApplyTint();
+}
+
+void Button::OnPointerDown(const PointerEventData&) {
+    _pressed = true;
+    _inside = true;
+    ApplyTint();
+}
+
+void Button::OnPointerUp(const PointerEventData&) {
+    _pressed = false;
+    ApplyTint();
+}
+
+void Button::OnPointerEnter(const PointerEventData&) {
+    _inside = true;
+    ApplyTint();
+}
+
+void Button::OnPointerExit(const PointerEventData&) {
+    _inside = false;
+    ApplyTint();
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+    if (_interactable && IsActiveAndEnabled()) OnClick.Raise();
+}
+
+void Button::ApplyTint() {
+    if (!targetGraphic) return;
+    targetGraphic->SetTint(!_interactable ? disabledColor : Pressed() ? pressedColor : normalColor);
+}
+
+} // namespace Engine

@@ -1,0 +1,19 @@
+#include "Engine/UI/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+void Image::SetFillAmount(float amount) {
+    _fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+Rect Image::VisiblePart(const Rect& rect) const {
+    if (type == ImageType::Simple) return rect;
+    Rect part = rect;
+    part.size.x = rect.size.x * _fillAmount;
+    return part;
+}
+
+} // namespace Engine

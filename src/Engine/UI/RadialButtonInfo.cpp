@@ -1,0 +1,33 @@
+#include "Engine/UI/RadialButtonInfo.h"
+
+#include <fmt/format.h>
+
+#include "Engine/Core/Log.h"
+#include "Engine/UI/RadialMenu.h"
+
+namespace Engine {
+
+namespace {
+void NotRegistered(const RadialButtonInfo& info, const char* operation) {
+    Log::Warning(fmt::format("Radial button \"{}\" is not registered on a radial menu; {} ignored", info.key,
+                             operation));
+}
+} // namespace
+
+bool RadialButtonInfo::Registered() const {
+    return _menu && _menu->SlotById(_button) != nullptr;
+}
+
+void RadialButtonInfo::SetText(const std::string& text) const {
+    if (!_menu || !_menu->SetButtonText(_button, text)) NotRegistered(*this, "SetText");
+}
+
+void RadialButtonInfo::MakeSelectable() const {
+    if (!_menu || !_menu->SetButtonSelectable(_button, true)) NotRegistered(*this, "MakeSelectable");
+}
+
+void RadialButtonInfo::MakeUnselectable() const {
+    if (!_menu || !_menu->SetButtonSelectable(_button, false)) NotRegistered(*this, "MakeUnselectable");
+}
+
+} // namespace Engine

@@ -1,0 +1,138 @@
+// A radial menu: a wheel of buttons around a centre, opened under a held finger. While it is open the
+// finger points at a button by its angle from the centre (nothing inside the dead radius); lifting the
+// finger chooses the button under it, which calls that button's callback with its key, and closes the
+// wheel. Its transitions run on unscaled time, so a game slowed down while the wheel is open does not
+// slow the wheel.
+//
+// Buttons sit in slots, evenly spaced around the circle: slot 0 at startAngle, the next ones clockwise.
+// A free slot keeps its place but shows nothing and cannot be entered. Menus register under their name on
+// creation and are found by it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Math/Types.h"
+#include "Engine/Tween/Easing.h"
+
+namespace Engine {
+
+class Image;
+class RadialButtonInfo;
+class SceneObject;
+class Text;
+
+class RadialMenu : public Component {
+public:
+    // The name it registers under; the scene object's name when empty.
+    std::string menuName;
+    // Canvas units: from the centre to the buttons' centres, each button's size, and the radius around the
+    // centre that points at nothing.
+    float radius = 300.0f;
+    Vector2 buttonSize{180.0f, 180.0f};
+    float deadRadius = 80.0f;
+    // Degrees counter-clockwise from screen right of slot 0 (90: at the top).
+    float startAngle = 90.0f;
+    // Free slots made on creation, so a wheel can be laid out for a known number of buttons.
+    int slotCount = 0;
+    // Unscaled seconds.
+    float openDuration = 0.2f;
+    float closeDuration = 0.15f;
+    // The wheel's scale goes 0 -> 1 through openEase and 1 -> 0 through closeEase.
+    Ease openEase = Ease::OutBack;
+    Ease closeEase = Ease::InQuad;
+    Color normalColor{1.0f, 1.0f, 1.0f, 0.9f};
+    Color highlightColor{1.0f, 0.85f, 0.3f, 1.0f};
+    Color disabledColor{0.5f, 0.5f, 0.5f, 0.5f};
+
+    // Raised by Open at once.
+    Event<> OnOpened;
+    // Raised when the closing transition has ended (not when the menu is switched off mid-use).
+    Event<> OnClosed;
+    // The slot index of a button the finger moved onto.
+    Event<int> OnButtonEntered;
+
+    // The menu registered under `name`; without one, logs a warning and returns none.
+    static Ref<RadialMenu> Find(std::string_view name);
+
+    // Shows `info` on the button at slot `position`: that slot when it is free, otherwise a button added
+    // there (the occupant and those after it move one slot on). Registering a record again moves it.
+    // `callback` gets the key when the button is chosen; it is skipped once `owner` (if given) is gone.
+    void AddButton(const RadialButtonInfo& info, int position, const Object* owner,
+                   std::function<void(const std::string&)> callback);
+
+    // Centres the wheel on a world position; under a screen canvas that is a screen point in pixels.
+    void SetPosition(const Vector3& worldPosition);
+    // Does nothing when already open; otherwise shows the wheel, starts its opening transition and raises
+    // OnOpened. Opening while the wheel is closing ends the close first (with its OnClosed).
+    void Open();
+    // Open or opening; false once closing has begun.
+    bool IsOpen() const { return _state == State::Opening || _state == State::Open; }
+    // Open, opening or closing: the wheel is on screen.
+    bool IsShown() const { return _state != State::Closed; }
+
+    int SlotCount() const { return static_cast<int>(_slots.size()); }
+    // The slot the finger points at, -1 for none.
+    int HoveredIndex() const { return _hovered; }
+    // Read-outs of a slot, for tools and tests; a free or unknown slot reads empty / false.
+    const std::string& ButtonKey(int index) const;
+    const std::string& ButtonText(int index) const;
+    bool ButtonSelectable(int index) const;
+    // The wheel's visual root, scaled by the transitions.
+    Ref<SceneObject> Wheel() const { return _wheel; }
+
+    void OnCreate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnFrame() override;
+
+private:
+    friend class RadialButtonInfo;
+    enum class State { Closed, Opening, Open, Closing };
+    struct Slot {
+        int id = 0;
+        bool used = false;
+        bool selectable = true;
+        std::string key;
+        std::string text;
+        Event<const std::string&> chosen;
+        Ref<SceneObject> object;
+        Ref<Image> face;
+        Ref<Image> icon;
+        Ref<Text> label;
+    };
+
+    // For RadialButtonInfo: false when `button` is not a live slot of this menu.
+    bool SetButtonText(int button, const std::string& text);
+    bool SetButtonSelectable(int button, bool selectable);
+
+    void BuildWheel();
+    Slot& InsertSlot(size_t index);
+    Slot* SlotById(int id);
+    void Relayout();
+    void ApplyLook(int index);
+    void Track();
+    int SlotAt(Vector2 screenPoint) const;
+    void Hover(int index);
+    void Choose();
+    void BeginClose();
+    void FinishClose();
+    void SetWheelScale(float scale);
+
+    std::vector<Slot> _slots;
+    int _nextSlotId = 1;
+    Ref<SceneObject> _wheel;
+    State _state = State::Closed;
+    float _transitionTime = 0; // unscaled seconds into the current transition
+    unsigned long _transitionFrame = 0;
+    int _hovered = -1;
+    bool _fingerSeen = false; // the finger has been seen down since the wheel opened
+    std::string _registeredName;
+};
+
+} // namespace Engine

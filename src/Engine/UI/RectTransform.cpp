@@ -1,0 +1,99 @@
+#include "Engine/UI/RectTransform.h"
+
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/UI/Canvas.h"
+
+namespace Engine {
+
+namespace {
+Vector2 XY(const Vector3& v) {
+    return {v.x, v.y};
+}
+} // namespace
+
+Rect RectTransform::ParentRect() {
+    Transform* parent = GetTransform().Parent();
+    if (!parent) return {};
+    auto parentRect = parent->GetComponent<RectTransform>();
+    if (!parentRect) return {}; // a rectangle under a plain object is laid out around that object's origin
+    return parentRect->LocalRect();
+}
+
+void RectTransform::Sync() {
+    if (_driver) {
+        _driver->Apply();
+        _placedLocal = XY(GetTransform().LocalPosition());
+        _placed = true;
+        return;
+    }
+    const Rect parent = ParentRect();
+    const Vector2 reference = parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    Transform& t = GetTransform();
+    const Vector3 local = t.LocalPosition();
+    const bool movedElsewhere = _placed ? XY(local) != _placedLocal : !_explicit;
+    if (movedElsewhere) _anchoredPosition = XY(local) - reference;
+    const Vector2 wanted = reference + _anchoredPosition;
+    if (wanted != XY(local)) t.SetLocalPosition({wanted, local.z});
+    _placedLocal = wanted;
+    _placed = true;
+}
+
+Vector2 RectTransform::AnchoredPosition() {
+    Sync();
+    return _anchoredPosition;
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) {
+    // Settle first, so a move made by someone else before this call is not mistaken for this one.
+    if (_placed) Sync();
+    _anchoredPosition = position;
+    _explicit = true;
+    Sync();
+}
+
+void RectTransform::SetAnchoredPositionX(float x) {
+    SetAnchoredPosition({x, AnchoredPosition().y});
+}
+
+void RectTransform::SetAnchoredPositionY(float y) {
+    SetAnchoredPosition({AnchoredPosition().x, y});
+}
+
+Rect RectTransform::LocalRect() {
+    Sync();
+    const Rect parent = ParentRect();
+    Rect r;
+    r.size = parent.size * (anchorMax - anchorMin) + sizeDelta;
+    r.min = -pivot * r.size;
+    return r;
+}
+
+std::array<Vector3, 4> RectTransform::WorldCorners() {
+    const Rect r = LocalRect();
+    const Vector2 max = r.Max();
+    const Transform& t = GetTransform();
+    return {t.TransformPoint({r.min.x, r.min.y, 0}), t.TransformPoint({r.min.x, max.y, 0}),
+            t.TransformPoint({max.x, max.y, 0}), t.TransformPoint({max.x, r.min.y, 0})};
+}
+
+Vector3 RectTransform::WorldCenter() {
+    const Rect r = LocalRect();
+    const Vector2 c = r.Center();
+    return GetTransform().TransformPoint({c.x, c.y, 0});
+}
+
+Vector2 RectTransform::ScreenPointToLocal(Vector2 point) const {
+    return XY(GetTransform().InverseTransformPoint({point.x, point.y, 0}));
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 point) {
+    const Rect r = LocalRect();
+    return r.Contains(ScreenPointToLocal(point));
+}
+
+Ref<Canvas> RectTransform::GetCanvas() const {
+    return GetSceneObject().GetComponentInParent<Canvas>(true);
+}
+
+} // namespace Engine
