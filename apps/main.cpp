@@ -7,7 +7,7 @@
 
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/App/CommandLine.h"
-#include "Engine/App/EngineTypes.h"
+#include "Engine/Registry/EngineTypes.h"
 #include "Engine/App/FrameLoop.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Log.h"

@@ -1,10 +1,12 @@
 #include "Brackwater/MoneyUI.h"
 
 #include "Engine/Content/Fields.h"
+#include "Engine/UI/RectTransform.h"
 
 namespace Brackwater {
 
-// The rectangle field joins once the screen interface types exist.
-void MoneyUI::RegisterFields(Engine::Fields<MoneyUI>&) {}
+void MoneyUI::RegisterFields(Engine::Fields<MoneyUI>& fields) {
+    fields.Field("rectTransform", &MoneyUI::rectTransform);
+}
 
 } // namespace Brackwater

@@ -2,6 +2,7 @@
 
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Time.h"
+#include "Engine/UI/Joystick.h"
 
 namespace Brackwater::Manager {
 
@@ -9,6 +10,7 @@ void GameManager::RegisterFields(Engine::Fields<GameManager>& fields) {
     fields.Field("dontDestroyOnLoad", &GameManager::dontDestroyOnLoad);
     fields.Field("gameSettings", &GameManager::gameSettings);
     fields.Field("playerSettings", &GameManager::playerSettings);
+    fields.Field("joystick", &GameManager::joystick);
 }
 
 void GameManager::OnCreate() {

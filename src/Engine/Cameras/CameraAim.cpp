@@ -1,5 +1,7 @@
 #include "Engine/Cameras/CameraAim.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <cmath>
 
 #include "Engine/Cameras/VirtualCamera.h"
@@ -19,6 +21,10 @@ void CameraAim::Apply(const VirtualCamera& camera, CameraState& state, float del
     constexpr float LogResidual = 4.6051702f; // 99% of the turn in `damping` seconds
     state.rawOrientation =
         Math::Slerp(state.rawOrientation, desired, 1.0f - std::exp(-LogResidual * deltaTime / damping));
+}
+
+void CameraAim::RegisterFields(Fields<CameraAim>& fields) {
+    fields.Field("damping", &CameraAim::damping);
 }
 
 } // namespace Engine

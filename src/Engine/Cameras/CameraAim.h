@@ -7,10 +7,15 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class VirtualCamera;
 
 class CameraAim : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<CameraAim>& fields);
+
     // Added to the target's position, to aim above a character's feet for example.
     Vector3 trackedObjectOffset{0.0f};
     // Roughly the seconds to turn onto the target; 0 turns at once.

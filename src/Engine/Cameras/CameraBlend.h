@@ -5,9 +5,14 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 enum class CameraBlendStyle { Cut, EaseInOut, Linear };
 
 struct CameraBlend {
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<CameraBlend>& fields);
+
     CameraBlendStyle style = CameraBlendStyle::EaseInOut;
     float time = 2.0f; // seconds
 

@@ -1,5 +1,7 @@
 #include "Engine/Cameras/CameraBrain.h"
 
+#include "Engine/Content/Fields.h"
+
 #include "Engine/Cameras/CameraSystem.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Time.h"
@@ -65,6 +67,11 @@ void CameraBrain::Write(const CameraState& state) {
     }
     _output = state;
     _hasOutput = true;
+}
+
+void CameraBrain::RegisterFields(Fields<CameraBrain>& fields) {
+    fields.Field("defaultBlend", &CameraBrain::defaultBlend);
+    fields.Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
 }
 
 } // namespace Engine

@@ -15,8 +15,13 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class CameraBrain : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<CameraBrain>& fields);
+
     CameraBlend defaultBlend;
     // Blends and damping run on unscaled time, so a slowed game does not slow the camera.
     bool ignoreTimeScale = false;

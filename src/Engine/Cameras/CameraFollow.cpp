@@ -1,5 +1,7 @@
 #include "Engine/Cameras/CameraFollow.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <cmath>
 
 #include "Engine/Cameras/VirtualCamera.h"
@@ -23,6 +25,11 @@ void CameraFollow::Apply(const VirtualCamera& camera, CameraState& state, float 
     state.rawPosition = {Step(from.x, desired.x, damping.x, deltaTime),
                          Step(from.y, desired.y, damping.y, deltaTime),
                          Step(from.z, desired.z, damping.z, deltaTime)};
+}
+
+void CameraFollow::RegisterFields(Fields<CameraFollow>& fields) {
+    fields.Field("followOffset", &CameraFollow::followOffset);
+    fields.Field("damping", &CameraFollow::damping);
 }
 
 } // namespace Engine

@@ -7,10 +7,15 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class VirtualCamera;
 
 class CameraFollow : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<CameraFollow>& fields);
+
     Vector3 followOffset{0.0f, 0.0f, -10.0f};
     // Roughly the seconds to close the gap on each axis; 0 follows rigidly.
     Vector3 damping{0.0f};

@@ -6,7 +6,12 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 struct CameraLens {
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<CameraLens>& fields);
+
     float fieldOfView = 60.0f;     // vertical, degrees
     float orthographicSize = 5.0f; // half the view height, world units
     float nearClipPlane = 0.3f;

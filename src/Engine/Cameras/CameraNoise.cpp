@@ -1,5 +1,7 @@
 #include "Engine/Cameras/CameraNoise.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <cmath>
 
 namespace Engine {
@@ -43,6 +45,12 @@ void CameraNoise::Apply(CameraState& state, float deltaTime) {
                        Perlin(x, base + 5) * rotationAmplitude.z};
     state.positionCorrection += state.rawOrientation * (offset * amplitudeGain);
     state.orientationCorrection = state.orientationCorrection * Math::Euler(turn * amplitudeGain);
+}
+
+void CameraNoise::RegisterFields(Fields<CameraNoise>& fields) {
+    fields.Field("amplitudeGain", &CameraNoise::amplitudeGain);
+    fields.Field("frequencyGain", &CameraNoise::frequencyGain);
+    fields.Field("frequency", &CameraNoise::frequency);
 }
 
 } // namespace Engine

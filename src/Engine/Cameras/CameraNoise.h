@@ -10,8 +10,13 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class CameraNoise : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<CameraNoise>& fields);
+
     float amplitudeGain = 1.0f;
     float frequencyGain = 1.0f;
     // Largest offset along the camera's own right, up and forward axes at gain 1, world units.

@@ -1,5 +1,7 @@
 #include "Engine/Cameras/VirtualCamera.h"
 
+#include "Engine/Content/Fields.h"
+
 #include "Engine/Cameras/CameraExtension.h"
 #include "Engine/Cameras/CameraSystem.h"
 #include "Engine/Core/Scene.h"
@@ -60,6 +62,13 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime) {
     _state = state;
     _previousStateValid = true;
     return _state;
+}
+
+void VirtualCamera::RegisterFields(Fields<VirtualCamera>& fields) {
+    fields.Field("priority", &VirtualCamera::priority);
+    fields.Field("follow", &VirtualCamera::follow);
+    fields.Field("lookAt", &VirtualCamera::lookAt);
+    fields.Field("lens", &VirtualCamera::lens);
 }
 
 } // namespace Engine

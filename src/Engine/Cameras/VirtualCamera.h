@@ -19,8 +19,13 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class VirtualCamera : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<VirtualCamera>& fields);
+
     // Among the enabled cameras the mixer shows the highest priority, then the most recently enabled.
     int priority = 10;
     Ref<Transform> follow;

@@ -1,5 +1,7 @@
 #include "Engine/Render/Camera.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <cmath>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -116,6 +118,15 @@ void Camera::OnEnable() {
 
 void Camera::OnDisable() {
     if (auto* system = GetScene().FindSystem<RenderSystem>()) system->Unregister(*this);
+}
+
+void Camera::RegisterFields(Fields<Camera>& fields) {
+    fields.Field("orthographic", &Camera::orthographic);
+    fields.Field("fieldOfView", &Camera::fieldOfView);
+    fields.Field("orthographicSize", &Camera::orthographicSize);
+    fields.Field("nearClipPlane", &Camera::nearClipPlane);
+    fields.Field("farClipPlane", &Camera::farClipPlane);
+    fields.Field("depth", &Camera::depth);
 }
 
 } // namespace Engine

@@ -13,8 +13,13 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class Camera : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<Camera>& fields);
+
     // The tag that marks the scene's main camera.
     static constexpr const char* MainCameraTag = "MainCamera";
     // The first active and enabled camera on an object tagged "MainCamera" in the current scene (roots in

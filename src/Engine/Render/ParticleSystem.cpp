@@ -1,5 +1,7 @@
 #include "Engine/Render/ParticleSystem.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -160,6 +162,21 @@ void ParticleSystem::Finish() {
         GetScene().Destroy(GetSceneObject());
         break;
     }
+}
+
+void ParticleSystem::RegisterFields(Fields<ParticleSystem>& fields) {
+    fields.Field("duration", &ParticleSystem::duration);
+    fields.Field("loop", &ParticleSystem::loop);
+    fields.Field("playOnAwake", &ParticleSystem::playOnAwake);
+    fields.Field("startLifetime", &ParticleSystem::startLifetime);
+    fields.Field("startSpeed", &ParticleSystem::startSpeed);
+    fields.Field("startSize", &ParticleSystem::startSize);
+    fields.Field("startColor", &ParticleSystem::startColor);
+    fields.Field("gravityModifier", &ParticleSystem::gravityModifier);
+    fields.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    fields.Field("maxParticles", &ParticleSystem::maxParticles);
+    fields.Field("shapeAngle", &ParticleSystem::shapeAngle);
+    fields.Field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace);
 }
 
 } // namespace Engine

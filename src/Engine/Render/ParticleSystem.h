@@ -18,6 +18,8 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 enum class ParticleStopAction { None, Disable, Destroy };
 
 struct ParticleBurst {
@@ -27,6 +29,9 @@ struct ParticleBurst {
 
 class ParticleSystem : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<ParticleSystem>& fields);
+
     struct Particle {
         Vector3 position{0.0f}; // local to the object, or world when simulateInWorldSpace
         Vector3 velocity{0.0f};

@@ -1,5 +1,7 @@
 #include "Engine/UI/Button.h"
 
+#include "Engine/Content/Fields.h"
+
 #include "Engine/Core/SceneObject.h"
 #include "Engine/UI/Graphic.h"
 
@@ -49,6 +51,11 @@ void Button::OnPointerClick(const PointerEventData&) {
 void Button::ApplyTint() {
     if (!targetGraphic) return;
     targetGraphic->SetTint(!_interactable ? disabledColor : Pressed() ? pressedColor : normalColor);
+}
+
+void Button::RegisterFields(Fields<Button>& fields) {
+    fields.Field("targetGraphic", &Button::targetGraphic);
+    fields.Field("normalColor", &Button::normalColor);
 }
 
 } // namespace Engine

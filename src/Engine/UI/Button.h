@@ -10,10 +10,15 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class Graphic;
 
 class Button : public Component, public PointerHandler {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<Button>& fields);
+
     Event<> OnClick;
 
     // The graphic tinted by the state; the Graphic on the same object when left empty.

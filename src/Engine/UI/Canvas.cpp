@@ -1,5 +1,7 @@
 #include "Engine/UI/Canvas.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,11 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     if (auto* system = GetScene().FindSystem<UISystem>()) system->RemoveCanvas(*this);
+}
+
+void Canvas::RegisterFields(Fields<Canvas>& fields) {
+    fields.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    fields.Field("sortingOrder", &Canvas::sortingOrder);
 }
 
 } // namespace Engine

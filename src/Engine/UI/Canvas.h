@@ -14,12 +14,17 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class RectTransform;
 
 enum class CanvasMode { Screen, World };
 
 class Canvas : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<Canvas>& fields);
+
     CanvasMode mode = CanvasMode::Screen;
     Vector2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.0f;

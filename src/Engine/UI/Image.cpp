@@ -1,5 +1,7 @@
 #include "Engine/UI/Image.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,12 @@ Rect Image::VisiblePart(const Rect& rect) const {
     Rect part = rect;
     part.size.x = rect.size.x * _fillAmount;
     return part;
+}
+
+void Image::RegisterFields(Fields<Image>& fields) {
+    fields.Field("color", &Image::color);
+    fields.Field("raycastTarget", &Image::raycastTarget);
+    fields.Field("sprite", &Image::sprite);
 }
 
 } // namespace Engine

@@ -9,10 +9,15 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 enum class ImageType { Simple, Filled };
 
 class Image : public Graphic {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<Image>& fields);
+
     ImageType type = ImageType::Simple;
     // Name of the picture to draw; empty draws a plain coloured rectangle.
     std::string sprite;

@@ -1,5 +1,7 @@
 #include "Engine/UI/Joystick.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,6 +75,13 @@ void Joystick::Release() {
     if (handle) handle->SetAnchoredPosition(Vector2(0.0f));
     if (mode == JoystickMode::Floating && background) background->GetSceneObject().SetActive(false);
     OnRelease.Raise();
+}
+
+void Joystick::RegisterFields(Fields<Joystick>& fields) {
+    fields.Field("handleRange", &Joystick::handleRange);
+    fields.Field("deadZone", &Joystick::deadZone);
+    fields.Field("background", &Joystick::background);
+    fields.Field("handle", &Joystick::handle);
 }
 
 } // namespace Engine

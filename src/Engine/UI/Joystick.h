@@ -15,12 +15,17 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class RectTransform;
 
 enum class JoystickMode { Floating, Fixed };
 
 class Joystick : public Component, public PointerHandler, public RaycastTarget {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<Joystick>& fields);
+
     JoystickMode mode = JoystickMode::Floating;
     // Canvas units from the centre to full deflection; the knob goes no further.
     float handleRange = 100.0f;

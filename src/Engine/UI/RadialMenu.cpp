@@ -1,5 +1,7 @@
 #include "Engine/UI/RadialMenu.h"
 
+#include "Engine/Content/Fields.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -297,6 +299,16 @@ void RadialMenu::OnFrame() {
     const float t = closeDuration > 0 ? std::min(_transitionTime / closeDuration, 1.0f) : 1.0f;
     SetWheelScale(1.0f - Easing::Evaluate(closeEase, t));
     if (t >= 1.0f) FinishClose();
+}
+
+void RadialMenu::RegisterFields(Fields<RadialMenu>& fields) {
+    fields.Field("menuName", &RadialMenu::menuName);
+    fields.Field("radius", &RadialMenu::radius);
+    fields.Field("deadRadius", &RadialMenu::deadRadius);
+    fields.Field("startAngle", &RadialMenu::startAngle);
+    fields.Field("slotCount", &RadialMenu::slotCount);
+    fields.Field("openDuration", &RadialMenu::openDuration);
+    fields.Field("closeDuration", &RadialMenu::closeDuration);
 }
 
 } // namespace Engine

@@ -22,6 +22,8 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class Image;
 class RadialButtonInfo;
 class SceneObject;
@@ -29,6 +31,9 @@ class Text;
 
 class RadialMenu : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<RadialMenu>& fields);
+
     // The name it registers under; the scene object's name when empty.
     std::string menuName;
     // Canvas units: from the centre to the buttons' centres, each button's size, and the radius around the

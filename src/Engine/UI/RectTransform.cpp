@@ -1,5 +1,7 @@
 #include "Engine/UI/RectTransform.h"
 
+#include "Engine/Content/Fields.h"
+
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/UI/Canvas.h"
@@ -94,6 +96,13 @@ bool RectTransform::ContainsScreenPoint(Vector2 point) {
 
 Ref<Canvas> RectTransform::GetCanvas() const {
     return GetSceneObject().GetComponentInParent<Canvas>(true);
+}
+
+void RectTransform::RegisterFields(Fields<RectTransform>& fields) {
+    fields.Field("anchorMin", &RectTransform::anchorMin);
+    fields.Field("anchorMax", &RectTransform::anchorMax);
+    fields.Field("pivot", &RectTransform::pivot);
+    fields.Field("sizeDelta", &RectTransform::sizeDelta);
 }
 
 } // namespace Engine

@@ -22,10 +22,15 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class Canvas;
 
 class RectTransform : public Component {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<RectTransform>& fields);
+
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

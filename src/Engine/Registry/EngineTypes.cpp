@@ -1,0 +1,53 @@
+#include "Engine/Registry/EngineTypes.h"
+
+#include "Engine/Animation/Animator.h"
+#include "Engine/Cameras/CameraAim.h"
+#include "Engine/Cameras/CameraBrain.h"
+#include "Engine/Cameras/CameraFollow.h"
+#include "Engine/Cameras/CameraNoise.h"
+#include "Engine/Cameras/VirtualCamera.h"
+#include "Engine/Content/ContentRegistry.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/LineRenderer.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/ParticleSystem.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/Joystick.h"
+#include "Engine/UI/PointerEventTrigger.h"
+#include "Engine/UI/RadialMenu.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
+
+namespace Engine {
+
+void RegisterEngineTypes() {
+    using R = ContentRegistry;
+    R::Component<Camera>();
+    R::Component<MeshFilter>();
+    R::Component<MeshRenderer>();
+    R::Component<LineRenderer>();
+    R::Component<ParticleSystem>();
+    R::Component<Animator>();
+
+    R::Record<CameraLens>();
+    R::Record<CameraBlend>();
+    R::Component<VirtualCamera>();
+    R::Component<CameraFollow>();
+    R::Component<CameraAim>();
+    R::Component<CameraNoise>();
+    R::Component<CameraBrain>();
+
+    R::Component<Canvas>();
+    R::Component<RectTransform>();
+    R::Component<Image>();
+    R::Component<Text>();
+    R::Component<Button>();
+    R::Component<PointerEventTrigger>();
+    R::Component<Joystick>();
+    R::Component<RadialMenu>();
+}
+
+} // namespace Engine
