@@ -233,19 +233,19 @@ void Scene::Advance(float unscaledDelta) {
         if (comp && comp->_live && comp->_started) Guard(comp, "OnFrame", [comp] { comp->OnFrame(); });
     }
     RunRoutines();
-    for (auto& system : _systems)
-        system->AfterRoutines();
+    for (size_t i = 0; i < _systems.size(); ++i) // a system may be made during a pass
+        _systems[i]->AfterRoutines();
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* comp = _components[i];
         if (comp && comp->_live && comp->_started)
             Guard(comp, "OnLateFrame", [comp] { comp->OnLateFrame(); });
     }
-    for (auto& system : _systems)
-        system->AfterLateFrame();
+    for (size_t i = 0; i < _systems.size(); ++i) // a system may be made during a pass
+        _systems[i]->AfterLateFrame();
     FlushDestroyed();
     CompactComponents();
-    for (auto& system : _systems)
-        system->EndOfFrame();
+    for (size_t i = 0; i < _systems.size(); ++i) // a system may be made during a pass
+        _systems[i]->EndOfFrame();
 }
 
 void Scene::RunPhysicsStep() {
@@ -255,8 +255,8 @@ void Scene::RunPhysicsStep() {
         if (comp && comp->_live && comp->_started)
             Guard(comp, "OnPhysicsStep", [comp] { comp->OnPhysicsStep(); });
     }
-    for (auto& system : _systems)
-        system->PhysicsStep(_clock.fixedDeltaTime);
+    for (size_t i = 0; i < _systems.size(); ++i) // a system may be made during a pass
+        _systems[i]->PhysicsStep(_clock.fixedDeltaTime);
     _clock.inPhysicsStep = false;
 }
 
