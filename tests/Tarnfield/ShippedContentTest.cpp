@@ -7,6 +7,7 @@
 #include "Brackwater/MoneyUI.h"
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/Content/ContentLoader.h"
+#include "Engine/Navigation/NavigationSystem.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/UI/Joystick.h"
 #include "Harness/TestScene.h"
@@ -29,6 +30,9 @@ TEST(ShippedContent, SceneLoadsAndStartsTheFirstLevel) {
     EXPECT_GE(LevelManager::TotalLevelCount(), 2);
     ASSERT_TRUE(*LevelManager::CurrentLevel);
     EXPECT_TRUE(GameManager::IsPlaying());
+    auto* navigation = scene.FindSystem<Engine::NavigationSystem>();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_TRUE(navigation->HasMesh()) << "the level's floor is baked when it is copied";
     auto coins = ObjectPooler::Instance()->Copies("moneyUI");
     ASSERT_FALSE(coins.empty());
     auto money = coins.front().As<Brackwater::MoneyUI>();

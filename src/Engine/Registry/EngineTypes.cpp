@@ -7,6 +7,14 @@
 #include "Engine/Cameras/CameraNoise.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Content/ContentRegistry.h"
+#include "Engine/Navigation/NavAgent.h"
+#include "Engine/Navigation/NavMeshBuilder.h"
+#include "Engine/Navigation/NavMeshSource.h"
+#include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/CapsuleCollider.h"
+#include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/MeshFilter.h"
@@ -39,6 +47,16 @@ void RegisterEngineTypes() {
     R::Component<CameraAim>();
     R::Component<CameraNoise>();
     R::Component<CameraBrain>();
+
+    R::Component<Rigidbody>();
+    R::Component<BoxCollider>();
+    R::Component<SphereCollider>();
+    R::Component<CapsuleCollider>();
+    R::Component<MeshCollider>();
+
+    R::Component<NavMeshBuilder>();
+    R::Component<NavMeshSource>();
+    R::Component<NavAgent>();
 
     R::Component<Canvas>();
     R::Component<RectTransform>();

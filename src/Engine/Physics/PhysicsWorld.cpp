@@ -1,0 +1,837 @@
+#include "Engine/Physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "Engine/Core/ClassWide.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/PhysicsWorldImpl.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr float MinimumMass = 1e-4f;
+constexpr float MinimumExtent = 1e-4f;
+constexpr btScalar Friction = 0.6f;
+// Bullet's own sleeping thresholds (0.8 m/s) would put slowly sliding bodies to sleep.
+constexpr btScalar SleepingLinear = 0.05f;
+constexpr btScalar SleepingAngular = 0.05f;
+
+btTransform Offset(const btVector3& v) {
+    return btTransform(btQuaternion::getIdentity(), v);
+}
+
+// Bullet damps by (1 - d)^dt per step; drag removes drag × dt of the velocity per step.
+btScalar DampingFor(float drag, float step) {
+    if (drag <= 0 || step <= 0) return 0;
+    const float keep = 1.0f - drag * step;
+    if (keep <= 0) return 1;
+    return 1.0f - std::pow(keep, 1.0f / step);
+}
+
+btVector3 LinearFactor(RigidbodyConstraints c) {
+    return btVector3(HasConstraint(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+                     HasConstraint(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+                     HasConstraint(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f);
+}
+
+btVector3 AngularFactor(RigidbodyConstraints c) {
+    return btVector3(HasConstraint(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+                     HasConstraint(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+                     HasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f);
+}
+
+btScalar Volume(const ShapeGeometry& g, const btCollisionShape& shape) {
+    switch (g.kind) {
+    case ColliderKind::Box:
+        return 8 * g.halfExtents.x() * g.halfExtents.y() * g.halfExtents.z();
+    case ColliderKind::Sphere:
+        return btScalar(4.0 / 3.0 * SIMD_PI) * g.radius * g.radius * g.radius;
+    case ColliderKind::Capsule:
+        return btScalar(SIMD_PI) * g.radius * g.radius * (btScalar(4.0 / 3.0) * g.radius + 2 * g.halfSegment);
+    case ColliderKind::Mesh: {
+        btVector3 lo, hi;
+        shape.getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 e = hi - lo;
+        return e.x() * e.y() * e.z();
+    }
+    }
+    return 0;
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
+           std::fabs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
+}
+
+std::atomic<uint64_t> g_libraryAllocations{0};
+
+void* CountedAllocate(size_t size) {
+    g_libraryAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void CountedFree(void* block) {
+    std::free(block);
+}
+
+} // namespace
+
+uint64_t ChainHash(const Transform& transform) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Transform* t = &transform; t; t = t->Parent()) {
+        h = (h ^ t->Version()) * 1099511628211ull;
+        h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
+    }
+    return h;
+}
+
+PhysicsSettings& GetPhysicsSettings() {
+    static ClassWide<PhysicsSettings> settings;
+    return *settings;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The system
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : SceneSystem(scene), _impl(std::make_unique<PhysicsWorldImpl>(scene)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::PhysicsStep(float fixedDelta) {
+    _impl->Step(fixedDelta);
+}
+void PhysicsWorld::SyncTransforms() {
+    _impl->Sync();
+}
+size_t PhysicsWorld::BodyCount() const {
+    return _impl->bodies.size();
+}
+size_t PhysicsWorld::ColliderCount() const {
+    return _impl->colliders.size();
+}
+uint64_t PhysicsWorld::LibraryAllocations() {
+    return g_libraryAllocations.load(std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction and registration
+
+PhysicsWorldImpl::PhysicsWorldImpl(Scene& s)
+    : scene(s), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    // Plain malloc and free underneath, so blocks allocated before the switch are freed the same way.
+    static const bool counting = [] {
+        btAlignedAllocSetCustom(CountedAllocate, CountedFree);
+        return true;
+    }();
+    (void)counting;
+    filter.impl = this;
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Every body gets its own gravity (useGravity); static objects sleep and are updated when moved.
+    world.setGravity(btVector3(0, 0, 0));
+    world.setForceUpdateAllAabbs(false);
+    appliedLayerRevision = GetPhysicsSettings().layerRevision;
+    raw.reserve(256);
+    current.reserve(128);
+    previous.reserve(128);
+    scratch.reserve(64);
+    writeOrder.reserve(64);
+    wokenStatics.reserve(64);
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (auto& r : colliders) {
+        RemoveObject(*r);
+        if (r->collider) {
+            r->collider->_world = nullptr;
+            r->collider->_record = nullptr;
+        }
+    }
+    for (auto& b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->body.get());
+        b->inWorld = false;
+        if (b->rigidbody) {
+            b->rigidbody->_world = nullptr;
+            b->rigidbody->_record = nullptr;
+        }
+    }
+    for (auto& r : colliderGraveyard)
+        RemoveObject(*r);
+}
+
+void PhysicsWorldImpl::Register(Collider& collider) {
+    auto record = std::make_unique<ColliderRecord>();
+    record->collider = &collider;
+    record->transform = &collider.GetTransform();
+    record->sceneObject = &collider.GetSceneObject();
+    record->id = nextId++;
+    record->slot = colliders.size();
+    collider._record = record.get();
+    colliders.push_back(std::move(record));
+    structureDirty = true;
+}
+
+void PhysicsWorldImpl::Unregister(Collider& collider) {
+    ColliderRecord* r = collider._record;
+    collider._record = nullptr;
+    collider._world = nullptr;
+    if (!r) return;
+    RemoveObject(*r);
+    if (BodyRecord* b = r->body) {
+        std::erase(b->members, r);
+        std::erase(b->solids, r);
+        std::erase(b->triggers, r);
+        b->dirty = true;
+    }
+    std::erase(wokenStatics, r);
+    r->collider = nullptr;
+    r->body = nullptr;
+    const size_t slot = r->slot;
+    std::unique_ptr<ColliderRecord> owned = std::move(colliders[slot]);
+    if (slot != colliders.size() - 1) {
+        colliders[slot] = std::move(colliders.back());
+        colliders[slot]->slot = slot;
+    }
+    colliders.pop_back();
+    colliderGraveyard.push_back(std::move(owned));
+}
+
+void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
+    SceneObject* object = &rigidbody.GetSceneObject();
+    if (bodyByObject.count(object)) {
+        Log::Warning(
+            fmt::format("The scene object \"{}\" already has a rigid body; the second one is ignored",
+                        object->Name()),
+            &rigidbody);
+        return;
+    }
+    auto record = std::make_unique<BodyRecord>();
+    record->rigidbody = &rigidbody;
+    record->transform = &rigidbody.GetTransform();
+    record->object = object;
+    record->slot = bodies.size();
+    record->compound = std::make_unique<btCompoundShape>(false); // no child tree: queries walk the children
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, record->compound.get(), btVector3(1, 1, 1));
+    info.m_friction = Friction;
+    record->body = std::make_unique<btRigidBody>(info);
+    record->body->setUserIndex(BodyObject);
+    record->body->setUserPointer(record.get());
+    record->body->setFlags(record->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    record->body->setLinearVelocity(ToBullet(rigidbody._velocity));
+    record->body->setAngularVelocity(ToBullet(rigidbody._angularVelocity));
+    rigidbody._record = record.get();
+    bodyByObject[object] = record.get();
+    bodies.push_back(std::move(record));
+    structureDirty = true;
+}
+
+void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
+    BodyRecord* b = rigidbody._record;
+    rigidbody._record = nullptr;
+    rigidbody._world = nullptr;
+    if (!b) return;
+    rigidbody._velocity = ToEngine(b->body->getLinearVelocity());
+    rigidbody._angularVelocity = ToEngine(b->body->getAngularVelocity());
+    if (b->inWorld) world.removeRigidBody(b->body.get());
+    b->inWorld = false;
+    for (ColliderRecord* r : b->members) {
+        RemoveObject(*r);
+        r->body = nullptr;
+        r->resolved = false;
+        r->childIndex = -1;
+        r->poseDirty = true;
+    }
+    b->members.clear();
+    b->solids.clear();
+    b->triggers.clear();
+    bodyByObject.erase(b->object);
+    b->rigidbody = nullptr;
+    const size_t slot = b->slot;
+    std::unique_ptr<BodyRecord> owned = std::move(bodies[slot]);
+    if (slot != bodies.size() - 1) {
+        bodies[slot] = std::move(bodies.back());
+        bodies[slot]->slot = slot;
+    }
+    bodies.pop_back();
+    bodyGraveyard.push_back(std::move(owned));
+    structureDirty = true;
+}
+
+BodyRecord* PhysicsWorldImpl::FindBody(const SceneObject& object) const {
+    for (const SceneObject* o = &object; o; o = o->ParentObject())
+        if (auto it = bodyByObject.find(o); it != bodyByObject.end()) return it->second;
+    return nullptr;
+}
+
+Rigidbody* PhysicsWorldImpl::FindRigidbody(const SceneObject& object) const {
+    BodyRecord* b = FindBody(object);
+    return b ? b->rigidbody : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bullet objects of colliders
+
+void PhysicsWorldImpl::AddObject(ColliderRecord& r) {
+    if (!r.shape || r.objectInWorld) return;
+    if (!r.object) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setUserIndex(ColliderObject);
+        r.object->setUserPointer(&r);
+    }
+    r.object->setCollisionShape(r.shape.get());
+    int flags = r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.object->setCollisionFlags(flags);
+    r.object->setFriction(Friction);
+    world.addCollisionObject(r.object.get());
+    r.objectInWorld = true;
+    // Triggers of bodies move every step; static objects sleep until code moves them.
+    r.object->forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorldImpl::RemoveObject(ColliderRecord& r) {
+    if (!r.objectInWorld) return;
+    world.removeCollisionObject(r.object.get());
+    r.objectInWorld = false;
+}
+
+btTransform PhysicsWorldImpl::ObjectPose(const Transform& t) const {
+    return btTransform(ToBullet(t.Rotation()), ToBullet(t.Position()));
+}
+
+btTransform PhysicsWorldImpl::ShapeOffset(const ColliderRecord& r) const {
+    return Offset(ToBullet(r.applied.center * r.appliedScale));
+}
+
+btTransform PhysicsWorldImpl::ShapePose(const ColliderRecord& r) const {
+    if (r.objectInWorld) return r.object->getWorldTransform();
+    if (r.body) return r.body->body->getWorldTransform() * r.local;
+    return btTransform::getIdentity();
+}
+
+bool PhysicsWorldImpl::ShapeStale(const ColliderRecord& r, bool forDynamic, const Vector3* knownScale) const {
+    const Collider& c = *r.collider;
+    if (!r.built || c.isTrigger != r.trigger || !(c.Shape() == r.applied)) return true;
+    if (r.applied.kind == ColliderKind::Mesh && r.builtForDynamic != forDynamic) return true;
+    return (knownScale ? *knownScale : r.transform->LossyScale()) != r.appliedScale;
+}
+
+bool PhysicsWorldImpl::BuildShape(ColliderRecord& r, bool forDynamic) {
+    Collider& c = *r.collider;
+    const ColliderShape s = c.Shape();
+    const Vector3 scale = r.transform->LossyScale();
+    const Vector3 a = glm::abs(scale);
+    r.shape.reset();
+    ShapeGeometry g;
+    g.kind = s.kind;
+    switch (s.kind) {
+    case ColliderKind::Box: {
+        const Vector3 he = glm::max(glm::abs(s.size) * a * 0.5f, Vector3(MinimumExtent));
+        auto box = std::make_unique<btBoxShape>(ToBullet(he));
+        box->setMargin(std::min(0.04f, 0.2f * std::min({he.x, he.y, he.z})));
+        g.halfExtents = ToBullet(he);
+        r.shape = std::move(box);
+        break;
+    }
+    case ColliderKind::Sphere: {
+        g.radius = std::max(std::fabs(s.radius) * std::max({a.x, a.y, a.z}), MinimumExtent);
+        r.shape = std::make_unique<btSphereShape>(g.radius);
+        break;
+    }
+    case ColliderKind::Capsule: {
+        g.axis = std::clamp(s.direction, 0, 2);
+        const float along = a[g.axis];
+        const float across = std::max(a[(g.axis + 1) % 3], a[(g.axis + 2) % 3]);
+        g.radius = std::max(std::fabs(s.radius) * across, MinimumExtent);
+        g.halfSegment = std::max(0.0f, std::fabs(s.height) * along * 0.5f - g.radius);
+        const btScalar height = 2 * g.halfSegment;
+        if (g.axis == 0)
+            r.shape = std::make_unique<btCapsuleShapeX>(g.radius, height);
+        else if (g.axis == 1)
+            r.shape = std::make_unique<btCapsuleShape>(g.radius, height);
+        else
+            r.shape = std::make_unique<btCapsuleShapeZ>(g.radius, height);
+        break;
+    }
+    case ColliderKind::Mesh: {
+        const auto* mesh = dynamic_cast<const MeshCollider*>(&c);
+        if (!mesh || mesh->Triangles().empty()) break;
+        if (forDynamic) {
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vector3& v : mesh->Vertices())
+                hull->addPoint(ToBullet(v * scale), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(0.01f);
+            g.hull = hull.get();
+            r.shape = std::move(hull);
+            break;
+        }
+        if (!r.meshShape || r.applied.meshVersion != s.meshVersion || !r.built) {
+            r.meshShape.reset();
+            r.meshArray.reset();
+            r.meshVertices.clear();
+            for (const Vector3& v : mesh->Vertices())
+                r.meshVertices.insert(r.meshVertices.end(), {v.x, v.y, v.z});
+            r.meshIndices = mesh->Triangles();
+            r.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(r.meshIndices.size() / 3), r.meshIndices.data(),
+                static_cast<int>(3 * sizeof(int)), static_cast<int>(mesh->Vertices().size()),
+                r.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+            r.meshShape = std::make_unique<btBvhTriangleMeshShape>(r.meshArray.get(), true);
+        }
+        g.mesh = r.meshShape.get();
+        g.meshScale = ToBullet(scale);
+        r.shape = std::make_unique<btScaledBvhTriangleMeshShape>(r.meshShape.get(), ToBullet(scale));
+        break;
+    }
+    }
+    r.geometry = g;
+    r.applied = s;
+    r.appliedScale = scale;
+    r.trigger = c.isTrigger;
+    r.layer = r.sceneObject->Layer();
+    r.builtForDynamic = forDynamic;
+    r.built = true;
+    return r.shape != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Sync: transforms and fields changed by code since the last step
+
+void PhysicsWorldImpl::Attach(ColliderRecord& r, BodyRecord* b) {
+    if (r.resolved && r.body == b) return;
+    if (BodyRecord* old = r.body) {
+        std::erase(old->members, &r);
+        std::erase(old->solids, &r);
+        std::erase(old->triggers, &r);
+        old->dirty = true;
+    }
+    RemoveObject(r);
+    r.body = b;
+    r.resolved = true;
+    r.childIndex = -1;
+    r.poseDirty = true;
+    if (b) {
+        b->members.push_back(&r);
+        b->dirty = true;
+    }
+}
+
+void PhysicsWorldImpl::UpdateCollider(ColliderRecord& r) {
+    const Transform& t = *r.transform;
+    const uint64_t chain = ChainHash(t);
+    const bool moved = chain != r.chain;
+    if (moved || !r.resolved || structureDirty) Attach(r, FindBody(*r.sceneObject));
+    r.chain = chain;
+    // The scale can only have changed when the chain did.
+    const Vector3* knownScale = moved ? nullptr : &r.appliedScale;
+    const int layer = r.sceneObject->Layer();
+    if (BodyRecord* b = r.body) {
+        if (b->dirty) return; // rebuilt below with everything
+        const bool forDynamic = !b->rigidbody->isKinematic;
+        if (ShapeStale(r, forDynamic, knownScale)) {
+            b->dirty = true;
+            return;
+        }
+        if (moved && r.sceneObject != b->object) {
+            const btTransform local = Offset(-b->centerOfMass) * ObjectPose(*b->transform).inverse() *
+                                      ObjectPose(t) * ShapeOffset(r);
+            if (!SamePose(local, r.local)) {
+                b->dirty = true;
+                return;
+            }
+        }
+        if (layer != r.layer) {
+            r.layer = layer;
+            if (r.objectInWorld) {
+                RemoveObject(r);
+                AddObject(r);
+            }
+        }
+        return;
+    }
+    if (ShapeStale(r, false, knownScale)) {
+        RemoveObject(r);
+        r.built = false;
+        r.poseDirty = true;
+        return;
+    }
+    if (moved) r.poseDirty = true;
+    if (layer != r.layer) {
+        r.layer = layer;
+        if (r.objectInWorld) {
+            RemoveObject(r);
+            r.poseDirty = true;
+        }
+    }
+}
+
+void PhysicsWorldImpl::UpdateStatic(ColliderRecord& r) {
+    if (!r.built) {
+        RemoveObject(r);
+        BuildShape(r, false);
+        r.poseDirty = true;
+    }
+    if (!r.shape || (!r.poseDirty && r.objectInWorld)) return;
+    const bool adding = !r.objectInWorld;
+    if (adding) {
+        if (!r.object) {
+            r.object = std::make_unique<btCollisionObject>();
+            r.object->setUserIndex(ColliderObject);
+            r.object->setUserPointer(&r);
+        }
+    }
+    r.object->setWorldTransform(ObjectPose(*r.transform) * ShapeOffset(r));
+    if (adding) {
+        AddObject(r);
+    } else {
+        MarkPlaced(*r.object);
+        world.updateSingleAabb(r.object.get());
+    }
+    r.poseDirty = false;
+    // Awake for one step, so that its contacts with sleeping bodies are found again.
+    if (r.object->getActivationState() == ISLAND_SLEEPING) {
+        r.object->forceActivationState(ACTIVE_TAG);
+        wokenStatics.push_back(&r);
+    }
+}
+
+void PhysicsWorldImpl::ApplySettings(BodyRecord& b, bool force) {
+    Rigidbody& rb = *b.rigidbody;
+    if (!force) {
+        if (b.dirty) return;
+        if (rb.isKinematic != b.kinematic) {
+            b.dirty = true;
+            return;
+        }
+    }
+    btRigidBody& body = *b.body;
+    const float mass = std::max(rb.mass, MinimumMass);
+    bool gravityStale = force;
+    if (force || mass != b.mass) {
+        b.mass = mass;
+        MassProperties(b);
+        gravityStale = true;
+    }
+    const float step = scene.GetClock().fixedDeltaTime;
+    if (force || rb.drag != b.drag || rb.angularDrag != b.angularDrag || step != b.dragStep) {
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        b.dragStep = step;
+        body.setDamping(DampingFor(rb.drag, step), DampingFor(rb.angularDrag, step));
+    }
+    const btVector3 gravity =
+        rb.useGravity && !b.kinematic ? ToBullet(GetPhysicsSettings().gravity) : btVector3(0, 0, 0);
+    if (gravityStale || gravity != b.gravity) {
+        if (gravity != b.gravity && !b.kinematic) body.activate(true);
+        b.gravity = gravity;
+        body.setGravity(gravity);
+    }
+    if (force || rb.constraints != b.constraints) {
+        b.constraints = rb.constraints;
+        body.setLinearFactor(LinearFactor(rb.constraints));
+        body.setAngularFactor(AngularFactor(rb.constraints));
+        body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+        body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    }
+    b.settingsApplied = true;
+}
+
+void PhysicsWorldImpl::MassProperties(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    int flags = body.getCollisionFlags();
+    if (b.kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (!b.solids.empty())
+            body.getCollisionShape()->calculateLocalInertia(b.mass, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (0.4f * b.mass * 0.25f); // a ball of radius 0.5
+        for (int i = 0; i < 3; ++i)
+            inertia[i] = std::max(inertia[i], 1e-6f * b.mass);
+        body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(b.mass, inertia);
+    }
+    body.updateInertiaTensor();
+}
+
+void PhysicsWorldImpl::Rebuild(BodyRecord& b) {
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    if (b.inWorld) world.removeRigidBody(&body);
+    b.inWorld = false;
+    for (ColliderRecord* r : b.triggers)
+        RemoveObject(*r);
+    const bool wasKinematic = b.kinematic;
+    const bool firstBuild = !b.settingsApplied;
+    b.kinematic = rb.isKinematic;
+
+    while (b.compound->getNumChildShapes() > 0)
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    b.solids.clear();
+    b.triggers.clear();
+    for (ColliderRecord* r : b.members) {
+        RemoveObject(*r);
+        r->layer = r->sceneObject->Layer();
+        if (ShapeStale(*r, !b.kinematic)) BuildShape(*r, !b.kinematic);
+        if (!r->shape) continue;
+        (r->trigger ? b.triggers : b.solids).push_back(r);
+    }
+
+    // Shape poses in the object's frame; the body sits at their centre of mass (by volume).
+    const Transform& t = *b.transform;
+    const btTransform objectPose = ObjectPose(t);
+    const btTransform toObject = objectPose.inverse();
+    btVector3 weighted(0, 0, 0);
+    btScalar volume = 0;
+    for (ColliderRecord* r : b.solids) {
+        r->local = toObject * ObjectPose(*r->transform) * ShapeOffset(*r);
+        const btScalar v = Volume(r->geometry, *r->shape);
+        weighted += r->local.getOrigin() * v;
+        volume += v;
+    }
+    b.centerOfMass = volume > 0 ? weighted / volume : btVector3(0, 0, 0);
+    const btTransform shift = Offset(-b.centerOfMass);
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderRecord* r = b.solids[i];
+        r->local = shift * r->local;
+        r->childIndex = static_cast<int>(i);
+        b.compound->addChildShape(r->local, r->shape.get());
+    }
+    for (ColliderRecord* r : b.triggers)
+        r->local = shift * toObject * ObjectPose(*r->transform) * ShapeOffset(*r);
+    b.compound->recalculateLocalAabb();
+    // Bullet's continuous detection works on convex body shapes only: a body of one convex shape sitting at
+    // its centre of mass (the usual case) carries that shape itself.
+    const bool single =
+        b.solids.size() == 1 && b.solids[0]->shape->isConvex() &&
+        std::fabs(b.solids[0]->local.getRotation().dot(btQuaternion::getIdentity())) > 1.0f - 1e-7f;
+    body.setCollisionShape(single ? b.solids[0]->shape.get()
+                                  : static_cast<btCollisionShape*>(b.compound.get()));
+    b.layer = b.object->Layer();
+
+    ApplySettings(b, true);
+    body.setFriction(Friction);
+    body.setRestitution(0);
+    body.setSleepingThresholds(SleepingLinear, SleepingAngular);
+    if (!b.kinematic && !b.solids.empty()) {
+        // Continuous detection keeps fast, small bodies from passing through walls in one step.
+        btVector3 lo, hi;
+        body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 e = hi - lo;
+        const btScalar extent = std::min({e.x(), e.y(), e.z()});
+        body.setCcdMotionThreshold(extent * 0.5f);
+        body.setCcdSweptSphereRadius(extent * 0.4f);
+    } else {
+        body.setCcdMotionThreshold(0);
+        body.setCcdSweptSphereRadius(0);
+    }
+
+    const btTransform pose = objectPose * Offset(b.centerOfMass);
+    if (!firstBuild && wasKinematic != b.kinematic) {
+        // A body switching between kinematic and dynamic starts at rest.
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    if (b.kinematic) {
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        body.setCenterOfMassTransform(pose);
+    }
+    world.addRigidBody(&body);
+    b.inWorld = true;
+    if (b.kinematic) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    PlaceTriggers(b);
+    b.chain = ChainHash(t);
+    for (ColliderRecord* r : b.members)
+        r->chain = ChainHash(*r->transform);
+    b.dirty = false;
+}
+
+void PhysicsWorldImpl::PlaceTriggers(BodyRecord& b) {
+    const btTransform& pose = b.body->getWorldTransform();
+    for (ColliderRecord* r : b.triggers) {
+        if (!r->object) {
+            r->object = std::make_unique<btCollisionObject>();
+            r->object->setUserIndex(ColliderObject);
+            r->object->setUserPointer(r);
+        }
+        r->object->setWorldTransform(pose * r->local);
+        if (r->objectInWorld)
+            world.updateSingleAabb(r->object.get());
+        else
+            AddObject(*r);
+    }
+}
+
+void PhysicsWorldImpl::Teleport(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    const btTransform pose = ObjectPose(*b.transform) * Offset(b.centerOfMass);
+    if (b.kinematic) {
+        // Bullet derives the kinematic body's velocity from the move at the next step.
+        body.setWorldTransform(pose);
+    } else {
+        body.setCenterOfMassTransform(pose);
+        body.activate(true);
+    }
+    MarkPlaced(body);
+    world.updateSingleAabb(&body);
+    PlaceTriggers(b);
+    b.chain = ChainHash(*b.transform);
+}
+
+void PhysicsWorldImpl::UpdateBody(BodyRecord& b) {
+    ApplySettings(b, false);
+    if (b.dirty) {
+        Rebuild(b);
+    } else {
+        const int layer = b.object->Layer();
+        if (layer != b.layer) {
+            b.layer = layer;
+            world.removeRigidBody(b.body.get());
+            world.addRigidBody(b.body.get());
+        }
+        if (ChainHash(*b.transform) != b.chain) Teleport(b);
+    }
+    if (b.movePosition || b.moveRotation) {
+        btRigidBody& body = *b.body;
+        btTransform objectPose = body.getWorldTransform() * Offset(-b.centerOfMass);
+        if (b.movePosition) objectPose.setOrigin(b.moveTarget);
+        if (b.moveRotation) objectPose.setRotation(b.moveTargetRotation);
+        const btTransform pose = objectPose * Offset(b.centerOfMass);
+        if (b.kinematic) {
+            body.setWorldTransform(pose);
+        } else {
+            body.setCenterOfMassTransform(pose);
+            body.activate(true);
+        }
+        MarkPlaced(body);
+        world.updateSingleAabb(&body);
+        PlaceTriggers(b);
+        b.movePosition = b.moveRotation = false;
+        b.writeBack = true;
+    }
+}
+
+void PhysicsWorldImpl::Refilter() {
+    // Bullet asks the filter only when a pair first overlaps: re-adding every object asks again.
+    for (auto& b : bodies)
+        if (b->inWorld) {
+            world.removeRigidBody(b->body.get());
+            world.addRigidBody(b->body.get());
+        }
+    for (auto& r : colliders)
+        if (r->objectInWorld) {
+            world.removeCollisionObject(r->object.get());
+            world.addCollisionObject(r->object.get());
+        }
+}
+
+void PhysicsWorldImpl::Sync() {
+    PhysicsSettings& settings = GetPhysicsSettings();
+    if (settings.layerRevision != appliedLayerRevision) {
+        appliedLayerRevision = settings.layerRevision;
+        Refilter();
+    }
+    for (size_t i = 0; i < colliders.size(); ++i)
+        UpdateCollider(*colliders[i]);
+    structureDirty = false;
+    for (size_t i = 0; i < bodies.size(); ++i)
+        UpdateBody(*bodies[i]);
+    for (size_t i = 0; i < colliders.size(); ++i)
+        if (!colliders[i]->body) UpdateStatic(*colliders[i]);
+    CollectGarbage();
+}
+
+void PhysicsWorldImpl::Prepare(BodyRecord& b) {
+    if (structureDirty) {
+        Sync();
+        return;
+    }
+    ApplySettings(b, false);
+    if (b.dirty) Rebuild(b);
+}
+
+void PhysicsWorldImpl::Place(BodyRecord& b) {
+    Prepare(b);
+    if (ChainHash(*b.transform) != b.chain) Teleport(b);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Stepping
+
+void PhysicsWorldImpl::WriteBack() {
+    writeOrder.clear();
+    for (auto& b : bodies) {
+        if (!b->inWorld) continue;
+        const bool moving = !b->kinematic && (b->activeBeforeStep || b->body->isActive());
+        if (!moving && !b->writeBack) continue;
+        b->depth = 0;
+        for (const Transform* p = b->transform->Parent(); p; p = p->Parent())
+            ++b->depth;
+        writeOrder.push_back(b.get());
+    }
+    // Parents first: writing a child's world pose before its parent moves would move it again.
+    std::sort(writeOrder.begin(), writeOrder.end(),
+              [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+    for (BodyRecord* b : writeOrder) {
+        const btTransform pose = b->body->getWorldTransform() * Offset(-b->centerOfMass);
+        b->transform->SetPositionAndRotation(ToEngine(pose.getOrigin()), ToEngine(pose.getRotation()));
+        b->writeBack = false;
+        // The step found contacts before it integrated: bring the bounds to the new pose for the queries.
+        world.updateSingleAabb(b->body.get());
+        PlaceTriggers(*b);
+    }
+    for (BodyRecord* b : writeOrder) {
+        b->chain = ChainHash(*b->transform);
+        for (ColliderRecord* r : b->members)
+            r->chain = ChainHash(*r->transform);
+    }
+}
+
+void PhysicsWorldImpl::Step(float fixedDelta) {
+    Sync();
+    ClearStaleContacts();
+    for (auto& b : bodies) {
+        b->preStepVelocity = b->inWorld ? b->body->getLinearVelocity() : btVector3(0, 0, 0);
+        b->activeBeforeStep = b->inWorld && b->body->isActive();
+    }
+    world.stepSimulation(fixedDelta, 0, fixedDelta);
+    for (ColliderRecord* r : wokenStatics)
+        if (r->objectInWorld) r->object->forceActivationState(ISLAND_SLEEPING);
+    wokenStatics.clear();
+    WriteBack();
+    ExtractContacts();
+    DispatchContacts();
+    CollectGarbage();
+}
+
+void PhysicsWorldImpl::CollectGarbage() {
+    if (dispatching || (colliderGraveyard.empty() && bodyGraveyard.empty())) return;
+    // A compound may still hold the shape of a collider switched off since: rebuild before freeing it.
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (bodies[i]->dirty) Rebuild(*bodies[i]);
+    // Pairs of colliders switched off end without an exit.
+    std::erase_if(previous, [](const ContactPair& p) { return !p.a->collider || !p.b->collider; });
+    colliderGraveyard.clear();
+    bodyGraveyard.clear();
+}
+
+} // namespace Engine

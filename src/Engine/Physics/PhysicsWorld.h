@@ -1,0 +1,58 @@
+// The physics of one scene: a Bullet world made on first use through Scene::GetSystem<PhysicsWorld>(). It
+// steps once per fixed step, after every OnPhysicsStep, writes the poses of moving bodies back to their
+// transforms and then makes the contact call-ins.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "Engine/Core/Layers.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Physics/RaycastHit.h"
+
+namespace Engine {
+
+class Collider;
+struct PhysicsWorldImpl;
+
+// Contact call-ins go to every active and enabled component of the collider's object and, when the
+// collider belongs to a rigid body on another object (a parent), of that body's object too, for triggers
+// and collisions alike. A pair is a trigger pair when either collider is a trigger, a collision pair when
+// both are solid; trigger pairs need a rigid body on at least one side, collision pairs a dynamic one.
+// Enter comes in the step a pair starts touching, Stay in every later step it still does, Exit in the
+// step after it stopped. The pairs of a step are those the step found as it began, so a contact made by
+// the step's own motion is reported one step later.
+class PhysicsWorld : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    void PhysicsStep(float fixedDelta) override;
+
+    // Moves bodies and static colliders to transforms changed by code and rebuilds changed shapes.
+    void SyncTransforms();
+
+    // See Physics. `all` receives every hit when given; `results` as many as fit. Returns the count
+    // written to `results` (or found, with `all`).
+    int OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool hitTriggers,
+                      std::span<Collider*> results, std::vector<Collider*>* all);
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
+                 bool hitTriggers, RaycastHit* hit);
+
+    // Bodies and colliders taking part, for tests and benchmarks.
+    size_t BodyCount() const;
+    size_t ColliderCount() const;
+    // Blocks Bullet has allocated since the first physics world was made, for benchmarks that check that a
+    // warm scene allocates nothing (Bullet does not allocate through operator new).
+    static uint64_t LibraryAllocations();
+
+    // The Bullet side, for the module's own sources (its definition is private to them).
+    PhysicsWorldImpl& Impl() { return *_impl; }
+
+private:
+    std::unique_ptr<PhysicsWorldImpl> _impl;
+};
+
+} // namespace Engine

@@ -1,0 +1,270 @@
+// The Bullet side of a scene's physics world. Private to the module's sources: nothing outside
+// Engine/Physics includes this header.
+//
+// Ownership: the world owns one ColliderRecord per registered collider and one BodyRecord per registered
+// rigid body; components point at their record. Each collider gets a fresh id when it registers, so a
+// collider switched off and on again is a new partner in every contact pair. Records of colliders
+// switched off wait in a graveyard until no contact list and no compound shape refers to them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "Engine/Core/Layers.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Collision.h"
+#include "Engine/Physics/Rigidbody.h"
+
+namespace Engine {
+
+class Scene;
+class SceneObject;
+class Transform;
+struct BodyRecord;
+
+inline btVector3 ToBullet(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 ToEngine(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBullet(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion ToEngine(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+// A hash of a transform's own version and those of all its ancestors, with their identities: it changes
+// whenever the world pose or scale may have changed, including re-parenting anywhere up the chain.
+uint64_t ChainHash(const Transform& transform);
+
+// The scaled, world-unit form of a collider's shape that the queries test against.
+struct ShapeGeometry {
+    ColliderKind kind = ColliderKind::Box;
+    btVector3 halfExtents{0.5f, 0.5f, 0.5f}; // box
+    btScalar radius = 0.5f;                  // sphere, capsule
+    btScalar halfSegment = 0;                // capsule: half the distance between the cap centres
+    int axis = 1;                            // capsule
+    btVector3 meshScale{1, 1, 1};            // mesh triangles: local vertex × scale
+    const btBvhTriangleMeshShape* mesh = nullptr;
+    const btConvexHullShape* hull = nullptr;
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;   // null once unregistered
+    Transform* transform = nullptr; // the collider's, kept to spare the syncs a lookup per collider
+    SceneObject* sceneObject = nullptr;
+    uint32_t id = 0;
+    size_t slot = 0;            // index in PhysicsWorldImpl::colliders
+    BodyRecord* body = nullptr; // attached body, null for a static collider
+    bool resolved = false;      // `body` was looked up since the collider registered
+
+    // The state the Bullet shape was built from.
+    bool built = false;
+    bool builtForDynamic = false;
+    ColliderShape applied;
+    Vector3 appliedScale{1.0f};
+    bool trigger = false;
+    int layer = 0;
+    uint64_t chain = 0;
+
+    // Mesh storage first: the shapes below point into it and are destroyed before it.
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btBvhTriangleMeshShape> meshShape;
+    std::unique_ptr<btCollisionShape> shape; // null when the collider has nothing to collide with
+    ShapeGeometry geometry;
+
+    // Own collision object: static colliders and triggers of bodies. Solid colliders of a body are
+    // children of its compound instead.
+    std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;
+    bool poseDirty = true;
+    btTransform local = btTransform::getIdentity(); // attached: the shape's pose in the body's frame
+    int childIndex = -1;
+};
+
+struct BodyRecord {
+    Rigidbody* rigidbody = nullptr; // null once unregistered
+    Transform* transform = nullptr;
+    SceneObject* object = nullptr;
+    size_t slot = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRecord*> members; // every attached collider
+    std::vector<ColliderRecord*> solids;  // index = child index in the compound
+    std::vector<ColliderRecord*> triggers;
+    bool inWorld = false;
+    bool dirty = true; // compound and mass must be rebuilt
+
+    // The centre of mass in the object's frame; the Bullet body sits there.
+    btVector3 centerOfMass{0, 0, 0};
+    uint64_t chain = 0;
+    int layer = 0;
+
+    // Settings as applied to Bullet.
+    bool kinematic = false;
+    float mass = -1;
+    float drag = -1, angularDrag = -1, dragStep = -1;
+    bool useGravity = true;
+    btVector3 gravity{0, 0, 0};
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    bool settingsApplied = false;
+
+    bool movePosition = false, moveRotation = false;
+    btVector3 moveTarget{0, 0, 0};
+    btQuaternion moveTargetRotation = btQuaternion::getIdentity();
+    bool writeBack = false; // copy the pose to the transform after the step even when kinematic
+    btVector3 preStepVelocity{0, 0, 0};
+    bool activeBeforeStep = false;
+    int depth = 0; // number of ancestors, for the order of writing poses back
+};
+
+// Contacts of one step between two colliders, `a` the one with the smaller id.
+struct ContactPair {
+    uint64_t key = 0;
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    bool trigger = false;
+    uint32_t firstPoint = 0;
+    uint32_t pointCount = 0;
+};
+
+// One manifold point, oriented from b to a.
+struct RawContact {
+    uint64_t key = 0;
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    bool trigger = false;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0}; // from b toward a
+    btScalar separation = 0;
+};
+
+// Class-wide physics settings (reset by every new scene).
+struct PhysicsSettings {
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+    bool queriesHitTriggers = true;
+    std::array<uint32_t, 32> ignoredLayers{}; // bit b of entry a: layers a and b do not collide
+    uint64_t layerRevision = 0;
+};
+PhysicsSettings& GetPhysicsSettings();
+
+struct PhysicsWorldImpl {
+    enum ObjectKind { BodyObject = 1, ColliderObject = 2 };
+
+    explicit PhysicsWorldImpl(Scene& scene);
+    ~PhysicsWorldImpl();
+
+    // Registration, from the components' OnEnable/OnDisable.
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& rigidbody);
+    void Unregister(Rigidbody& rigidbody);
+
+    // Brings Bullet up to date with the scene.
+    void Sync();
+    // The body with its settings applied, syncing first when colliders or bodies came or went.
+    void Prepare(BodyRecord& body);
+    // Prepare, then moves the body to its transform if code moved that.
+    void Place(BodyRecord& body);
+    void Step(float fixedDelta);
+
+    // Queries.
+    template <class Visit> void OverlapCandidates(const btVector3& center, btScalar radius, Visit&& visit);
+    bool Overlaps(const ColliderRecord& record, const btVector3& center, btScalar radius) const;
+    bool Accepts(const ColliderRecord& record, LayerMask mask, bool hitTriggers) const;
+    btTransform ShapePose(const ColliderRecord& record) const;
+    Rigidbody* FindRigidbody(const SceneObject& object) const;
+    BodyRecord* FindBody(const SceneObject& object) const;
+
+    // Contacts.
+    bool PairAllowed(const btCollisionObject& a, const btCollisionObject& b) const;
+    void ClearStaleContacts();
+    // Notes that code placed the object since the last step (Bullet's user index 2 carries the mark).
+    void MarkPlaced(btCollisionObject& object);
+    void ExtractContacts();
+    void DispatchContacts();
+    void CollectGarbage();
+
+    Scene& scene;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    struct Filter : btOverlapFilterCallback {
+        const PhysicsWorldImpl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+    } filter;
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> colliderGraveyard;
+    std::vector<std::unique_ptr<BodyRecord>> bodyGraveyard;
+    std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject;
+    uint32_t nextId = 1;
+    bool structureDirty = false; // a collider or body came or went: attachments must be looked up
+    bool dispatching = false;
+    bool anyPlaced = false;
+    uint64_t appliedLayerRevision = 0;
+
+    std::vector<RawContact> raw;
+    std::vector<ContactPair> current, previous;
+    std::vector<ContactPoint> scratch;
+    std::vector<BodyRecord*> writeOrder;
+    std::vector<ColliderRecord*> wokenStatics;
+    btAlignedObjectArray<const btDbvtNode*> stack;
+
+private:
+    void Attach(ColliderRecord& record, BodyRecord* body);
+    void UpdateCollider(ColliderRecord& record);
+    void UpdateBody(BodyRecord& body);
+    void UpdateStatic(ColliderRecord& record);
+    // Whether the collider's fields, trigger flag or scale differ from what its shape was built from.
+    bool ShapeStale(const ColliderRecord& record, bool forDynamic, const Vector3* knownScale = nullptr) const;
+    bool BuildShape(ColliderRecord& record, bool forDynamic);
+    void Rebuild(BodyRecord& body);
+    void ApplySettings(BodyRecord& body, bool force);
+    void MassProperties(BodyRecord& body);
+    void Teleport(BodyRecord& body);
+    void PlaceTriggers(BodyRecord& body);
+    void WriteBack();
+    void RemoveObject(ColliderRecord& record);
+    void AddObject(ColliderRecord& record);
+    void Refilter();
+    btTransform ObjectPose(const Transform& transform) const;
+    btTransform ShapeOffset(const ColliderRecord& record) const;
+    ColliderRecord* Resolve(const btCollisionObject* object, int childIndex) const;
+    enum class Phase { Enter, Stay, Exit };
+    void Deliver(const ContactPair& pair, Phase phase);
+    void DeliverTrigger(ColliderRecord& self, ColliderRecord& other, Phase phase);
+    void DeliverCollision(ColliderRecord& self, ColliderRecord& other, const ContactPair& pair, bool selfIsA,
+                          Phase phase);
+};
+
+template <class Visit>
+void PhysicsWorldImpl::OverlapCandidates(const btVector3& center, btScalar radius, Visit&& visit) {
+    struct Policy : btDbvt::ICollide {
+        Visit* visit;
+        void Process(const btDbvtNode* leaf) override {
+            auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+            (*visit)(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+    } policy;
+    policy.visit = &visit;
+    const btDbvtVolume volume = btDbvtVolume::FromCR(center, radius);
+    for (btDbvt& set : broadphase.m_sets)
+        set.collideTVNoStackAlloc(set.m_root, volume, stack, policy);
+}
+
+} // namespace Engine
