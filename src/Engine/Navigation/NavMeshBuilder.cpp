@@ -34,15 +34,7 @@ void NavMeshBuilder::RegisterFields(Fields<NavMeshBuilder>& fields) {
 }
 
 NavMeshSettings NavMeshBuilder::Settings() const {
-    NavMeshSettings s;
-    s.agentRadius = agentRadius;
-    s.agentHeight = agentHeight;
-    s.maxClimb = maxClimb;
-    s.maxSlope = maxSlope;
-    s.cellSize = cellSize;
-    s.cellHeight = cellHeight;
-    s.minRegionArea = minRegionArea;
-    return s;
+    return *this;
 }
 
 NavMeshGeometry NavMeshBuilder::Gather() const {

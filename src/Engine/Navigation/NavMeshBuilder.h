@@ -13,17 +13,9 @@ namespace Engine {
 
 template <class T> class Fields;
 
-class NavMeshBuilder : public Component {
+// The authored fields are the agent the mesh is baked for and the voxel resolution (NavMeshSettings).
+class NavMeshBuilder : public Component, public NavMeshSettings {
 public:
-    // The agent the mesh is baked for and the voxel resolution; see NavMeshSettings.
-    float agentRadius = 0.5f;
-    float agentHeight = 2.0f;
-    float maxClimb = 0.4f;
-    float maxSlope = 45.0f;
-    float cellSize = 0.2f;
-    float cellHeight = 0.1f;
-    float minRegionArea = 1.0f;
-
     NavMeshSettings Settings() const;
     // What the sources of this subtree mark, in world space. Inactive objects are left out, and so is the
     // scope of a disabled source (switching a source off takes its geometry out of the bake).
