@@ -682,8 +682,12 @@ void PhysicsWorldImpl::PlaceTriggers(BodyRecord& b) {
 }
 
 void PhysicsWorldImpl::Teleport(BodyRecord& b) {
+    PlaceBody(b, ObjectPose(*b.transform) * Offset(b.centerOfMass));
+    b.chain = ChainHash(*b.transform);
+}
+
+void PhysicsWorldImpl::PlaceBody(BodyRecord& b, const btTransform& pose) {
     btRigidBody& body = *b.body;
-    const btTransform pose = ObjectPose(*b.transform) * Offset(b.centerOfMass);
     if (b.kinematic) {
         // Bullet derives the kinematic body's velocity from the move at the next step.
         body.setWorldTransform(pose);
@@ -694,7 +698,6 @@ void PhysicsWorldImpl::Teleport(BodyRecord& b) {
     MarkPlaced(body);
     world.updateSingleAabb(&body);
     PlaceTriggers(b);
-    b.chain = ChainHash(*b.transform);
 }
 
 void PhysicsWorldImpl::UpdateBody(BodyRecord& b) {
@@ -715,16 +718,7 @@ void PhysicsWorldImpl::UpdateBody(BodyRecord& b) {
         btTransform objectPose = body.getWorldTransform() * Offset(-b.centerOfMass);
         if (b.movePosition) objectPose.setOrigin(b.moveTarget);
         if (b.moveRotation) objectPose.setRotation(b.moveTargetRotation);
-        const btTransform pose = objectPose * Offset(b.centerOfMass);
-        if (b.kinematic) {
-            body.setWorldTransform(pose);
-        } else {
-            body.setCenterOfMassTransform(pose);
-            body.activate(true);
-        }
-        MarkPlaced(body);
-        world.updateSingleAabb(&body);
-        PlaceTriggers(b);
+        PlaceBody(b, objectPose * Offset(b.centerOfMass));
         b.movePosition = b.moveRotation = false;
         b.writeBack = true;
     }

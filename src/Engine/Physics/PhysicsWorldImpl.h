@@ -237,6 +237,8 @@ private:
     void ApplySettings(BodyRecord& body, bool force);
     void MassProperties(BodyRecord& body);
     void Teleport(BodyRecord& body);
+    // Puts the body at `pose` (of its centre of mass) and brings its bounds and triggers along.
+    void PlaceBody(BodyRecord& body, const btTransform& pose);
     void PlaceTriggers(BodyRecord& body);
     void WriteBack();
     void RemoveObject(ColliderRecord& record);
