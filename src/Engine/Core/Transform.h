@@ -2,6 +2,7 @@
 // World values are derived from the parent chain on request.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Engine/Core/Component.h"
@@ -65,11 +66,17 @@ public:
 
     // Bumped on every change of this transform's own local pose; lets physics notice moved transforms.
     unsigned Version() const { return _version; }
+    // Bumped on every change of any transform; when it has not moved, no world pose has changed.
+    static uint64_t ChangeCount() { return s_changeCount; }
 
 private:
     friend class SceneObject;
     friend class Scene;
-    void Changed() { ++_version; }
+    void Changed() {
+        ++_version;
+        ++s_changeCount;
+    }
+    static inline uint64_t s_changeCount = 0;
 
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;

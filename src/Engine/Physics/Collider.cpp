@@ -72,4 +72,8 @@ Vector3 Collider::ClosestPoint(const Vector3& point) const {
     return t.Position();
 }
 
+void Collider::ShapeChanged() {
+    if (_world) _world->ShapeChanged();
+}
+
 } // namespace Engine

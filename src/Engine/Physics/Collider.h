@@ -48,6 +48,10 @@ public:
     // with their object's position.
     Vector3 ClosestPoint(const Vector3& point) const;
 
+protected:
+    // For shapes set through a call: tells the world to rebuild before its next query or step.
+    void ShapeChanged();
+
 private:
     friend struct PhysicsWorldImpl;
     void OnEnable() final;

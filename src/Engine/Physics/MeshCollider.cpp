@@ -27,6 +27,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
     }
     _vertices = std::move(vertices);
     _triangles = std::move(triangles);
+    ShapeChanged();
     _version = g_nextMeshVersion++;
 }
 

@@ -16,8 +16,10 @@ namespace Engine {
 class Collider;
 
 // Settings are class-wide: every new scene starts from the defaults. Queries see the poses of the last
-// physics step, brought up to date first with transforms and colliders changed by code since then; a
-// collider switched off is never found. A layer mask keeps the colliders whose object's layer it contains.
+// physics step, brought up to date first with transforms moved by code and colliders switched on, off or
+// reshaped through a call since then; a collider field set directly (a box's size) counts from the next
+// step or SyncTransforms, so the many queries of one step share one sync. A collider switched off is never
+// found. A layer mask keeps the colliders whose object's layer it contains.
 class Physics {
 public:
     // Every layer except "Ignore Raycast".
@@ -52,7 +54,8 @@ public:
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                         LayerMask mask = DefaultRaycastLayers);
 
-    // Brings the current scene's physics world up to date with its transforms now, without stepping.
+    // Brings the current scene's physics world up to date with its transforms and collider fields now,
+    // without stepping.
     static void SyncTransforms();
 };
 

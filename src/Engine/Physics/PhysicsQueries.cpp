@@ -26,7 +26,7 @@ bool PhysicsWorldImpl::Overlaps(const ColliderRecord& r, const btVector3& center
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool hitTriggers,
                                 std::span<Collider*> results, std::vector<Collider*>* all) {
     PhysicsWorldImpl& w = *_impl;
-    w.Sync();
+    w.SyncForQuery();
     const btVector3 c = ToBullet(center);
     const btScalar r = std::max(radius, 0.0f);
     int count = 0;
@@ -56,7 +56,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     PhysicsWorldImpl& w = *_impl;
     const float length = Math::Length(direction);
     if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
-    w.Sync();
+    w.SyncForQuery();
     // A hit exactly at the end of the ray counts, whatever the rounding of the tests.
     const btScalar reach = std::min(maxDistance, LongestRay) * (1.0f + 1e-6f) + 1e-5f;
     const btVector3 from = ToBullet(origin);

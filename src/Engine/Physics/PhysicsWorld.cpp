@@ -111,6 +111,9 @@ void PhysicsWorld::PhysicsStep(float fixedDelta) {
 void PhysicsWorld::SyncTransforms() {
     _impl->Sync();
 }
+void PhysicsWorld::ShapeChanged() {
+    _impl->structureDirty = true;
+}
 size_t PhysicsWorld::BodyCount() const {
     return _impl->bodies.size();
 }
@@ -752,6 +755,13 @@ void PhysicsWorldImpl::Sync() {
     for (size_t i = 0; i < colliders.size(); ++i)
         if (!colliders[i]->body) UpdateStatic(*colliders[i]);
     CollectGarbage();
+    syncedTransformChanges = Transform::ChangeCount();
+}
+
+void PhysicsWorldImpl::SyncForQuery() {
+    if (structureDirty || Transform::ChangeCount() != syncedTransformChanges ||
+        GetPhysicsSettings().layerRevision != appliedLayerRevision)
+        Sync();
 }
 
 void PhysicsWorldImpl::Prepare(BodyRecord& b) {

@@ -33,6 +33,8 @@ public:
 
     // Moves bodies and static colliders to transforms changed by code and rebuilds changed shapes.
     void SyncTransforms();
+    // A collider's shape changed through a call (not a field): the next query or step picks it up.
+    void ShapeChanged();
 
     // See Physics. `all` receives every hit when given; `results` as many as fit. Returns the count
     // written to `results` (or found, with `all`).

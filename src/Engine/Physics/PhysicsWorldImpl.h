@@ -214,6 +214,12 @@ struct PhysicsWorldImpl {
     std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject;
     uint32_t nextId = 1;
     bool structureDirty = false; // a collider or body came or went: attachments must be looked up
+    // Transform::ChangeCount() at the end of the last sync: while it stands and nothing came or went, no
+    // pose can differ from what the world holds, so a query need not sync first.
+    uint64_t syncedTransformChanges = ~0ull;
+    // The sync a query needs: skipped while no transform moved and no collider or body came or went.
+    // Collider fields changed by code in the meantime apply at the next physics step or SyncTransforms.
+    void SyncForQuery();
     bool dispatching = false;
     bool anyPlaced = false;
     uint64_t appliedLayerRevision = 0;

@@ -89,7 +89,9 @@ TEST(Overlap, NonAllocWritesNoMoreThanTheBufferHolds) {
     EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3(0.0f), 1.0f, std::span<Collider*>()), 0);
 }
 
-TEST(Overlap, SeesTransformsAndFieldsChangedByCodeWithoutAStep) {
+// Moved transforms count at once; a collider field set by code counts after SyncTransforms or the next step,
+// so the many queries of one step share one sync.
+TEST(Overlap, SeesTransformsAtOnceAndFieldsAfterASync) {
     PhysicsScene scene;
     auto& crate = scene.Box("Crate", Vector3(0.0f));
     scene.Steps(1);
@@ -97,6 +99,8 @@ TEST(Overlap, SeesTransformsAndFieldsChangedByCodeWithoutAStep) {
     EXPECT_TRUE(Physics::OverlapSphere(Vector3(0.0f), 0.1f).empty());
     EXPECT_EQ(Physics::OverlapSphere(Vector3(5.0f, 0.0f, 0.0f), 0.1f).size(), 1u);
     crate.size = Vector3(4.0f);
+    EXPECT_TRUE(Physics::OverlapSphere(Vector3(6.8f, 0.0f, 0.0f), 0.1f).empty());
+    Physics::SyncTransforms();
     EXPECT_EQ(Physics::OverlapSphere(Vector3(6.8f, 0.0f, 0.0f), 0.1f).size(), 1u);
     crate.GetTransform().SetLocalScale(Vector3(0.5f));
     EXPECT_TRUE(Physics::OverlapSphere(Vector3(6.8f, 0.0f, 0.0f), 0.1f).empty());
