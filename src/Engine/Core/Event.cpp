@@ -7,17 +7,21 @@
 
 namespace Engine {
 
-void RunGuarded(const Object* subscriber, const char* what, const std::function<void()>& call) {
+bool RunGuarded(const Object* subscriber, const char* what, const std::function<void()>& call) {
+    auto report = [&](const char* message) {
+        std::string type = subscriber ? TypeName(typeid(*subscriber)) : std::string("function");
+        std::string name = subscriber ? subscriber->Name() : std::string();
+        Log::Error(fmt::format("Exception in {}.{} on \"{}\": {}", type, what, name, message), subscriber);
+    };
     try {
         call();
+        return true;
     } catch (const std::exception& e) {
-        std::string who = subscriber ? TypeName(typeid(*subscriber)) : std::string("function");
-        std::string name = subscriber ? subscriber->Name() : std::string();
-        Log::Error(fmt::format("Exception in {}.{} on \"{}\": {}", who, what, name, e.what()), subscriber);
+        report(e.what());
     } catch (...) {
-        std::string who = subscriber ? TypeName(typeid(*subscriber)) : std::string("function");
-        Log::Error(fmt::format("Exception in {}.{}: unknown exception", who, what), subscriber);
+        report("unknown exception");
     }
+    return false;
 }
 
 } // namespace Engine

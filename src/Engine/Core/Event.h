@@ -16,8 +16,9 @@
 
 namespace Engine {
 
-// Runs a handler and logs what escapes it, so one faulty subscriber never stops the others.
-void RunGuarded(const Object* subscriber, const char* what, const std::function<void()>& call);
+// Runs a handler and logs what escapes it with the subscriber's type and name, so one faulty subscriber
+// never stops the others. True when it returned normally.
+bool RunGuarded(const Object* subscriber, const char* what, const std::function<void()>& call);
 
 template <class... Args> class Event {
 public:

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Core/Event.h"
 #include "Engine/Core/Log.h"
 
 namespace Engine {
@@ -14,20 +15,7 @@ constexpr double TimeEpsilon = 1e-6;
 } // namespace
 
 bool Guard(const Component* component, const char* what, const std::function<void()>& call) {
-    try {
-        call();
-        return true;
-    } catch (const std::exception& e) {
-        std::string type = component ? component->FullTypeName() : std::string("?");
-        std::string name = component ? component->Name() : std::string();
-        Log::Error(fmt::format("Exception in {}.{} on \"{}\": {}", type, what, name, e.what()), component);
-    } catch (...) {
-        std::string type = component ? component->FullTypeName() : std::string("?");
-        std::string name = component ? component->Name() : std::string();
-        Log::Error(fmt::format("Exception in {}.{} on \"{}\": unknown exception", type, what, name),
-                   component);
-    }
-    return false;
+    return RunGuarded(component, what, call);
 }
 
 Scene::Scene() {
@@ -100,57 +88,48 @@ SceneObject& Scene::BuildNode(const TemplateNode& node,
     return object;
 }
 
-// Builds the nodes of one template copy, inactive, then applies their field values.
-void Scene::BuildCopy(const std::vector<const TemplateNode*>& nodes, std::vector<SceneObject*>& built) {
+// Builds the nodes inactive, then applies their field values. A scene copy (several top-level nodes)
+// resolves paths from the names of its top objects, even when it has only one; a template copy from its
+// root.
+std::vector<SceneObject*> Scene::BuildCopy(const std::vector<const TemplateNode*>& nodes, bool sceneCopy) {
+    std::vector<SceneObject*> built;
     std::vector<std::pair<Component*, const TemplateComponent*>> setups;
     ++_building;
     for (const TemplateNode* node : nodes)
         built.push_back(&BuildNode(*node, setups));
-    CopyContext context(*built[0]);
+    CopyContext context = sceneCopy ? CopyContext(built) : CopyContext(*built[0]);
     for (auto& [component, source] : setups)
         for (auto& apply : source->setup)
             Guard(component, "field setup", [&, component = component] { apply(*component, context); });
     --_building;
+    return built;
+}
+
+// Puts a built copy's root under `parent` (keeping its local pose) and runs the creation steps.
+SceneObject& Scene::Activate(SceneObject& root, Transform* parent, const Vector3* position,
+                             const Quaternion* rotation) {
+    root.GetTransform().SetParent(parent, false);
+    if (position) root.GetTransform().SetPositionAndRotation(*position, *rotation);
+    root._pending = false;
+    if (root.ActiveInHierarchy()) root.ActivateWalk();
+    return root;
 }
 
 SceneObject& Scene::Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
                                 Transform* parent) {
-    std::vector<SceneObject*> built;
-    BuildCopy({&source.root}, built);
-    SceneObject& root = *built[0];
-    root.GetTransform().SetParent(parent, false);
-    root.GetTransform().SetPositionAndRotation(position, rotation);
-    root._pending = false;
-    if (root.ActiveInHierarchy()) root.ActivateWalk();
-    return root;
+    return Activate(*BuildCopy({&source.root}, false)[0], parent, &position, &rotation);
 }
 
 SceneObject& Scene::Instantiate(const Template& source, Transform* parent) {
-    std::vector<SceneObject*> built;
-    BuildCopy({&source.root}, built);
-    SceneObject& root = *built[0];
-    root.GetTransform().SetParent(parent, false);
-    root._pending = false;
-    if (root.ActiveInHierarchy()) root.ActivateWalk();
-    return root;
+    return Activate(*BuildCopy({&source.root}, false)[0], parent, nullptr, nullptr);
 }
 
 void Scene::Load(const Template& source) {
     std::vector<const TemplateNode*> nodes;
     for (const TemplateNode& node : source.root.children)
         nodes.push_back(&node);
-    std::vector<SceneObject*> built;
-    // Top-level references resolve by the name of the top object, so use the multi-root context even for
-    // a scene of one object.
-    std::vector<std::pair<Component*, const TemplateComponent*>> setups;
-    ++_building;
-    for (const TemplateNode* node : nodes)
-        built.push_back(&BuildNode(*node, setups));
-    CopyContext context(built);
-    for (auto& [component, src] : setups)
-        for (auto& apply : src->setup)
-            Guard(component, "field setup", [&, component = component] { apply(*component, context); });
-    --_building;
+    if (nodes.empty()) return;
+    std::vector<SceneObject*> built = BuildCopy(nodes, true);
     for (SceneObject* top : built)
         top->_pending = false;
     // Every active object is created and enabled before the first frame, tops in file order.

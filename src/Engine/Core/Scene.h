@@ -146,7 +146,9 @@ private:
     void RegisterComponent(Component& component);
     void AddRoot(SceneObject& object);
     void RemoveRoot(SceneObject& object);
-    void BuildCopy(const std::vector<const TemplateNode*>& nodes, std::vector<SceneObject*>& built);
+    std::vector<SceneObject*> BuildCopy(const std::vector<const TemplateNode*>& nodes, bool sceneCopy);
+    SceneObject& Activate(SceneObject& root, Transform* parent, const Vector3* position,
+                          const Quaternion* rotation);
     void RunPhysicsStep();
     void RunRoutines();
     void Resume(size_t index);
