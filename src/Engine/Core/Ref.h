@@ -56,9 +56,4 @@ private:
     std::shared_ptr<LifeToken> _token;
 };
 
-// Live test usable with raw pointers and Refs alike.
-template <class T> bool IsAlive(const Ref<T>& ref) {
-    return static_cast<bool>(ref);
-}
-
 } // namespace Engine

@@ -94,14 +94,12 @@ SceneObject& Scene::BuildNode(const TemplateNode& node,
 std::vector<SceneObject*> Scene::BuildCopy(const std::vector<const TemplateNode*>& nodes, bool sceneCopy) {
     std::vector<SceneObject*> built;
     std::vector<std::pair<Component*, const TemplateComponent*>> setups;
-    ++_building;
     for (const TemplateNode* node : nodes)
         built.push_back(&BuildNode(*node, setups));
     CopyContext context = sceneCopy ? CopyContext(built) : CopyContext(*built[0]);
     for (auto& [component, source] : setups)
         for (auto& apply : source->setup)
             Guard(component, "field setup", [&, component = component] { apply(*component, context); });
-    --_building;
     return built;
 }
 

@@ -122,12 +122,6 @@ public:
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutines(const Component& owner);
 
-    // Number of live objects and components, for tests and benchmarks.
-    size_t ObjectCount() const { return _objects.size(); }
-
-    // True while a template is being built; activation waits until it is complete.
-    bool Building() const { return _building > 0; }
-
 private:
     friend class SceneObject;
     friend class Component;
@@ -168,7 +162,6 @@ private:
     std::vector<RoutineEntry> _routines;
     std::vector<std::unique_ptr<SceneSystem>> _systems;
     std::unordered_map<std::type_index, size_t> _systemIndex;
-    int _building = 0;
     bool _componentsDirty = false;
     bool _tearingDown = false;
 };
