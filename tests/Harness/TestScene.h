@@ -13,6 +13,8 @@
 #include "Engine/Services/AnalyticsClient.h"
 #include "Engine/Services/Haptics.h"
 #include "Engine/Services/PreferenceStore.h"
+#include "Harness/LogCapture.h"
+#include "Harness/TempFolder.h"
 
 namespace Testing {
 
@@ -34,8 +36,8 @@ public:
         return condition();
     }
 
-    const std::vector<Engine::LogEntry>& LogLines() const { return _log; }
-    void ClearLog() { _log.clear(); }
+    const std::vector<Engine::LogEntry>& LogLines() const { return _log.Entries(); }
+    void ClearLog() { _log.Clear(); }
     // Number of captured lines of `level` whose message contains `text`.
     int CountLogged(Engine::LogLevel level, std::string_view text) const;
     bool Logged(Engine::LogLevel level, std::string_view text) const { return CountLogged(level, text) > 0; }
@@ -43,15 +45,14 @@ public:
     std::string Dump(Engine::LogLevel level) const;
 
     // The folder of this scene's preference store (prefs.db), removed with the scene.
-    const std::filesystem::path& DataFolder() const { return _folder; }
+    const std::filesystem::path& DataFolder() const { return _folder.Path(); }
     Engine::PreferenceStore& Prefs() { return *_prefs; }
     Engine::AnalyticsClient& Analytics() { return _analytics; }
     const std::vector<Engine::HapticKind>& Haptics() const { return Engine::Haptics::Played(); }
 
 private:
-    std::vector<Engine::LogEntry> _log;
-    Engine::Log::Capture _previousCapture;
-    std::filesystem::path _folder;
+    LogCapture _log;
+    TempFolder _folder;
     std::unique_ptr<Engine::PreferenceStore> _prefs;
     Engine::AnalyticsClient _analytics; // in memory only
     Engine::PreferenceStore* _previousPrefs = nullptr;

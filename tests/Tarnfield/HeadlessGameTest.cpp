@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Harness/TempFolder.h"
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -21,16 +22,8 @@ struct Result {
 
 class HeadlessGame : public ::testing::Test {
 protected:
-    void SetUp() override {
-        data = fs::temp_directory_path() / ("tarnfield-game-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(data);
-        fs::create_directories(data);
-    }
-    void TearDown() override { fs::remove_all(data); }
-
     Result Run(const std::string& extra = "") {
-        fs::path errors = data.parent_path() / (data.filename().string() + ".stderr");
+        fs::path errors = data / "game-stderr.txt";
         std::string command = std::string("'") + TARNFIELD_GAME_BINARY +
                               "' --headless --seconds 1 --data-dir '" + data.string() + "' " + extra +
                               " 2> '" + errors.string() + "'";
@@ -67,7 +60,8 @@ protected:
         sqlite3_close(db);
     }
 
-    fs::path data;
+    Testing::TempFolder folder{"tarnfield-game"};
+    const fs::path& data = folder.Path();
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Template.h"
 #include "Engine/Core/Transform.h"
+#include "Harness/TempFolder.h"
 
 namespace ContentTest {
 
@@ -191,27 +192,14 @@ inline std::filesystem::path DataFolder() {
 // A content folder of its own, removed afterwards.
 class ScratchContent {
 public:
-    ScratchContent() {
-        std::string pattern =
-            (std::filesystem::path(testing::TempDir()) / "tarnfield-content-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~ScratchContent() {
-        std::error_code error;
-        std::filesystem::remove_all(_path, error);
-    }
-    ScratchContent(const ScratchContent&) = delete;
-    ScratchContent& operator=(const ScratchContent&) = delete;
-
     void Write(const std::string& file, const std::string& text) const {
-        std::filesystem::create_directories((_path / file).parent_path());
-        std::ofstream(_path / file, std::ios::binary | std::ios::trunc) << text;
+        std::filesystem::create_directories((Path() / file).parent_path());
+        std::ofstream(Path() / file, std::ios::binary | std::ios::trunc) << text;
     }
-    const std::filesystem::path& Path() const { return _path; }
+    const std::filesystem::path& Path() const { return _folder.Path(); }
 
 private:
-    std::filesystem::path _path;
+    Testing::TempFolder _folder{"tarnfield-content"};
 };
 
 } // namespace ContentTest
