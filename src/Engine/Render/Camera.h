@@ -9,7 +9,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Math/Math.h"
-#include "Engine/Render/Ray.h"
+#include "Engine/Math/Ray.h"
 
 namespace Engine {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Engine/Core/Object.h"
-#include "Engine/Render/Bounds.h"
+#include "Engine/Math/Bounds.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-// A half-line from an origin along a unit direction, as the camera makes from a screen point.
+// A half-line from an origin along a unit direction (a camera makes one from a screen point).
 #pragma once
 
 #include "Engine/Math/Math.h"
