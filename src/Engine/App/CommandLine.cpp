@@ -18,13 +18,27 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     CommandLine line;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        // "--name value" or "--name=value".
+        std::string_view joined;
+        bool hasJoined = false;
+        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            joined = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasJoined = true;
+        }
         auto value = [&](std::string_view name) -> const char* {
-            if (i + 1 >= argc) {
+            const char* v = hasJoined ? joined.data() : (i + 1 < argc ? argv[++i] : nullptr);
+            if (!v || !*v) {
                 error = std::string(name) + " needs a value";
                 return nullptr;
             }
-            return argv[++i];
+            return v;
         };
+        const bool flag = arg == "--headless" || arg == "--help" || arg == "-h";
+        if (flag && hasJoined) {
+            error = std::string(arg) + " takes no value";
+            return std::nullopt;
+        }
         if (arg == "--headless") {
             line.headless = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -58,28 +58,6 @@ const std::filesystem::path& DataFolder::Override() {
     return OverrideSlot();
 }
 
-bool DataFolder::ApplyCommandLine(int argc, const char* const* argv) {
-    constexpr std::string_view option = "--data-dir";
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        if (argument == option) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                Log::Error("--data-dir needs a folder after it.");
-                return false;
-            }
-            SetOverride(argv[++i]);
-        } else if (argument.starts_with(option) && argument[option.size()] == '=') {
-            std::string_view value = argument.substr(option.size() + 1);
-            if (value.empty()) {
-                Log::Error("--data-dir needs a folder after it.");
-                return false;
-            }
-            SetOverride(std::filesystem::path(value));
-        }
-    }
-    return true;
-}
-
 std::filesystem::path DataFolder::Resolve() {
     if (!OverrideSlot().empty()) return OverrideSlot();
     std::filesystem::path dataHome = AbsoluteFromEnvironment("XDG_DATA_HOME");

@@ -12,9 +12,6 @@ public:
     // directory at the time of the call. An empty path removes the override.
     static void SetOverride(const std::filesystem::path& folder);
     static const std::filesystem::path& Override();
-    // Sets the override from `--data-dir DIR` or `--data-dir=DIR` when the arguments hold one (the last one
-    // wins). Returns false, with an error logged, when the option has no folder after it.
-    static bool ApplyCommandLine(int argc, const char* const* argv);
 
     // The folder the rules above choose, without touching the disk.
     static std::filesystem::path Resolve();

@@ -70,18 +70,8 @@ TEST_F(DataFolderTest, PathCreatesTheFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
-TEST_F(DataFolderTest, CommandLineSetsTheOverride) {
-    const char* separate[] = {"tarnfield", "--headless", "--data-dir", "/tmp/one"};
-    EXPECT_TRUE(DataFolder::ApplyCommandLine(4, separate));
-    EXPECT_EQ(DataFolder::Resolve(), std::filesystem::path("/tmp/one"));
-
-    const char* joined[] = {"tarnfield", "--data-dir=/tmp/two/../three"};
-    EXPECT_TRUE(DataFolder::ApplyCommandLine(2, joined));
-    EXPECT_EQ(DataFolder::Resolve(), std::filesystem::path("/tmp/three"));
-
-    const char* missing[] = {"tarnfield", "--data-dir"};
-    EXPECT_FALSE(DataFolder::ApplyCommandLine(2, missing));
-    EXPECT_EQ(_log.Count(Engine::LogLevel::Error), 1u);
+TEST_F(DataFolderTest, OverrideIsNormalised) {
+    DataFolder::SetOverride("/tmp/two/../three");
     EXPECT_EQ(DataFolder::Resolve(), std::filesystem::path("/tmp/three"));
 }
 
