@@ -9,9 +9,13 @@ namespace Engine {
 
 bool RunGuarded(const Object* subscriber, const char* what, const std::function<void()>& call) {
     auto report = [&](const char* message) {
-        std::string type = subscriber ? TypeName(typeid(*subscriber)) : std::string("function");
-        std::string name = subscriber ? subscriber->Name() : std::string();
-        Log::Error(fmt::format("Exception in {}.{} on \"{}\": {}", type, what, name, message), subscriber);
+        if (!subscriber) {
+            Log::Error(fmt::format("Exception in {}: {}", what, message));
+            return;
+        }
+        Log::Error(fmt::format("Exception in {}.{} on \"{}\": {}", TypeName(typeid(*subscriber)), what,
+                               subscriber->Name(), message),
+                   subscriber);
     };
     try {
         call();

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Core/Event.h"
+
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
@@ -736,17 +738,7 @@ void TweenSystem::Free(TweenSlot& s) {
 }
 
 void TweenSystem::Invoke(const std::function<void()>& callback, const Component* context, const char* what) {
-    if (context) {
-        Guard(context, what, [&callback] { callback(); });
-        return;
-    }
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        Log::Error(fmt::format("Exception in {}: {}", what, e.what()));
-    } catch (...) {
-        Log::Error(fmt::format("Exception in {}: unknown exception", what));
-    }
+    RunGuarded(context, what, callback);
 }
 
 } // namespace Engine
