@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "Engine/Core/Event.h"
-
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
