@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <new>
@@ -81,7 +82,7 @@ public:
     }
     std::string One(const std::string& sql) {
         auto rows = Rows(sql);
-        return rows.size() == 1 ? rows[0] : "<" + std::to_string(rows.size()) + " rows>";
+        return rows.size() == 1 ? rows[0] : fmt::format("<{} rows>", rows.size());
     }
     // The stored value of `key`, looked up with a bound parameter; nullopt when absent.
     std::optional<int64_t> Value(std::string_view key) {
@@ -164,7 +165,7 @@ TEST_F(PreferenceStoreTest, ACommitIsOneTransactionThatIsRetriedWhole) {
     raw.Exec("CREATE TRIGGER reject BEFORE INSERT ON prefs WHEN NEW.key = 'k250' "
              "BEGIN SELECT RAISE(ABORT, 'rejected'); END");
     for (int i = 0; i < 500; ++i)
-        store.SetInt("k" + std::to_string(i), i);
+        store.SetInt(fmt::format("k{}", i), i);
 
     EXPECT_FALSE(store.Commit());
     EXPECT_EQ(raw.One("SELECT count(*) FROM prefs"), "0");
