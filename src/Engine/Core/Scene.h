@@ -118,7 +118,8 @@ public:
         return it == _systemIndex.end() ? nullptr : static_cast<T*>(_systems[it->second].get());
     }
 
-    // Routines, for Component.
+    // Routines, for Component. Stopping ends the owner's routines and destroys their frames at once (a
+    // running one as soon as it hands control back).
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutines(const Component& owner);
 
@@ -151,6 +152,8 @@ private:
     void DestroyNow(Component& component);
     void EndLife(SceneObject& object);
     void FreeObject(SceneObject& object);
+    void EndRoutine(size_t index);
+    void EndRoutinesOf(const SceneObject& object);
     void FinishRoutine(size_t index);
     void CompactComponents();
 
