@@ -223,6 +223,13 @@ void Scene::Advance(float unscaledDelta) {
         _systems[i]->EndOfFrame();
 }
 
+void Scene::Deactivate(SceneObject& root) {
+    root.DeactivateWalk();
+    if (_tearingDown) return;
+    for (size_t i = 0; i < _systems.size(); ++i)
+        _systems[i]->ObjectDeactivated(root);
+}
+
 void Scene::RunPhysicsStep() {
     _clock.inPhysicsStep = true;
     for (size_t i = 0; i < _components.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/Math/Math.h"
 #include "Engine/Render/Material.h"
+#include "Engine/Render/Renderer.h"
 
 namespace Engine {
 
@@ -591,23 +592,64 @@ void TweenSystem::Kill(TweenSlot& s, bool complete) {
 }
 
 bool TweenSystem::Matches(const TweenSlot& s, const Object& target) const {
-    if (!s.used || s.killed || s.parent != NoSlot || !s.target || !s.token || !s.token->object) return false;
+    if (!s.target || !s.token || !s.token->object) return false;
     if (s.target == &target) return true;
     // A scene object stands for tweens of its components (its Transform, a renderer's image...).
     auto* component = dynamic_cast<const Component*>(s.target);
     return component && &component->GetSceneObject() == &target;
 }
 
+// A sequence goes as a whole when it holds a tween on the target at any depth; killing it kills what it
+// holds, so it counts once however many such tweens it has.
 int TweenSystem::KillTarget(const Object& target, bool complete) {
     int killed = 0;
-    const size_t count = _active.size();
+    const size_t count = _active.size(); // completing may start tweens; they are not this kill's
     for (size_t i = 0; i < count; ++i) {
         TweenSlot& s = At(_active[i]);
-        if (!Matches(s, target)) continue;
+        if (!s.used || s.killed || s.parent != NoSlot) continue;
+        if (!Holds(s, [&](const TweenSlot& slot) { return Matches(slot, target); })) continue;
         Kill(s, complete);
         ++killed;
     }
     return killed;
+}
+
+bool TweenSystem::OnSubtree(const TweenSlot& s, const SceneObject& root, bool& materialsCollected) {
+    if (!s.target || !s.token || !s.token->object) return false;
+    const SceneObject* object = nullptr;
+    if (auto* component = dynamic_cast<const Component*>(s.target))
+        object = &component->GetSceneObject();
+    else if (auto* sceneObject = dynamic_cast<const SceneObject*>(s.target))
+        object = sceneObject;
+    if (object) {
+        for (; object; object = object->ParentObject())
+            if (object == &root) return true;
+        return false;
+    }
+    // Materials are assets: only those the subtree's renderers own are its own.
+    if (!materialsCollected) {
+        materialsCollected = true;
+        root.VisitDepthFirst(true, [this](const SceneObject& o) {
+            for (const auto& c : o.Components())
+                if (auto* renderer = dynamic_cast<Renderer*>(c.get()); renderer && renderer->HasOwnMaterial())
+                    _hiddenMaterials.push_back(&renderer->OwnMaterial());
+            return true;
+        });
+    }
+    return std::find(_hiddenMaterials.begin(), _hiddenMaterials.end(), s.target) != _hiddenMaterials.end();
+}
+
+void TweenSystem::ObjectDeactivated(SceneObject& root) {
+    if (_active.empty() || root.ActiveInHierarchy()) return; // an OnDisable may have switched it back on
+    bool materialsCollected = false;
+    _hiddenMaterials.clear();
+    for (std::uint32_t index : _active) {
+        TweenSlot& s = At(index);
+        if (!s.used || s.killed || s.parent != NoSlot) continue;
+        if (Holds(s, [&](const TweenSlot& slot) { return OnSubtree(slot, root, materialsCollected); }))
+            MarkDead(s); // no callbacks run, so _active cannot change under this loop
+    }
+    _hiddenMaterials.clear();
 }
 
 int TweenSystem::KillAll(bool complete) {
@@ -623,8 +665,12 @@ int TweenSystem::KillAll(bool complete) {
 }
 
 bool TweenSystem::IsTweening(const Object& target) const {
-    for (std::uint32_t index : _active)
-        if (Matches(At(index), target)) return true;
+    for (std::uint32_t index : _active) {
+        const TweenSlot& s = At(index);
+        if (s.used && !s.killed && s.parent == NoSlot &&
+            Holds(s, [&](const TweenSlot& slot) { return Matches(slot, target); }))
+            return true;
+    }
     return false;
 }
 
