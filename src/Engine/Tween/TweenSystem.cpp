@@ -465,6 +465,7 @@ bool TweenSystem::Apply(TweenSlot& s, float eased, int increments) {
 }
 
 bool TweenSystem::GotoSequence(TweenSlot& s, double time) {
+    if (!Alive(s)) return false; // silently: its owner was destroyed
     s.started = true;
     const std::uint32_t generation = s.generation;
     const LoopPoint point = Locate(s, time);
@@ -500,7 +501,7 @@ bool TweenSystem::Drive(TweenSlot& s, double position) {
             if (item.callback) {
                 if (!item.reached && position >= item.at - TimeEpsilon) {
                     item.reached = true;
-                    Invoke(item.callback, nullptr, "sequence callback");
+                    Invoke(item.callback, ContextOf(s), "sequence callback");
                 }
             } else if (item.slot != NoSlot) {
                 DriveChild(s, item, position, true);
@@ -540,13 +541,13 @@ void TweenSystem::DriveChild(TweenSlot& s, SequenceItem& item, double position, 
         return;
     }
     if (child.onUpdate) {
-        Invoke(child.onUpdate, child.logContext, "tween OnUpdate");
+        Invoke(child.onUpdate, ContextOf(child), "tween OnUpdate");
         if (s.generation != generation) return;
     }
     const bool atEnd = local >= item.length - TimeEpsilon;
     if (forward && atEnd && !child.completeFired) {
         child.completeFired = true;
-        if (child.onComplete) Invoke(child.onComplete, child.logContext, "tween OnComplete");
+        if (child.onComplete) Invoke(child.onComplete, ContextOf(child), "tween OnComplete");
     } else if (!forward && !atEnd) {
         child.completeFired = false;
     }
@@ -597,6 +598,13 @@ bool TweenSystem::Matches(const TweenSlot& s, const Object& target) const {
     // A scene object stands for tweens of its components (its Transform, a renderer's image...).
     auto* component = dynamic_cast<const Component*>(s.target);
     return component && &component->GetSceneObject() == &target;
+}
+
+const Component* TweenSystem::ContextOf(const TweenSlot& s) const {
+    const TweenSlot* at = &s;
+    while (!at->logContext && at->parent != NoSlot)
+        at = &At(at->parent);
+    return at->logContext;
 }
 
 // A sequence goes as a whole when it holds a tween on the target at any depth; killing it kills what it

@@ -50,8 +50,8 @@ public:
     TweenSlot* Resolve(std::uint32_t index, std::uint32_t generation);
 
     void Kill(TweenSlot& slot, bool complete);
-    // Tweens of `target` (or of a scene object and its components) and the sequences holding one; returns
-    // how many top-level tweens and sequences went.
+    // Tweens of `target` (or of a scene object and its components) and the sequences holding one or owned
+    // by `target`; returns how many top-level tweens and sequences went.
     int KillTarget(const Object& target, bool complete);
     int KillAll(bool complete);
     // A live tween or sequence that KillTarget would stop.
@@ -84,6 +84,9 @@ private:
     // The slot's target is alive and on `root` or below it: a scene object, a component, or a renderer's
     // own material (collected into _hiddenMaterials on first need).
     bool OnSubtree(const TweenSlot& slot, const SceneObject& root, bool& materialsCollected);
+    // The component that names a slot's callbacks in the log: its target's, else the owner of its nearest
+    // enclosing sequence that has one.
+    const Component* ContextOf(const TweenSlot& slot) const;
 
     void Advance(TweenSlot& slot, double time);
     // Puts a tween at `time` after its delay; false when it must die (target gone or a failing accessor).

@@ -16,6 +16,7 @@
 namespace Engine {
 
 class Object;
+class Component;
 class Transform;
 class Material;
 
@@ -81,10 +82,14 @@ public:
 
     // An empty sequence in the current scene.
     static Sequence NewSequence();
+    // An empty sequence owned by `owner`, in its scene. The owner is to the sequence what a target is to a
+    // tween: Kill(owner) and switching the owner's object off stop it, it dies silently with the owner, and
+    // an exception in one of its callbacks is logged with the owner's type and object.
+    static Sequence NewSequence(Component& owner);
 
     // Kills the tweens of `target` (for a scene object: of it and its components, so its Transform's too)
-    // and every sequence that holds one, at any depth; with complete they jump to their end and call
-    // OnComplete. Returns how many top-level tweens and sequences were killed.
+    // and every sequence that holds one, at any depth, or that `target` owns; with complete they jump to
+    // their end and call OnComplete. Returns how many top-level tweens and sequences were killed.
     // Switching an object off does the same, without completing, for everything on it and below it.
     static int Kill(const Object& target, bool complete = false);
     static void Kill(Tween tween, bool complete = false) { tween.Kill(complete); }

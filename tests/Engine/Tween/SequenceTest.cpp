@@ -330,4 +330,53 @@ TEST_F(Sequences, SwitchingAnObjectOffStopsItsTweensAndTheirSequences) {
     }
 }
 
+// A sequence may have an owner, which names it when a callback fails and bounds its life as a target does.
+TEST_F(Sequences, AnOwnedSequenceNamesItsOwnerAndLivesNoLongerThanIt) {
+    auto& owner = box.AddComponent<MeshRenderer>();
+    Sequence s = Tweens::NewSequence(owner);
+    Sequence inner = Tweens::NewSequence();
+    inner.AppendCallback([] { throw std::runtime_error("inner failed"); });
+    s.AppendCallback([] { throw std::runtime_error("callback failed"); })
+        .Append(inner)
+        .Append(Fade(1.0f, 0.1f, Ease::Linear).OnComplete([] { throw std::runtime_error("fade failed"); }))
+        .AppendInterval(1.0f);
+    Tenths(1);
+    EXPECT_EQ(
+        scene.CountLogged(LogLevel::Error,
+                          "Exception in Engine.MeshRenderer.sequence callback on \"Box\": callback failed"),
+        1)
+        << scene.Dump(LogLevel::Error);
+    EXPECT_EQ(
+        scene.CountLogged(LogLevel::Error,
+                          "Exception in Engine.MeshRenderer.sequence callback on \"Box\": inner failed"),
+        1)
+        << "a nested sequence without an owner goes by the outer one's";
+    Tenths(1);
+    EXPECT_EQ(scene.CountLogged(LogLevel::Error,
+                                "Exception in Engine.MeshRenderer.tween OnComplete on \"Box\": fade failed"),
+              1)
+        << "so does a tween whose target is no component";
+    EXPECT_TRUE(Tweens::IsTweening(owner));
+    EXPECT_EQ(Tweens::Kill(owner), 1);
+    EXPECT_FALSE(s.IsActive());
+
+    Transform& elsewhere = scene.CreateObject("Elsewhere").GetTransform();
+    Sequence hidden = Tweens::NewSequence(owner);
+    hidden.Append(Tweens::MoveX(elsewhere, 1.0f, 1.0f));
+    Tenths(1);
+    box.SetActive(false);
+    EXPECT_FALSE(hidden.IsActive()) << "switching the owner's object off stops it";
+    box.SetActive(true);
+
+    Sequence orphan = Tweens::NewSequence(owner);
+    orphan.Append(Tweens::MoveX(elsewhere, 2.0f, 1.0f)).AppendCallback([&] {
+        ADD_FAILURE() << "outlived its owner";
+    });
+    Tenths(2);
+    scene.Destroy(owner);
+    Tenths(10);
+    EXPECT_FALSE(orphan.IsActive());
+    EXPECT_EQ(Tweens().ActiveCount(), 0u);
+}
+
 } // namespace
