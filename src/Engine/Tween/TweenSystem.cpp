@@ -263,6 +263,7 @@ TweenSlot& TweenSystem::Acquire(Object* target, TweenKind kind) {
     if (target) {
         s.token = target->Token();
         s.logContext = dynamic_cast<const Component*>(target);
+        s.holder = s.logContext ? &s.logContext->GetSceneObject() : dynamic_cast<const SceneObject*>(target);
     }
     _active.push_back(s.index);
     return s;
@@ -594,10 +595,8 @@ void TweenSystem::Kill(TweenSlot& s, bool complete) {
 
 bool TweenSystem::Matches(const TweenSlot& s, const Object& target) const {
     if (!s.target || !s.token || !s.token->object) return false;
-    if (s.target == &target) return true;
     // A scene object stands for tweens of its components (its Transform, a renderer's image...).
-    auto* component = dynamic_cast<const Component*>(s.target);
-    return component && &component->GetSceneObject() == &target;
+    return s.target == &target || s.holder == &target;
 }
 
 const Component* TweenSystem::ContextOf(const TweenSlot& s) const {
@@ -624,13 +623,8 @@ int TweenSystem::KillTarget(const Object& target, bool complete) {
 
 bool TweenSystem::OnSubtree(const TweenSlot& s, const SceneObject& root, bool& materialsCollected) {
     if (!s.target || !s.token || !s.token->object) return false;
-    const SceneObject* object = nullptr;
-    if (auto* component = dynamic_cast<const Component*>(s.target))
-        object = &component->GetSceneObject();
-    else if (auto* sceneObject = dynamic_cast<const SceneObject*>(s.target))
-        object = sceneObject;
-    if (object) {
-        for (; object; object = object->ParentObject())
+    if (s.holder) {
+        for (const SceneObject* object = s.holder; object; object = object->ParentObject())
             if (object == &root) return true;
         return false;
     }
