@@ -1,7 +1,8 @@
 // Cost of the per-frame tween update with a level's worth of endless tweens (moves, spins, pulses, a path,
 // a looping sequence), and of the create-and-replace pattern of a character that starts a short rotation
-// tween every physics step. Both must run without heap allocation once warm: every benchmark counts the
-// allocations made inside its timed loop and fails when there are any.
+// tween every physics step, and of switching an object off among tweens. All must run without heap
+// allocation once warm: every benchmark counts the allocations made inside its timed loop and fails when
+// there are any.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -106,6 +107,28 @@ void StartRotationEveryFrame(benchmark::State& state) {
     Report(state, g_allocations.load() - before);
 }
 BENCHMARK(StartRotationEveryFrame);
+
+// Switching an object off among `range` endless tweens of other objects: each switch-off walks the live
+// tweens once to stop the object's own, so this is the price of a pool taking a copy back.
+void HideAnObjectAmongTweens(benchmark::State& state) {
+    Scene scene;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        Transform& t = scene.CreateObject("Tweened").GetTransform();
+        Tweens::Scale(t, 1.25f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+    }
+    scene.Advance(Frame);
+    SceneObject& coin = scene.CreateObject("Coin");
+    coin.SetActive(false);
+    coin.SetActive(true);
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        coin.SetActive(false);
+        coin.SetActive(true);
+    }
+    Report(state, g_allocations.load() - before);
+}
+BENCHMARK(HideAnObjectAmongTweens)->Arg(100)->Arg(1000);
 
 } // namespace
 

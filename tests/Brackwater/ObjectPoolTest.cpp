@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Brackwater/Manager/HapticManager.h"
+#include "Engine/Tween/Tweens.h"
 #include "SpineFixture.h"
 
 using Brackwater::PoolObject;
@@ -85,6 +86,31 @@ TEST_F(ObjectPool, DeactivateReturnsToThePoolerAtTheParentsPosition) {
     EXPECT_TRUE(Engine::Math::Approximately(copy->GetTransform().Position(), Vector3(5, 1, 2), 1e-4f));
     EXPECT_NEAR(Engine::Math::Angle(copy->GetTransform().Rotation(), Engine::Quaternion(1, 0, 0, 0)), 0,
                 1e-3f);
+}
+
+// A copy taken back mid-flight, a coin flying to the counter, stops its tweens and sequences where they
+// are: they neither complete nor move it once it is spawned again.
+TEST_F(ObjectPool, ReturningACopyStopsItsTweensWithoutCompleting) {
+    BuildPools({MakePool("coin", 1)});
+    auto copy = Pooler().SpawnFromPool("coin", Vector3(0));
+    Engine::Transform& t = copy->GetTransform();
+    Engine::Transform& counter = scene.CreateObject("Counter").GetTransform();
+    int completed = 0;
+    Engine::Tween spin =
+        Engine::Tweens::Rotate(t, Vector3(0, 360, 0), 1.0f).SetRelative().OnComplete([&] { ++completed; });
+    Engine::Sequence flight = Engine::Tweens::NewSequence();
+    flight.Append(Engine::Tweens::Move(t, Vector3(10, 0, 0), 1.0f))
+        .Join(Engine::Tweens::Scale(counter, 2.0f, 1.0f))
+        .OnComplete([&] { ++completed; });
+    scene.Run(0.3f);
+    copy->Deactivate();
+    EXPECT_FALSE(spin.IsActive());
+    EXPECT_FALSE(flight.IsActive());
+    EXPECT_FALSE(Engine::Tweens::IsTweening(t));
+    Pooler().SpawnFromPool("coin", Vector3(0, 5, 0));
+    scene.Run(1.0f);
+    EXPECT_TRUE(Engine::Math::Approximately(t.Position(), Vector3(0, 5, 0), 1e-4f)) << "not moved again";
+    EXPECT_EQ(completed, 0);
 }
 
 TEST_F(ObjectPool, FirstOverloadKeepsTheRotation) {

@@ -40,7 +40,8 @@ public:
     template <class T> Ref<T> GetComponentInParent(bool includeInactive = false) const;
 
     // Timed routines owned by this component. The routine runs at once until its first wait. Switching the
-    // object off or destroying the component ends all its routines.
+    // object off or destroying the component ends all its routines and destroys their frames (their
+    // locals) there and then, while the component is still whole.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();

@@ -33,6 +33,9 @@ public:
         unsigned long suspendedAt = 0; // frame number, for NextFrame
         std::function<bool()> until;
         std::exception_ptr error;
+        // Running, or its condition is being tested: the frame is in use and must not be destroyed until
+        // control is back with the scheduler.
+        bool busy = false;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

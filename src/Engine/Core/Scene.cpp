@@ -26,10 +26,8 @@ Scene::Scene() {
 Scene::~Scene() {
     _tearingDown = true;
     // Routine frames may hold Refs and locals with destructors; end them before their owners go.
-    for (auto& r : _routines) {
-        if (r.control) r.control->running = false;
-        if (r.handle) r.handle.destroy();
-    }
+    for (size_t i = 0; i < _routines.size(); ++i)
+        EndRoutine(i);
     _routines.clear();
     std::vector<SceneObject*> roots = _roots;
     for (SceneObject* root : roots)
@@ -225,6 +223,13 @@ void Scene::Advance(float unscaledDelta) {
         _systems[i]->EndOfFrame();
 }
 
+void Scene::Deactivate(SceneObject& root) {
+    root.DeactivateWalk();
+    if (_tearingDown) return;
+    for (size_t i = 0; i < _systems.size(); ++i)
+        _systems[i]->ObjectDeactivated(root);
+}
+
 void Scene::RunPhysicsStep() {
     _clock.inPhysicsStep = true;
     for (size_t i = 0; i < _components.size(); ++i) {
@@ -240,7 +245,7 @@ void Scene::RunPhysicsStep() {
 RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle handle = routine.Release();
     if (!handle) return {};
-    if (!owner._owner || !owner._owner->ActiveInHierarchy() || owner._destroying) {
+    if (!owner._owner || !owner._owner->ActiveInHierarchy() || owner._destroying || _tearingDown) {
         handle.destroy();
         Log::Error(
             fmt::format("A routine could not be started because the object \"{}\" is inactive", owner.Name()),
@@ -253,25 +258,44 @@ RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
     return RoutineHandle(control);
 }
 
+// Index loops below: destroying a frame runs its locals' destructors, which may start routines elsewhere
+// and so grow the list.
 void Scene::StopRoutines(const Component& owner) {
-    for (auto& r : _routines)
-        if (r.owner == &owner && r.handle) {
-            r.control->stopRequested = true;
-            r.control->running = false;
-        }
+    for (size_t i = 0; i < _routines.size(); ++i)
+        if (_routines[i].owner == &owner) EndRoutine(i);
+}
+
+void Scene::EndRoutinesOf(const SceneObject& object) {
+    for (size_t i = 0; i < _routines.size(); ++i) {
+        const RoutineEntry& r = _routines[i];
+        if (r.handle && r.ownerToken->object && r.owner->_owner == &object) EndRoutine(i);
+    }
+}
+
+// A routine in use (it is running and stopped itself or its owner, or its condition did) cannot be
+// destroyed under its own feet; it is destroyed as soon as it hands control back.
+void Scene::EndRoutine(size_t index) {
+    RoutineEntry& r = _routines[index];
+    if (!r.handle) return;
+    r.control->stopRequested = true;
+    r.control->running = false;
+    if (!r.handle.promise().busy) FinishRoutine(index);
 }
 
 void Scene::Resume(size_t index) {
     Routine::Handle handle = _routines[index].handle;
     Component* owner = _routines[index].owner;
-    handle.promise().wait = WaitKind::None;
-    handle.promise().until = nullptr;
+    auto& promise = handle.promise();
+    promise.wait = WaitKind::None;
+    promise.until = nullptr;
+    promise.busy = true;
     handle.resume(); // may start routines: _routines may grow, so re-index afterwards
-    if (handle.promise().error) {
-        std::exception_ptr error = handle.promise().error;
+    promise.busy = false;
+    if (promise.error) {
+        std::exception_ptr error = promise.error;
         Guard(owner, "routine", [&] { std::rethrow_exception(error); });
         FinishRoutine(index);
-    } else if (handle.done()) {
+    } else if (handle.done() || _routines[index].control->stopRequested) {
         FinishRoutine(index);
     }
 }
@@ -289,13 +313,14 @@ void Scene::RunRoutines() {
     const size_t count = _routines.size();
     const double now = _clock.time;
     for (size_t i = 0; i < count; ++i) {
-        RoutineEntry& r = _routines[i];
-        if (!r.handle) continue;
-        if (r.control->stopRequested || !r.ownerToken->object) {
+        // No reference into the list is held across a call out: a condition may start routines.
+        if (!_routines[i].handle) continue;
+        if (_routines[i].control->stopRequested || !_routines[i].ownerToken->object) {
             FinishRoutine(i);
             continue;
         }
-        auto& promise = r.handle.promise();
+        Component* owner = _routines[i].owner;
+        auto& promise = _routines[i].handle.promise();
         bool ready = false;
         switch (promise.wait) {
         case WaitKind::None:
@@ -308,8 +333,10 @@ void Scene::RunRoutines() {
             ready = now + TimeEpsilon >= promise.resumeAt;
             break;
         case WaitKind::Until: {
-            bool ok = Guard(r.owner, "routine condition", [&] { ready = !promise.until || promise.until(); });
-            if (!ok) {
+            promise.busy = true;
+            bool ok = Guard(owner, "routine condition", [&] { ready = !promise.until || promise.until(); });
+            promise.busy = false;
+            if (!ok || _routines[i].control->stopRequested) {
                 FinishRoutine(i);
                 continue;
             }
@@ -370,6 +397,7 @@ void Scene::DestroyNow(Component& component) {
         Guard(&component, "OnDisable", [&] { component.OnDisable(); });
     }
     if (component._created) Guard(&component, "OnDestroy", [&] { component.OnDestroy(); });
+    StopRoutines(component); // anything its last call-ins started
     _components[component._slot] = nullptr;
     _componentsDirty = true;
     auto& list = owner._components;
@@ -387,6 +415,7 @@ void Scene::FreeObject(SceneObject& object) {
     } else if (!_tearingDown) {
         RemoveRoot(object);
     }
+    EndRoutinesOf(object); // anything its last call-ins started
     for (auto& c : object._components)
         if (c->_slot < _components.size() && _components[c->_slot] == c.get())
             _components[c->_slot] = nullptr;

@@ -38,6 +38,9 @@ public:
     virtual void AfterLateFrame() {}
     // After the frame's destruction (a good time to commit or to draw).
     virtual void EndOfFrame() {}
+    // `root` and its subtree stopped being active in the hierarchy: switched off or moved under an inactive
+    // object (not destroyed), after their OnDisable call-ins.
+    virtual void ObjectDeactivated(SceneObject& /*root*/) {}
     Scene& GetScene() const { return _scene; }
 
 protected:
@@ -118,7 +121,8 @@ public:
         return it == _systemIndex.end() ? nullptr : static_cast<T*>(_systems[it->second].get());
     }
 
-    // Routines, for Component.
+    // Routines, for Component. Stopping ends the owner's routines and destroys their frames at once (a
+    // running one as soon as it hands control back).
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutines(const Component& owner);
 
@@ -143,6 +147,8 @@ private:
     std::vector<SceneObject*> BuildCopy(const std::vector<const TemplateNode*>& nodes, bool sceneCopy);
     SceneObject& Activate(SceneObject& root, Transform* parent, const Vector3* position,
                           const Quaternion* rotation);
+    // Disables `root`'s subtree and tells the systems it went inactive.
+    void Deactivate(SceneObject& root);
     void RunPhysicsStep();
     void RunRoutines();
     void Resume(size_t index);
@@ -151,6 +157,8 @@ private:
     void DestroyNow(Component& component);
     void EndLife(SceneObject& object);
     void FreeObject(SceneObject& object);
+    void EndRoutine(size_t index);
+    void EndRoutinesOf(const SceneObject& object);
     void FinishRoutine(size_t index);
     void CompactComponents();
 

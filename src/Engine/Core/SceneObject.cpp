@@ -29,7 +29,7 @@ void SceneObject::SetActive(bool active) {
     if (!was && now)
         ActivateWalk();
     else if (was && !now)
-        DeactivateWalk();
+        _scene->Deactivate(*this);
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {

@@ -34,6 +34,7 @@ public:
     // It and all its ancestors are active.
     bool ActiveInHierarchy() const;
     // Runs OnCreate/OnEnable or OnDisable on this object and its descendants whose activity changes.
+    // Switching off also tells the scene's systems, so the tweens of the subtree stop.
     void SetActive(bool active);
 
     // Adds a component. On an object active in the hierarchy it is created and enabled at once.

@@ -54,7 +54,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!wasActive && isActive)
         self.ActivateWalk();
     else if (wasActive && !isActive)
-        self.DeactivateWalk();
+        scene.Deactivate(self);
 }
 
 Transform& Transform::GetChild(int index) const {

@@ -19,6 +19,7 @@
 namespace Engine {
 
 class Component;
+class SceneObject;
 
 enum class TweenKind : std::uint8_t { Value, Path, Jump, Sequence };
 
@@ -97,6 +98,9 @@ struct TweenSlot {
     Object* target = nullptr;
     std::shared_ptr<LifeToken> token;
     const Component* logContext = nullptr; // names the target in logged callback failures
+    // The scene object the target is (or is a component of); null for an asset. Looked up once, so
+    // killing by object and hiding an object need no casts.
+    const SceneObject* holder = nullptr;
 
     // Values are packed into four floats whatever their type; quaternions in (x, y, z, w).
     Vector4 start{0.0f};

@@ -14,6 +14,7 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/Math/Math.h"
 #include "Engine/Render/Material.h"
+#include "Engine/Render/Renderer.h"
 
 namespace Engine {
 
@@ -262,6 +263,7 @@ TweenSlot& TweenSystem::Acquire(Object* target, TweenKind kind) {
     if (target) {
         s.token = target->Token();
         s.logContext = dynamic_cast<const Component*>(target);
+        s.holder = s.logContext ? &s.logContext->GetSceneObject() : dynamic_cast<const SceneObject*>(target);
     }
     _active.push_back(s.index);
     return s;
@@ -464,6 +466,7 @@ bool TweenSystem::Apply(TweenSlot& s, float eased, int increments) {
 }
 
 bool TweenSystem::GotoSequence(TweenSlot& s, double time) {
+    if (!Alive(s)) return false; // silently: its owner was destroyed
     s.started = true;
     const std::uint32_t generation = s.generation;
     const LoopPoint point = Locate(s, time);
@@ -499,7 +502,7 @@ bool TweenSystem::Drive(TweenSlot& s, double position) {
             if (item.callback) {
                 if (!item.reached && position >= item.at - TimeEpsilon) {
                     item.reached = true;
-                    Invoke(item.callback, nullptr, "sequence callback");
+                    Invoke(item.callback, ContextOf(s), "sequence callback");
                 }
             } else if (item.slot != NoSlot) {
                 DriveChild(s, item, position, true);
@@ -539,13 +542,13 @@ void TweenSystem::DriveChild(TweenSlot& s, SequenceItem& item, double position, 
         return;
     }
     if (child.onUpdate) {
-        Invoke(child.onUpdate, child.logContext, "tween OnUpdate");
+        Invoke(child.onUpdate, ContextOf(child), "tween OnUpdate");
         if (s.generation != generation) return;
     }
     const bool atEnd = local >= item.length - TimeEpsilon;
     if (forward && atEnd && !child.completeFired) {
         child.completeFired = true;
-        if (child.onComplete) Invoke(child.onComplete, child.logContext, "tween OnComplete");
+        if (child.onComplete) Invoke(child.onComplete, ContextOf(child), "tween OnComplete");
     } else if (!forward && !atEnd) {
         child.completeFired = false;
     }
@@ -591,23 +594,64 @@ void TweenSystem::Kill(TweenSlot& s, bool complete) {
 }
 
 bool TweenSystem::Matches(const TweenSlot& s, const Object& target) const {
-    if (!s.used || s.killed || s.parent != NoSlot || !s.target || !s.token || !s.token->object) return false;
-    if (s.target == &target) return true;
+    if (!s.target || !s.token || !s.token->object) return false;
     // A scene object stands for tweens of its components (its Transform, a renderer's image...).
-    auto* component = dynamic_cast<const Component*>(s.target);
-    return component && &component->GetSceneObject() == &target;
+    return s.target == &target || s.holder == &target;
 }
 
+const Component* TweenSystem::ContextOf(const TweenSlot& s) const {
+    const TweenSlot* at = &s;
+    while (!at->logContext && at->parent != NoSlot)
+        at = &At(at->parent);
+    return at->logContext;
+}
+
+// A sequence goes as a whole when it holds a tween on the target at any depth; killing it kills what it
+// holds, so it counts once however many such tweens it has.
 int TweenSystem::KillTarget(const Object& target, bool complete) {
     int killed = 0;
-    const size_t count = _active.size();
+    const size_t count = _active.size(); // completing may start tweens; they are not this kill's
     for (size_t i = 0; i < count; ++i) {
         TweenSlot& s = At(_active[i]);
-        if (!Matches(s, target)) continue;
+        if (!s.used || s.killed || s.parent != NoSlot) continue;
+        if (!Holds(s, [&](const TweenSlot& slot) { return Matches(slot, target); })) continue;
         Kill(s, complete);
         ++killed;
     }
     return killed;
+}
+
+bool TweenSystem::OnSubtree(const TweenSlot& s, const SceneObject& root, bool& materialsCollected) {
+    if (!s.target || !s.token || !s.token->object) return false;
+    if (s.holder) {
+        for (const SceneObject* object = s.holder; object; object = object->ParentObject())
+            if (object == &root) return true;
+        return false;
+    }
+    // Materials are assets: only those the subtree's renderers own are its own.
+    if (!materialsCollected) {
+        materialsCollected = true;
+        root.VisitDepthFirst(true, [this](const SceneObject& o) {
+            for (const auto& c : o.Components())
+                if (auto* renderer = dynamic_cast<Renderer*>(c.get()); renderer && renderer->HasOwnMaterial())
+                    _hiddenMaterials.push_back(&renderer->OwnMaterial());
+            return true;
+        });
+    }
+    return std::find(_hiddenMaterials.begin(), _hiddenMaterials.end(), s.target) != _hiddenMaterials.end();
+}
+
+void TweenSystem::ObjectDeactivated(SceneObject& root) {
+    if (_active.empty() || root.ActiveInHierarchy()) return; // an OnDisable may have switched it back on
+    bool materialsCollected = false;
+    _hiddenMaterials.clear();
+    for (std::uint32_t index : _active) {
+        TweenSlot& s = At(index);
+        if (!s.used || s.killed || s.parent != NoSlot) continue;
+        if (Holds(s, [&](const TweenSlot& slot) { return OnSubtree(slot, root, materialsCollected); }))
+            MarkDead(s); // no callbacks run, so _active cannot change under this loop
+    }
+    _hiddenMaterials.clear();
 }
 
 int TweenSystem::KillAll(bool complete) {
@@ -623,8 +667,12 @@ int TweenSystem::KillAll(bool complete) {
 }
 
 bool TweenSystem::IsTweening(const Object& target) const {
-    for (std::uint32_t index : _active)
-        if (Matches(At(index), target)) return true;
+    for (std::uint32_t index : _active) {
+        const TweenSlot& s = At(index);
+        if (s.used && !s.killed && s.parent == NoSlot &&
+            Holds(s, [&](const TweenSlot& slot) { return Matches(slot, target); }))
+            return true;
+    }
     return false;
 }
 

@@ -24,6 +24,9 @@ public:
     ~TweenSystem() override;
 
     void AfterRoutines() override { Update(); }
+    // Hiding an object stops, without completing, the tweens on it and its descendants (their transforms,
+    // components, and renderers' own materials) and every sequence that holds one.
+    void ObjectDeactivated(SceneObject& root) override;
     // Advances every top-level tween by its frame delta (scaled or unscaled), runs the callbacks, kills
     // tweens whose target is gone and recycles finished slots. A tween made earlier in the same frame
     // waits for the next one: its clock starts at the frame's time.
@@ -47,9 +50,11 @@ public:
     TweenSlot* Resolve(std::uint32_t index, std::uint32_t generation);
 
     void Kill(TweenSlot& slot, bool complete);
-    // Top-level tweens of `target`, or of a scene object and its components; returns how many.
+    // Tweens of `target` (or of a scene object and its components) and the sequences holding one or owned
+    // by `target`; returns how many top-level tweens and sequences went.
     int KillTarget(const Object& target, bool complete);
     int KillAll(bool complete);
+    // A live tween or sequence that KillTarget would stop.
     bool IsTweening(const Object& target) const;
 
     // Sequence building; false (and a logged error) when the change is refused.
@@ -67,7 +72,21 @@ private:
     void Grow();
     bool Editable(const TweenSlot& sequence) const;
     void AddItem(TweenSlot& sequence, SequenceItem item);
+    // `slot` passes `test`, or it is a sequence whose timeline holds, at any depth, a slot that does.
+    template <class F> bool Holds(const TweenSlot& slot, const F& test) const {
+        if (test(slot)) return true;
+        for (const SequenceItem& item : slot.items)
+            if (item.slot != NoSlot && Holds(At(item.slot), test)) return true;
+        return false;
+    }
+    // The slot's target is alive and is `target` or a component of the scene object `target`.
     bool Matches(const TweenSlot& slot, const Object& target) const;
+    // The slot's target is alive and on `root` or below it: a scene object, a component, or a renderer's
+    // own material (collected into _hiddenMaterials on first need).
+    bool OnSubtree(const TweenSlot& slot, const SceneObject& root, bool& materialsCollected);
+    // The component that names a slot's callbacks in the log: its target's, else the owner of its nearest
+    // enclosing sequence that has one.
+    const Component* ContextOf(const TweenSlot& slot) const;
 
     void Advance(TweenSlot& slot, double time);
     // Puts a tween at `time` after its delay; false when it must die (target gone or a failing accessor).
@@ -89,9 +108,10 @@ private:
 
     std::uint32_t _serial;
     std::vector<std::unique_ptr<TweenSlot[]>> _chunks;
-    std::vector<std::uint32_t> _free;   // recycled slot indices
-    std::vector<std::uint32_t> _active; // top-level slots in creation order
-    std::vector<std::uint32_t> _dead;   // marked dead, recycled at the end of the update
+    std::vector<std::uint32_t> _free;            // recycled slot indices
+    std::vector<std::uint32_t> _active;          // top-level slots in creation order
+    std::vector<std::uint32_t> _dead;            // marked dead, recycled at the end of the update
+    std::vector<const Object*> _hiddenMaterials; // scratch of ObjectDeactivated; keeps its capacity
 };
 
 } // namespace Engine

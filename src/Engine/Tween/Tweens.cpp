@@ -242,6 +242,11 @@ Sequence Tweens::NewSequence() {
     return system.SequenceHandleOf(s);
 }
 
+Sequence Tweens::NewSequence(Component& owner) {
+    TweenSystem& system = owner.GetScene().GetSystem<TweenSystem>();
+    return system.SequenceHandleOf(system.Acquire(&owner, TweenKind::Sequence));
+}
+
 int Tweens::Kill(const Object& target, bool complete) {
     Scene* scene = SceneOf(target);
     TweenSystem* system = scene ? scene->FindSystem<TweenSystem>() : nullptr;

@@ -16,6 +16,7 @@
 namespace Engine {
 
 class Object;
+class Component;
 class Transform;
 class Material;
 
@@ -81,14 +82,21 @@ public:
 
     // An empty sequence in the current scene.
     static Sequence NewSequence();
+    // An empty sequence owned by `owner`, in its scene. The owner is to the sequence what a target is to a
+    // tween: Kill(owner) and switching the owner's object off stop it, it dies silently with the owner, and
+    // an exception in one of its callbacks is logged with the owner's type and object.
+    static Sequence NewSequence(Component& owner);
 
-    // Kills the top-level tweens of `target` (for a scene object: of it and its components, so its
-    // Transform's too); with complete they jump to their end and call OnComplete. Tweens inside sequences
-    // go with their sequence. Returns how many were killed.
+    // Kills the tweens of `target` (for a scene object: of it and its components, so its Transform's too)
+    // and every sequence that holds one, at any depth, or that `target` owns; with complete they jump to
+    // their end and call OnComplete. Returns how many top-level tweens and sequences were killed.
+    // Switching an object off does the same, without completing, for everything on it and below it.
     static int Kill(const Object& target, bool complete = false);
     static void Kill(Tween tween, bool complete = false) { tween.Kill(complete); }
     // Every tween of the current scene.
     static int KillAll(bool complete = false);
+    // True while a tween or a sequence that Kill(target) would stop is alive, so also while a sequence
+    // holds a tween on the target.
     static bool IsTweening(const Object& target);
 
     // The ease new tweens get; back to out-quad with every new scene.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/MeshRenderer.h"
 #include "TweenFixture.h"
 
 using namespace Engine;
@@ -222,6 +223,160 @@ TEST_F(Sequences, AStartedSequenceRefusesChanges) {
     EXPECT_TRUE(scene.Logged(LogLevel::Error, "cannot be changed"));
     EXPECT_FLOAT_EQ(s.Duration(), 0.5f);
     EXPECT_TRUE(late.IsActive()) << "the refused tween runs on its own";
+}
+
+// Killing by target reaches into sequences: any sequence holding a tween on the target stops where it is,
+// without completing, however deep the tween sits. IsTweening says so while it is alive.
+TEST_F(Sequences, KillingATargetStopsTheSequencesThatMoveIt) {
+    struct Case {
+        const char* what;
+        bool nested;   // the target's tween sits in a sequence inside the sequence
+        bool byObject; // killed through the scene object rather than its transform
+    };
+    for (Case c : {Case{"by its transform", false, false}, Case{"by its object", false, true},
+                   Case{"nested, by its transform", true, false}}) {
+        SCOPED_TRACE(c.what);
+        Testing::TestScene killScene;
+        Transform& mover = killScene.CreateObject("Mover").GetTransform();
+        Transform& other = killScene.CreateObject("Other").GetTransform();
+        std::vector<std::string> events;
+        Sequence s = Tweens::NewSequence();
+        // The target's tween waits for its turn: the sequence holds it before it moves it.
+        s.Append(Tweens::MoveX(other, 1.0f, 0.5f).SetEase(Ease::Linear));
+        Tween move = Tweens::MoveX(mover, 1.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+            events.push_back("move done");
+        });
+        if (c.nested) {
+            Sequence inner = Tweens::NewSequence();
+            inner.Append(move);
+            s.Append(inner);
+        } else {
+            s.Append(move);
+        }
+        s.AppendCallback([&] { events.push_back("callback"); }).OnComplete([&] { events.push_back("done"); });
+        const Object& target = c.byObject ? static_cast<const Object&>(mover.GetSceneObject()) : mover;
+
+        EXPECT_TRUE(Tweens::IsTweening(target)) << "held, not yet moving";
+        for (int i = 0; i < 7; ++i)
+            killScene.Step(0.1f);
+        EXPECT_NEAR(mover.Position().x, 0.4f, 1e-4f);
+        EXPECT_TRUE(Tweens::IsTweening(target)) << "moving";
+        EXPECT_TRUE(Tweens::IsTweening(other)) << "its tween is over, but the sequence still holds it";
+
+        EXPECT_EQ(Tweens::Kill(target), 1);
+        EXPECT_FALSE(s.IsActive());
+        EXPECT_FALSE(move.IsActive());
+        EXPECT_FALSE(Tweens::IsTweening(target));
+        EXPECT_FALSE(Tweens::IsTweening(other));
+        for (int i = 0; i < 10; ++i)
+            killScene.Step(0.1f);
+        EXPECT_NEAR(mover.Position().x, 0.4f, 1e-4f) << "stopped where it was";
+        EXPECT_TRUE(events.empty()) << "nothing completed";
+        EXPECT_EQ(killScene.GetSystem<TweenSystem>().ActiveCount(), 0u);
+    }
+}
+
+// Switching an object off stops, without completing, every tween on it or below it, and the sequences that
+// hold one; tweens of other objects go on.
+TEST_F(Sequences, SwitchingAnObjectOffStopsItsTweensAndTheirSequences) {
+    struct Case {
+        const char* what;
+        void (*hide)(SceneObject& box, SceneObject& hidden);
+    };
+    const Case cases[] = {
+        {"switched off", [](SceneObject& box, SceneObject&) { box.SetActive(false); }},
+        {"moved under an inactive object",
+         [](SceneObject& box, SceneObject& hidden) { box.GetTransform().SetParent(&hidden.GetTransform()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::TestScene hideScene;
+        SceneObject& shown = hideScene.CreateObject("Shown");
+        SceneObject& hidden = hideScene.CreateObject("Hidden");
+        hidden.SetActive(false);
+        SceneObject& box = hideScene.CreateObject("Box");
+        SceneObject& child = hideScene.CreateObject("Child", &box.GetTransform());
+        Material& material = child.AddComponent<MeshRenderer>().OwnMaterial();
+        float value = 0.0f;
+        int completed = 0;
+        auto done = [&] { ++completed; };
+
+        Tween own = Tweens::MoveX(box.GetTransform(), 1.0f, 1.0f).OnComplete(done);
+        Tween custom = Tweens::To(
+            box, [&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
+        Tween childScale = Tweens::Scale(child.GetTransform(), 2.0f, 1.0f).OnComplete(done);
+        Tween fade = Tweens::MaterialFade(material, 0.0f, 1.0f).OnComplete(done);
+        Sequence holding = Tweens::NewSequence();
+        holding.Append(Tweens::MoveY(shown.GetTransform(), 1.0f, 1.0f))
+            .Join(Tweens::MoveY(child.GetTransform(), 1.0f, 1.0f));
+        holding.OnComplete(done);
+        Tween elsewhere = Tweens::MoveZ(shown.GetTransform(), 1.0f, 1.0f).OnComplete(done);
+
+        for (int i = 0; i < 3; ++i)
+            hideScene.Step(0.1f);
+        c.hide(box, hidden);
+        for (Tween t : {own, custom, childScale, fade, Tween(holding)})
+            EXPECT_FALSE(t.IsActive());
+        EXPECT_TRUE(elsewhere.IsActive());
+        const float x = box.GetTransform().Position().x;
+        const float alpha = material.color.a;
+        EXPECT_GT(x, 0.0f);
+        EXPECT_LT(alpha, 1.0f);
+        for (int i = 0; i < 10; ++i)
+            hideScene.Step(0.1f);
+        EXPECT_EQ(box.GetTransform().Position().x, x);
+        EXPECT_EQ(material.color.a, alpha);
+        EXPECT_EQ(completed, 1) << "only the other object's tween completed";
+    }
+}
+
+// A sequence may have an owner, which names it when a callback fails and bounds its life as a target does.
+TEST_F(Sequences, AnOwnedSequenceNamesItsOwnerAndLivesNoLongerThanIt) {
+    auto& owner = box.AddComponent<MeshRenderer>();
+    Sequence s = Tweens::NewSequence(owner);
+    Sequence inner = Tweens::NewSequence();
+    inner.AppendCallback([] { throw std::runtime_error("inner failed"); });
+    s.AppendCallback([] { throw std::runtime_error("callback failed"); })
+        .Append(inner)
+        .Append(Fade(1.0f, 0.1f, Ease::Linear).OnComplete([] { throw std::runtime_error("fade failed"); }))
+        .AppendInterval(1.0f);
+    Tenths(1);
+    EXPECT_EQ(
+        scene.CountLogged(LogLevel::Error,
+                          "Exception in Engine.MeshRenderer.sequence callback on \"Box\": callback failed"),
+        1)
+        << scene.Dump(LogLevel::Error);
+    EXPECT_EQ(
+        scene.CountLogged(LogLevel::Error,
+                          "Exception in Engine.MeshRenderer.sequence callback on \"Box\": inner failed"),
+        1)
+        << "a nested sequence without an owner goes by the outer one's";
+    Tenths(1);
+    EXPECT_EQ(scene.CountLogged(LogLevel::Error,
+                                "Exception in Engine.MeshRenderer.tween OnComplete on \"Box\": fade failed"),
+              1)
+        << "so does a tween whose target is no component";
+    EXPECT_TRUE(Tweens::IsTweening(owner));
+    EXPECT_EQ(Tweens::Kill(owner), 1);
+    EXPECT_FALSE(s.IsActive());
+
+    Transform& elsewhere = scene.CreateObject("Elsewhere").GetTransform();
+    Sequence hidden = Tweens::NewSequence(owner);
+    hidden.Append(Tweens::MoveX(elsewhere, 1.0f, 1.0f));
+    Tenths(1);
+    box.SetActive(false);
+    EXPECT_FALSE(hidden.IsActive()) << "switching the owner's object off stops it";
+    box.SetActive(true);
+
+    Sequence orphan = Tweens::NewSequence(owner);
+    orphan.Append(Tweens::MoveX(elsewhere, 2.0f, 1.0f)).AppendCallback([&] {
+        ADD_FAILURE() << "outlived its owner";
+    });
+    Tenths(2);
+    scene.Destroy(owner);
+    Tenths(10);
+    EXPECT_FALSE(orphan.IsActive());
+    EXPECT_EQ(Tweens().ActiveCount(), 0u);
 }
 
 } // namespace

@@ -8,8 +8,16 @@ using Testing::RectLayout;
 
 namespace {
 
+// What the joystick's events counted. A base listed before the scene's fixture outlives the scene: tearing
+// the scene down switches a held joystick off, which releases it, and that release must still find live
+// counters.
+struct JoystickEvents {
+    int touchDowns = 0;
+    int releases = 0;
+};
+
 // A joystick whose touch area is the lower half of the screen, with a 200-unit background and a knob.
-class JoystickTest : public Testing::UITest {
+class JoystickTest : protected JoystickEvents, public Testing::UITest {
 protected:
     Joystick& MakeJoystick(JoystickMode mode) {
         Canvas& canvas = MakeCanvas();
@@ -27,13 +35,12 @@ protected:
         joystick.deadZone = 0.1f;
         joystick.background = background;
         joystick.handle = handle;
-        joystick.OnTouchDown.Subscribe(&joystick, [this] { ++touchDowns; });
-        joystick.OnRelease.Subscribe(&joystick, [this] { ++releases; });
+        JoystickEvents* events = this;
+        joystick.OnTouchDown.Subscribe(&joystick, [events] { ++events->touchDowns; });
+        joystick.OnRelease.Subscribe(&joystick, [events] { ++events->releases; });
         area.GetSceneObject().SetActive(true);
         return joystick;
     }
-    int touchDowns = 0;
-    int releases = 0;
 };
 
 void ExpectVector(Vector2 actual, Vector2 expected, const std::string& what) {

@@ -67,3 +67,22 @@ TEST_F(UITweensTest, KillingByTheObjectStopsWithoutCompleting) {
     EXPECT_EQ(Rect().AnchoredPosition(), position);
     EXPECT_GT(alpha, 0.3f);
 }
+
+// Hiding a screen, here the whole canvas, stops the tweens of its images and rectangles where they are.
+TEST_F(UITweensTest, SwitchingTheCanvasOffStopsItsTweensWithoutCompleting) {
+    bool completed = false;
+    Tween fade =
+        UITweens::GraphicFade(image, 0.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+    Tween slide = UITweens::AnchorPosX(Rect(), 0.0f, 1.0f);
+    scene.Run(0.5f);
+    canvas.GetSceneObject().SetActive(false);
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_FALSE(slide.IsActive());
+    const float alpha = image.Alpha();
+    const Vector2 position = Rect().AnchoredPosition();
+    canvas.GetSceneObject().SetActive(true);
+    scene.Run(1.0f);
+    EXPECT_FLOAT_EQ(image.Alpha(), alpha);
+    EXPECT_EQ(Rect().AnchoredPosition(), position);
+    EXPECT_FALSE(completed);
+}
