@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "SpineFixture.h"
 
@@ -64,6 +66,24 @@ TEST_F(LevelFlow, StoredIndexWrapsForTheTemplateButNotForTheName) {
     scene.Step();
     EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-3");
     EXPECT_EQ(ProgressionNames(ProgressionStatus::Start), (std::vector<std::string>{"Level-8"}));
+}
+
+TEST_F(LevelFlow, TheIndexAndItsNumberStopAtTheLargestInt) {
+    constexpr int32_t Largest = std::numeric_limits<int32_t>::max();
+    scene.Prefs().SetInt("com.brackwater.levelindex", Largest - 1);
+    Build(3);
+    scene.Step();
+    LevelManager::StopLevel(true);
+    Levels().LoadLevel(true); // to the largest index
+    LevelManager::StopLevel(true);
+    Levels().LoadLevel(true); // and no further
+    EXPECT_EQ(scene.Prefs().GetInt("com.brackwater.levelindex", 0), Largest);
+    EXPECT_EQ(Brackwater::Manager::PrefsManager::Instance()->GetLevelIndex(), Largest);
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Start),
+              (std::vector<std::string>{"Level-2147483647", "Level-2147483647", "Level-2147483647"}));
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Complete),
+              (std::vector<std::string>{"Level-2147483647", "Level-2147483647"}));
+    EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-2") << "2147483647 % 3 == 1";
 }
 
 TEST_F(LevelFlow, WithoutAutoStartALoadedLevelIsNotPlayed) {

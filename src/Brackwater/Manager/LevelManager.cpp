@@ -1,5 +1,6 @@
 #include "Brackwater/Manager/LevelManager.h"
 
+#include <limits>
 #include <string>
 
 #include "Brackwater/Manager/GameManager.h"
@@ -17,9 +18,15 @@ int StoredIndex() {
     return prefs ? prefs->GetLevelIndex() : 0;
 }
 
-// Numbers shown to the player and reported are one-based and use the unbounded stored index.
+// Numbers shown to the player and reported are one-based and use the stored index, not the wrapped one.
+// The largest index shows as itself: one past it does not fit an int.
+int LevelNumber() {
+    int index = StoredIndex();
+    return index < std::numeric_limits<int>::max() ? index + 1 : index;
+}
+
 std::string ProgressionName() {
-    return "Level-" + std::to_string(StoredIndex() + 1);
+    return "Level-" + std::to_string(LevelNumber());
 }
 } // namespace
 
