@@ -67,7 +67,12 @@ void SavingFrames(benchmark::State& state) {
     state.counters["worst_us"] = worst;
     state.counters["worst_over_median"] = median > 0 ? worst / median : 0;
 }
-BENCHMARK(SavingFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Several runs, since one preempted frame on a busy machine can set the worst of a single run.
+BENCHMARK(SavingFrames)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

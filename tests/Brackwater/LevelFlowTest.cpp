@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "Harness/WalProgress.h"
 #include "SpineFixture.h"
 
 using Brackwater::Level;
@@ -135,6 +136,24 @@ TEST_F(LevelFlow, NextLevelAdvancesTheIndexAndReplacesTheInstanceByFrameEnd) {
     EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-1")
         << "play goes on past the last";
     EXPECT_EQ(ProgressionNames(ProgressionStatus::Start).back(), "Level-3");
+}
+
+TEST_F(LevelFlow, LoadingALevelMovesTheStoresLogIntoItsFile) {
+    Build(2);
+    scene.Step();
+    for (int frame = 0; frame < 20; ++frame) {
+        scene.Prefs().SetInt("coins", frame + 1);
+        scene.Step();
+    }
+    const std::filesystem::path database = scene.DataFolder() / "prefs.db";
+    Testing::WalProgress before = Testing::WalProgress::Of(database);
+    EXPECT_GE(before.pages, 20u);
+    EXPECT_LT(before.copied, before.pages) << "frames leave the log as it is";
+    LevelManager::StopLevel(true);
+    Levels().LoadLevel(true);
+    Testing::WalProgress after = Testing::WalProgress::Of(database);
+    EXPECT_GE(after.pages, before.pages);
+    EXPECT_EQ(after.copied, after.pages);
 }
 
 TEST_F(LevelFlow, NoTemplatesMeansNothingHappensAndTheIndexStays) {

@@ -9,6 +9,7 @@
 #include "Engine/Content/Fields.h"
 #include "Engine/Services/Analytics.h"
 #include "Engine/Services/Haptics.h"
+#include "Engine/Services/Prefs.h"
 
 namespace Brackwater::Manager {
 
@@ -58,6 +59,8 @@ void LevelManager::LoadLevel(bool nextLevel) {
         if (auto prefs = PrefsManager::Instance()) prefs->IncrementLevelIndex();
     }
     ClearThrash();
+    // A level load is a long frame anyway: the store's log is moved into its file here, not mid-level.
+    Engine::Prefs::Checkpoint();
 
     const Engine::TemplateRef<Level>& source = _levels.GetElement(StoredIndex());
     if (!source) {

@@ -38,6 +38,12 @@ constexpr int FrameBusyTimeoutMs = 0;
 constexpr int OpenBusyTimeoutMs = 200;
 constexpr int CloseBusyTimeoutMs = 2000;
 
+// The write-ahead log is copied into the database (a checkpoint, with its syncs: milliseconds on phone
+// flash) only when the game asks at a level load and at Close, never by SQLite inside a frame's commit. So
+// that a run without level loads cannot grow the log without bound, a commit that leaves it this many pages
+// long takes the checkpoint itself (about 16 MiB at 4 KiB pages: hours of play that saves now and then).
+constexpr int WalPagesBeforeForcedCheckpoint = 4096;
+
 enum class OpenOutcome {
     Ready,
     Unusable,   // a file that is not a preferences database: move it aside and start over
@@ -82,6 +88,7 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* rollback = nullptr;
     sqlite3_stmt* upsert = nullptr;
     int busyTimeoutMs = -1;
+    int walPages = 0; // pages in the write-ahead log after the last commit
 
     // An error has been logged and no save has succeeded since: further failures stay quiet.
     bool failing = false;
@@ -118,6 +125,23 @@ struct PreferenceStore::Impl {
         if (db) sqlite3_close_v2(db);
         db = nullptr;
         busyTimeoutMs = -1;
+        walPages = 0;
+    }
+
+    // Replaces SQLite's automatic checkpoint (itself a commit hook) with a count of the log's pages.
+    static int OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+        static_cast<Impl*>(self)->walPages = pages;
+        return SQLITE_OK;
+    }
+
+    // A passive checkpoint never waits for other connections and never blocks a writer; what it cannot copy
+    // now is copied by a later one. Returns whether the whole log is in the database.
+    bool Checkpoint() {
+        if (!db) return false;
+        int logPages = 0;
+        int copiedPages = 0;
+        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+        return rc == SQLITE_OK && copiedPages == logPages;
     }
 
     // Runs one statement that returns no rows we need. Returns the final result code.
@@ -176,6 +200,7 @@ struct PreferenceStore::Impl {
         // In WAL mode NORMAL survives any crash of the game; only a power cut may lose the last commits.
         rc = Execute("PRAGMA synchronous=NORMAL");
         if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
+        if (wal) sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
 
         const unsigned int persistent = SQLITE_PREPARE_PERSISTENT;
         struct {
@@ -383,6 +408,7 @@ struct PreferenceStore::Impl {
         SetBusyTimeout(busyTimeoutMs);
         if (!WritePending()) return false;
         ReportRecovery();
+        if (walPages >= WalPagesBeforeForcedCheckpoint) Checkpoint();
         return true;
     }
 };
@@ -410,6 +436,7 @@ void PreferenceStore::Close() {
     if (!s.CommitWithTimeout(CloseBusyTimeoutMs))
         Log::Error(std::to_string(s.pending.size()) + " preference changes could not be saved to " +
                    s.DatabasePath().string() + ".");
+    s.Checkpoint();
     s.Disconnect();
     s.folder.clear();
     s.failing = false;
@@ -452,6 +479,10 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 
 bool PreferenceStore::Commit() {
     return _impl->CommitWithTimeout(FrameBusyTimeoutMs);
+}
+
+bool PreferenceStore::Checkpoint() {
+    return _impl->Checkpoint();
 }
 
 std::size_t PreferenceStore::PendingCount() const {

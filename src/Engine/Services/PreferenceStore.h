@@ -42,9 +42,15 @@ public:
 
     // Writes every pending change in one transaction. With nothing pending it does no work and allocates
     // nothing. A failure is logged once, the changes stay pending and the next Commit tries again; the
-    // first success after a failure is logged as well. Returns whether nothing is left unsaved (false for a
-    // store without a folder that has pending changes).
+    // first success after a failure is logged as well. The transaction is durable in the write-ahead log on
+    // its own; copying the log into the file is left to Checkpoint. Returns whether nothing is left unsaved
+    // (false for a store without a folder that has pending changes).
     bool Commit();
+    // Copies the write-ahead log into the database file. A commit leaves that work (and its syncs) to this
+    // call, which the framework makes when a level loads; Close makes it too. Every commit is durable in the
+    // log before it. Returns whether the whole log was copied (false while another connection reads an
+    // older state, or without a database).
+    bool Checkpoint();
     // The number of keys changed since their last successful commit.
     std::size_t PendingCount() const;
 

@@ -11,6 +11,7 @@
 
 #include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
+#include "Harness/WalProgress.h"
 #include "ServicesTestSupport.h"
 
 // Counts operator new calls so a test can prove a path allocates nothing. SQLite's own allocator is not
@@ -40,6 +41,7 @@ using Engine::LogLevel;
 using Engine::PreferenceStore;
 using ServicesTest::LogRecorder;
 using ServicesTest::TempFolder;
+using Testing::WalProgress;
 
 // A second connection, as another tool reading the same file would have.
 class RawDatabase {
@@ -373,6 +375,39 @@ TEST_F(PreferenceStoreTest, CommitWithNothingPendingAllocatesAndTouchesNothing) 
         EXPECT_TRUE(store.Commit());
     EXPECT_EQ(allocations.load(), before);
     raw.Exec("COMMIT");
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(PreferenceStoreTest, CommitsLeaveTheCheckpointToCheckpointAndCloseYetTheLogStaysBounded) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    int32_t value = 0;
+    // SQLite would copy the log into the file inside the commit that brings it to 1000 pages.
+    for (int frame = 0; frame < 1500; ++frame) {
+        store.SetInt("coins", ++value);
+        ASSERT_TRUE(store.Commit());
+    }
+    WalProgress beforeCheckpoint = WalProgress::Of(DbPath());
+    EXPECT_GE(beforeCheckpoint.pages, 1500u);
+    EXPECT_EQ(beforeCheckpoint.copied, 0u);
+
+    EXPECT_TRUE(store.Checkpoint());
+    WalProgress afterCheckpoint = WalProgress::Of(DbPath());
+    EXPECT_EQ(afterCheckpoint.copied, afterCheckpoint.pages);
+    EXPECT_GE(afterCheckpoint.pages, 1500u);
+
+    // With no checkpoint asked for, a long run still reuses the log instead of growing it forever.
+    uint32_t longest = 0;
+    for (int frame = 0; frame < 12000; ++frame) {
+        store.SetInt("coins", ++value);
+        ASSERT_TRUE(store.Commit());
+        if (frame % 50 == 0) longest = std::max(longest, WalProgress::Of(DbPath()).pages);
+    }
+    EXPECT_LT(longest, 8000u);
+    store.Close();
+    EXPECT_FALSE(std::filesystem::exists(DbPath().string() + "-wal")) << "all of it is in the file";
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.Value("coins"), value);
     EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
 }
 
