@@ -281,6 +281,49 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
 
+TEST_F(PreferenceStoreTest, DamageThatShowsOnlyOnWritingIsMovedAsideOnceWithItsLog) {
+    {
+        PreferenceStore earlier;
+        ASSERT_TRUE(earlier.Open(_folder.Path()));
+        for (int i = 0; i < 20; ++i)
+            earlier.SetInt("key" + std::to_string(i), i);
+    }
+    {
+        // The key index's root page turns to noise; the table itself still reads.
+        RawDatabase raw(DbPath());
+        const int page = std::stoi(raw.One("SELECT rootpage FROM sqlite_master WHERE name = "
+                                           "'sqlite_autoindex_prefs_1'"));
+        const int pageSize = std::stoi(raw.One("PRAGMA page_size"));
+        raw.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        std::string bytes = ServicesTest::ReadFile(DbPath());
+        std::fill_n(bytes.begin() + (page - 1) * pageSize, pageSize, static_cast<char>(0xA5));
+        ServicesTest::WriteFile(DbPath(), bytes);
+    }
+    const std::string damaged = ServicesTest::ReadFile(DbPath());
+
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.GetInt("key19", -1), 19);
+    for (int frame = 0; frame < 50; ++frame) {
+        store.SetInt("key3", 100 + frame);
+        EXPECT_TRUE(store.Commit()) << frame;
+    }
+    EXPECT_EQ(store.State(), Engine::StoreState::Open);
+    auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ServicesTest::ReadFile(copies[0]), damaged);
+    EXPECT_TRUE(std::filesystem::exists(copies[0].string() + "-wal"));
+    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_NE(_log.Of(LogLevel::Error)[0].message.find("moved to " + copies[0].filename().string()),
+              std::string::npos);
+    store.Close();
+
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(raw.One("SELECT count(*), sum(value) FROM prefs"),
+              std::to_string(20) + "|" + std::to_string(190 - 3 + 149));
+}
+
 TEST_F(PreferenceStoreTest, StoredValuesOutsideInt32AreClampedAndNonIntegersIgnored) {
     {
         RawDatabase raw(DbPath());
@@ -360,6 +403,46 @@ TEST_F(PreferenceStoreTest, ALockHeldByAnotherWriterDelaysTheCommitWithoutBlocki
     EXPECT_TRUE(store.Commit());
     EXPECT_EQ(raw.Value("a"), 1);
     EXPECT_EQ(_log.Count(LogLevel::Info), 1u);
+}
+
+TEST_F(PreferenceStoreTest, WhatWasReadInVainWhileLockedIsSavedOnlyWhereNothingWasStored) {
+    {
+        RawDatabase seed(DbPath()); // rollback journal, as another program makes it
+        seed.Exec(
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+            "INSERT INTO prefs VALUES('stored-read', 50), ('stored-unread', 60), ('stored-untouched', 70)");
+    }
+    auto other = std::make_unique<RawDatabase>(DbPath());
+    other->Exec("BEGIN EXCLUSIVE");
+    PreferenceStore store;
+    EXPECT_EQ(store.State(), Engine::StoreState::InMemory);
+    EXPECT_FALSE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.State(), Engine::StoreState::Unavailable);
+    // Read as missing, then changed: the first rests on a default that hid a stored 50.
+    store.SetInt("stored-read", store.GetInt("stored-read", 0) + 1);
+    store.SetInt("new-read", store.GetInt("new-read", 0) + 1);
+    store.SetInt("stored-unread", 61); // written without a look
+    EXPECT_FALSE(store.HasKey("stored-untouched"));
+    EXPECT_FALSE(store.Commit());
+    other->Exec("COMMIT");
+    other.reset();
+
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(store.State(), Engine::StoreState::Open);
+    EXPECT_EQ(store.GetInt("stored-read", 0), 1) << "reads still see this run's write";
+    EXPECT_EQ(store.GetInt("stored-untouched", 0), 70);
+    store.SetInt("stored-read", 2);
+    store.SetInt("stored-untouched", 71); // its reader may hold the default it saw before
+    EXPECT_EQ(store.PendingCount(), 0u);
+    store.Close();
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"new-read|1", "stored-read|50", "stored-unread|61",
+                                        "stored-untouched|70"}));
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(_log.CountContaining(LogLevel::Warning, "(stored-read, stored-untouched)") +
+                  _log.CountContaining(LogLevel::Warning, "(stored-untouched, stored-read)"),
+              1);
 }
 
 TEST_F(PreferenceStoreTest, CommitWithNothingPendingAllocatesAndTouchesNothing) {
