@@ -107,6 +107,8 @@ struct PreferenceStore::Impl {
 
     // An error has been logged and no save has succeeded since: further failures stay quiet.
     bool failing = false;
+    // The odd rows of the file have been reported since Open; reconnects read them again.
+    bool reportedOddRows = false;
 
     std::filesystem::path DatabasePath() const {
         return folder.empty() ? std::filesystem::path() : folder / std::string(FileName);
@@ -292,6 +294,8 @@ struct PreferenceStore::Impl {
                          names +
                          "); their stored values are kept, and this run's changes to them stay in memory.");
         }
+        if (reportedOddRows) clamped = skipped = 0;
+        if (clamped + skipped > 0) reportedOddRows = true;
         if (clamped > 0)
             Log::Warning("The preferences database " + DatabasePath().string() + " holds " +
                          std::to_string(clamped) +
@@ -547,6 +551,7 @@ void PreferenceStore::Close() {
     s.Disconnect();
     s.folder.clear();
     s.failing = false;
+    s.reportedOddRows = false;
     s.loaded = false;
     s.state = StoreState::InMemory;
 }

@@ -343,6 +343,28 @@ TEST_F(PreferenceStoreTest, StoredValuesOutsideInt32AreClampedAndNonIntegersIgno
     EXPECT_TRUE(CorruptCopies().empty());
 }
 
+TEST_F(PreferenceStoreTest, OddRowsAreReportedOnceThoughEveryRetryReadsThemAgain) {
+    {
+        RawDatabase raw(DbPath());
+        raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                 "INSERT INTO prefs VALUES('big', 5000000000), ('text', 'abc')");
+    }
+    // Another writer keeps the file from being set up, so each commit reopens and rereads it.
+    RawDatabase other(DbPath());
+    other.Exec("BEGIN IMMEDIATE");
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.GetInt("big", 0), std::numeric_limits<int32_t>::max());
+    for (int frame = 0; frame < 5; ++frame) {
+        store.SetInt("frame", frame);
+        EXPECT_FALSE(store.Commit());
+    }
+    other.Exec("COMMIT");
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 2u);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 1u);
+}
+
 // Ways to make the database unwritable; each heals afterwards so the retry can succeed.
 struct WriteBlock {
     const char* name;
