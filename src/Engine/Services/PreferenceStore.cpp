@@ -366,8 +366,10 @@ struct PreferenceStore::Impl {
         if (result.outcome == OpenOutcome::Ready) {
             if (hasTable)
                 result = Load();
-            else
-                loaded = true; // nothing stored yet
+            else {
+                loaded = true; // nothing stored yet: every read that missed was right
+                guessed.clear();
+            }
         }
         if (result.outcome == OpenOutcome::Ready) {
             if (sqlite3_db_readonly(db, "main") == 1)

@@ -12,10 +12,12 @@ namespace Engine {
 
 // Where a preference store's values come from and go to.
 enum class StoreState {
-    InMemory,    // no folder given (or closed): memory only
-    Open,        // the stored values were read and Commit saves
-    ReadOnly,    // the stored values were read but the file cannot be written: changes stay in memory
-    Unavailable, // the file cannot be reached (locked by another program, unreadable): changes stay in memory
+    InMemory, // no folder given (or closed): memory only
+    Open,     // the stored values were read and Commit saves
+    ReadOnly, // the stored values were read but the file cannot be written: changes stay in memory
+    // The file cannot be reached or set up for saving (locked by another program, unreadable); its values
+    // may not have been read. Changes stay in memory.
+    Unavailable,
 };
 
 class PreferenceStore {
