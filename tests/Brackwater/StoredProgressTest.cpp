@@ -2,25 +2,23 @@
 // SQLite files: what the game plays from, what is on disk afterwards, and what is logged.
 #include <chrono>
 #include <cstdint>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
-#include <linux/fs.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <sqlite3.h>
 #include <sstream>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "Engine/Services/Analytics.h"
+#include "Harness/Immutable.h"
 #include "SpineFixture.h"
 
 namespace fs = std::filesystem;
@@ -125,7 +123,7 @@ class ReadOnlyFile : public Condition {
 public:
     static std::unique_ptr<Condition> Make(const fs::path& database, bool heals) {
         auto made = std::unique_ptr<ReadOnlyFile>(new ReadOnlyFile(database, heals));
-        if (SetImmutable(database, true)) {
+        if (Testing::SetImmutable(database, true)) {
             made->_immutable = true;
             return made;
         }
@@ -142,23 +140,10 @@ public:
 private:
     ReadOnlyFile(fs::path database, bool heals) : _database(std::move(database)), _heals(heals) {}
     void Undo() {
-        if (_immutable) SetImmutable(_database, false);
+        if (_immutable) Testing::SetImmutable(_database, false);
         chmod(_database.c_str(), 0644);
         _immutable = false;
     }
-    static bool SetImmutable(const fs::path& file, bool on) {
-        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
     fs::path _database;
     bool _heals;
     bool _immutable = false;

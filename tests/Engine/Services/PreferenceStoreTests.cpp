@@ -11,6 +11,7 @@
 
 #include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
+#include "Harness/Immutable.h"
 #include "Harness/WalProgress.h"
 #include "ServicesTestSupport.h"
 
@@ -376,7 +377,7 @@ class BlockedStoreTest : public PreferenceStoreTest, public testing::WithParamIn
 
 TEST_P(BlockedStoreTest, KeepsValuesInMemoryLogsOnceAndSavesWhenWritableAgain) {
     GetParam().block(_folder.Path());
-    if (std::string(GetParam().name) == "ReadOnlyFolder" && access(_folder.Path().c_str(), W_OK) == 0) {
+    if (std::string(GetParam().name) != "DatabaseIsAFolder" && access(_folder.Path().c_str(), W_OK) == 0) {
         GetParam().heal(_folder.Path());
         GTEST_SKIP() << "running with privileges that ignore folder permissions";
     }
@@ -408,6 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_directory(folder / "prefs.db");
                    },
                    [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "prefs.db"); }},
+        // Root ignores permission bits but not the immutable attribute.
+        WriteBlock{"ImmutableFolder",
+                   [](const std::filesystem::path& folder) { Testing::SetImmutable(folder, true); },
+                   [](const std::filesystem::path& folder) { Testing::SetImmutable(folder, false); }},
         WriteBlock{"ReadOnlyFolder", [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0555); },
                    [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0755); }}),
     [](const testing::TestParamInfo<WriteBlock>& info) { return info.param.name; });
