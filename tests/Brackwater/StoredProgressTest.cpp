@@ -10,7 +10,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <sqlite3.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -97,22 +96,24 @@ public:
         if (releaseAfter)
             _releaser = std::thread([this, wait = *releaseAfter] {
                 std::this_thread::sleep_for(wait);
-                Heal();
+                Release();
             });
     }
-    ~Lock() override {
-        if (_releaser.joinable())
-            _releaser.join();
-        else
-            Heal();
-    }
+    ~Lock() override { Heal(); }
     void Heal() override {
+        if (_releaser.joinable())
+            _releaser.join(); // it lets go by itself
+        else
+            Release();
+    }
+
+private:
+    void Release() {
         if (!_other) return;
         _other->Exec("COMMIT");
         _other.reset();
     }
 
-private:
     std::unique_ptr<OtherProgram> _other;
     std::thread _releaser;
 };
