@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "Brackwater/Utility/CyclingList.h"
 
@@ -19,6 +20,15 @@ TEST(CyclingList, ElementsWrapModuloTheCount) {
     list.IncrementIndex();
     EXPECT_EQ(list.GetCurrentElement(), 'a');
     EXPECT_EQ(list.Index(), 3);
+}
+
+TEST(CyclingList, TheIndexStopsAtTheLargestInt) {
+    CyclingList<char> list(std::vector<char>{'a', 'b', 'c'});
+    list.SetIndex(std::numeric_limits<int>::max() - 1);
+    list.IncrementIndex();
+    EXPECT_EQ(list.Index(), std::numeric_limits<int>::max());
+    EXPECT_EQ(list.GetNextElement(), 'b'); // 2147483647 % 3
+    EXPECT_EQ(list.Index(), std::numeric_limits<int>::max());
 }
 
 TEST(CyclingList, AddCopiesRemoveTakesTheFirstEqual) {

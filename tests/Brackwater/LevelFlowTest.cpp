@@ -1,5 +1,8 @@
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
+#include "Harness/WalProgress.h"
 #include "SpineFixture.h"
 
 using Brackwater::Level;
@@ -66,6 +69,24 @@ TEST_F(LevelFlow, StoredIndexWrapsForTheTemplateButNotForTheName) {
     EXPECT_EQ(ProgressionNames(ProgressionStatus::Start), (std::vector<std::string>{"Level-8"}));
 }
 
+TEST_F(LevelFlow, TheIndexAndItsNumberStopAtTheLargestInt) {
+    constexpr int32_t Largest = std::numeric_limits<int32_t>::max();
+    scene.Prefs().SetInt("com.brackwater.levelindex", Largest - 1);
+    Build(3);
+    scene.Step();
+    LevelManager::StopLevel(true);
+    Levels().LoadLevel(true); // to the largest index
+    LevelManager::StopLevel(true);
+    Levels().LoadLevel(true); // and no further
+    EXPECT_EQ(scene.Prefs().GetInt("com.brackwater.levelindex", 0), Largest);
+    EXPECT_EQ(Brackwater::Manager::PrefsManager::Instance()->GetLevelIndex(), Largest);
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Start),
+              (std::vector<std::string>{"Level-2147483647", "Level-2147483647", "Level-2147483647"}));
+    EXPECT_EQ(ProgressionNames(ProgressionStatus::Complete),
+              (std::vector<std::string>{"Level-2147483647", "Level-2147483647"}));
+    EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-2") << "2147483647 % 3 == 1";
+}
+
 TEST_F(LevelFlow, WithoutAutoStartALoadedLevelIsNotPlayed) {
     Build(1, false);
     Listen();
@@ -115,6 +136,24 @@ TEST_F(LevelFlow, NextLevelAdvancesTheIndexAndReplacesTheInstanceByFrameEnd) {
     EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-1")
         << "play goes on past the last";
     EXPECT_EQ(ProgressionNames(ProgressionStatus::Start).back(), "Level-3");
+}
+
+TEST_F(LevelFlow, LoadingALevelMovesTheStoresLogIntoItsFile) {
+    Build(2);
+    scene.Step();
+    for (int frame = 0; frame < 20; ++frame) {
+        scene.Prefs().SetInt("coins", frame + 1);
+        scene.Step();
+    }
+    const std::filesystem::path database = scene.DataFolder() / "prefs.db";
+    Testing::WalProgress before = Testing::WalProgress::Of(database);
+    EXPECT_GE(before.pages, 20u);
+    EXPECT_LT(before.copied, before.pages) << "frames leave the log as it is";
+    LevelManager::StopLevel(true);
+    Levels().LoadLevel(true);
+    Testing::WalProgress after = Testing::WalProgress::Of(database);
+    EXPECT_GE(after.pages, before.pages);
+    EXPECT_EQ(after.copied, after.pages);
 }
 
 TEST_F(LevelFlow, NoTemplatesMeansNothingHappensAndTheIndexStays) {

@@ -1,5 +1,6 @@
 #include "Brackwater/Manager/LevelManager.h"
 
+#include <limits>
 #include <string>
 
 #include "Brackwater/Manager/GameManager.h"
@@ -8,6 +9,7 @@
 #include "Engine/Content/Fields.h"
 #include "Engine/Services/Analytics.h"
 #include "Engine/Services/Haptics.h"
+#include "Engine/Services/Prefs.h"
 
 namespace Brackwater::Manager {
 
@@ -17,9 +19,15 @@ int StoredIndex() {
     return prefs ? prefs->GetLevelIndex() : 0;
 }
 
-// Numbers shown to the player and reported are one-based and use the unbounded stored index.
+// Numbers shown to the player and reported are one-based and use the stored index, not the wrapped one.
+// The largest index shows as itself: one past it does not fit an int.
+int LevelNumber() {
+    int index = StoredIndex();
+    return index < std::numeric_limits<int>::max() ? index + 1 : index;
+}
+
 std::string ProgressionName() {
-    return "Level-" + std::to_string(StoredIndex() + 1);
+    return "Level-" + std::to_string(LevelNumber());
 }
 } // namespace
 
@@ -51,6 +59,8 @@ void LevelManager::LoadLevel(bool nextLevel) {
         if (auto prefs = PrefsManager::Instance()) prefs->IncrementLevelIndex();
     }
     ClearThrash();
+    // A level load is a long frame anyway: the store's log is moved into its file here, not mid-level.
+    Engine::Prefs::Checkpoint();
 
     const Engine::TemplateRef<Level>& source = _levels.GetElement(StoredIndex());
     if (!source) {

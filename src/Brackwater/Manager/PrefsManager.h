@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "Brackwater/Utility/MonoSingleton.h"
@@ -20,7 +21,11 @@ public:
     int32_t levelIndex = 0;
 
     int32_t GetLevelIndex() const { return levelIndex; }
-    void IncrementLevelIndex() { SetLevelIndex(levelIndex + 1); }
+    // Stops at the largest int: a stored index can be anything another tool wrote, and one past it would
+    // wrap to a negative index.
+    void IncrementLevelIndex() {
+        SetLevelIndex(levelIndex < std::numeric_limits<int32_t>::max() ? levelIndex + 1 : levelIndex);
+    }
 
     static void RegisterFields(Engine::Fields<PrefsManager>& fields);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -39,7 +40,10 @@ public:
         IncrementIndex();
         return GetElement(_index);
     }
-    void IncrementIndex() { ++_index; }
+    // Stops at the largest int instead of wrapping to a negative index.
+    void IncrementIndex() {
+        if (_index < std::numeric_limits<int>::max()) ++_index;
+    }
 
     // The element at `index` modulo the count (a negative index counts back from the end); the list's own
     // index is not touched. Reading from an empty list is a caller error and throws instead of dividing by

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -43,6 +44,18 @@ std::string NewSessionId() {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
     return text;
+}
+
+// An empty file counts as ending in one; a file that cannot be read is taken as it is.
+bool EndsWithNewline(int file) {
+    struct stat info {};
+    if (::fstat(file, &info) != 0 || info.st_size == 0) return true;
+    char last = '\n';
+    ssize_t count;
+    do
+        count = ::pread(file, &last, 1, info.st_size - 1);
+    while (count < 0 && errno == EINTR);
+    return count != 1 || last == '\n';
 }
 
 } // namespace
@@ -105,8 +118,12 @@ void AnalyticsClient::Append(std::string line) {
         std::error_code error;
         std::filesystem::create_directories(_folder, error);
         // O_APPEND puts each write at the current end, so two clients (or two runs) never overwrite lines.
-        _file = ::open(FilePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        // Read access is only for the last byte, below.
+        _file = ::open(FilePath().c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (_file < 0) reason = std::strerror(errno);
+        // A run that died mid-line (a crash, a full disk) left a line without its end: this run's first
+        // line must not be glued onto it.
+        if (_file >= 0 && !EndsWithNewline(_file)) _brokenLine = true;
     }
     std::size_t written = 0;
     if (_file >= 0) {

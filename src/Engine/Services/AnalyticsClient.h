@@ -48,7 +48,7 @@ private:
     std::vector<std::string> _unwritten; // lines a failed write left over, oldest first
     int _file = -1;
     bool _failing = false;    // a write failure has been logged and nothing written since
-    bool _brokenLine = false; // a write stopped mid-line: the next write starts a new line first
+    bool _brokenLine = false; // the file ends mid-line (a failed write, an earlier run): start a new line
     bool _warnedImplicit = false;
 };
 

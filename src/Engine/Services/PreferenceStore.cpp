@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,18 +29,32 @@ struct KeyHash {
 struct Entry {
     int32_t value;
     bool pending; // changed since its last successful commit
+    // This run read the key before the stored values could be read, so what it wrote (or will write) may
+    // rest on a default instead of the stored value: the stored value is kept on disk for the rest of the
+    // run, and this run's value lives in memory only.
+    bool keepStored = false;
+    int32_t stored = 0; // with keepStored: the value on disk
 };
 
 using ValueMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
 // A frame's commit must not stall the frame behind another writer: it gives up at once and the next frame
-// retries. Opening and the final commit at exit are one-off, so they may wait a little.
+// retries (reopening included). Opening at start and the final commit at exit are one-off, so they wait for
+// another program's lock a while before the store gives up on reading what is stored.
 constexpr int FrameBusyTimeoutMs = 0;
-constexpr int OpenBusyTimeoutMs = 200;
+constexpr int OpenBusyTimeoutMs = 1000;
 constexpr int CloseBusyTimeoutMs = 2000;
+
+// The write-ahead log is copied into the database (a checkpoint, with its syncs: milliseconds on phone
+// flash) only when the game asks at a level load and at Close, never by SQLite inside a frame's commit. So
+// that a run without level loads cannot grow the log without bound, a commit that leaves it this many pages
+// long takes the checkpoint itself (about 16 MiB at 4 KiB pages: hours of play that saves now and then).
+constexpr int WalPagesBeforeForcedCheckpoint = 4096;
 
 enum class OpenOutcome {
     Ready,
+    ReadOnly,   // the stored values were read, but the file cannot be written: stay in memory, retry
     Unusable,   // a file that is not a preferences database: move it aside and start over
     Unavailable // the file cannot be reached right now (permissions, I/O, locks): stay in memory, retry
 };
@@ -82,9 +97,18 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* rollback = nullptr;
     sqlite3_stmt* upsert = nullptr;
     int busyTimeoutMs = -1;
+    int walPages = 0; // pages in the write-ahead log after the last commit
+
+    StoreState state = StoreState::InMemory;
+    // The stored values of `folder` have been read since Open. Until then a read that finds nothing may be
+    // missing a stored value, and the keys of such reads are noted in `guessed`.
+    bool loaded = false;
+    mutable KeySet guessed;
 
     // An error has been logged and no save has succeeded since: further failures stay quiet.
     bool failing = false;
+    // The odd rows of the file have been reported since Open; reconnects read them again.
+    bool reportedOddRows = false;
 
     std::filesystem::path DatabasePath() const {
         return folder.empty() ? std::filesystem::path() : folder / std::string(FileName);
@@ -94,6 +118,11 @@ struct PreferenceStore::Impl {
         if (failing) return;
         failing = true;
         Log::Error(message);
+    }
+
+    // Called by reads that found no value.
+    void NoteGuess(std::string_view key) const {
+        if (!loaded && !guessed.contains(key)) guessed.emplace(key);
     }
 
     void ReportRecovery() {
@@ -118,14 +147,32 @@ struct PreferenceStore::Impl {
         if (db) sqlite3_close_v2(db);
         db = nullptr;
         busyTimeoutMs = -1;
+        walPages = 0;
+    }
+
+    // Replaces SQLite's automatic checkpoint (itself a commit hook) with a count of the log's pages.
+    static int OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+        static_cast<Impl*>(self)->walPages = pages;
+        return SQLITE_OK;
+    }
+
+    // A passive checkpoint never waits for other connections and never blocks a writer; what it cannot copy
+    // now is copied by a later one. Returns whether the whole log is in the database.
+    bool Checkpoint() {
+        if (!db) return false;
+        int logPages = 0;
+        int copiedPages = 0;
+        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+        return rc == SQLITE_OK && copiedPages == logPages;
     }
 
     // Runs one statement that returns no rows we need. Returns the final result code.
     int Execute(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
     // The table must be exactly `prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`: other tools read it,
-    // and a table of another shape means this file belongs to someone else. A missing table is created.
-    OpenResult CheckSchema() {
+    // and a table of another shape means this file belongs to someone else. Only reads: a missing table is
+    // created by MakeWritable.
+    OpenResult CheckSchema(bool& hasTable) {
         sqlite3_stmt* info = nullptr;
         int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info, nullptr);
         if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
@@ -146,20 +193,27 @@ struct PreferenceStore::Impl {
         }
         sqlite3_finalize(info);
         if (rc != SQLITE_DONE) return {ClassifyOpenError(rc), LastError()};
-
-        if (sqlite3_db_readonly(db, "main") == 1)
-            return {OpenOutcome::Unavailable, "the database file is read-only"};
-
-        if (columns == 0) {
-            rc = Execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-            // A plain error here means the name is taken by an index or a view: not our file.
-            if ((rc & 0xff) == SQLITE_ERROR) return {OpenOutcome::Unusable, LastError()};
-            if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
-        } else if (columns != 2 || !shapeOk) {
+        hasTable = columns > 0;
+        if (hasTable && (columns != 2 || !shapeOk))
             return {OpenOutcome::Unusable, "its prefs table does not have the columns key TEXT PRIMARY KEY, "
                                            "value INTEGER NOT NULL"};
-        }
         return {OpenOutcome::Ready, {}};
+    }
+
+    // Creates the table when missing and sets the connection up for saving. A write refused because the
+    // file is read-only leaves the values already read in use.
+    OpenResult MakeWritable(bool hasTable) {
+        if (!hasTable) {
+            int rc = Execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+            // A plain error here means the name is taken by an index or a view: not our file.
+            if ((rc & 0xff) == SQLITE_ERROR) return {OpenOutcome::Unusable, LastError()};
+            if ((rc & 0xff) == SQLITE_READONLY) return {OpenOutcome::ReadOnly, LastError()};
+            if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
+        }
+        OpenResult result = Configure();
+        if (result.outcome == OpenOutcome::Unavailable && (sqlite3_errcode(db) & 0xff) == SQLITE_READONLY)
+            result.outcome = OpenOutcome::ReadOnly;
+        return result;
     }
 
     OpenResult Configure() {
@@ -176,6 +230,7 @@ struct PreferenceStore::Impl {
         // In WAL mode NORMAL survives any crash of the game; only a power cut may lose the last commits.
         rc = Execute("PRAGMA synchronous=NORMAL");
         if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
+        if (wal) sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
 
         const unsigned int persistent = SQLITE_PREPARE_PERSISTENT;
         struct {
@@ -202,6 +257,7 @@ struct PreferenceStore::Impl {
         if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
         int clamped = 0;
         int skipped = 0;
+        std::vector<std::string> kept; // keys newly put under keepStored
         while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
             // Another tool may have stored a NULL key or a non-integer value (SQLite does not enforce column
             // types); such rows cannot be a 32-bit preference and are left alone.
@@ -216,11 +272,30 @@ struct PreferenceStore::Impl {
             sqlite3_int64 value = std::clamp<sqlite3_int64>(stored, std::numeric_limits<int32_t>::min(),
                                                             std::numeric_limits<int32_t>::max());
             if (value != stored) ++clamped;
-            if (values.find(key) == values.end())
-                values.emplace(std::string(key), Entry{static_cast<int32_t>(value), false});
+            auto found = values.find(key);
+            if (found == values.end())
+                found = values.emplace(std::string(key), Entry{static_cast<int32_t>(value), false}).first;
+            else if (!found->second.keepStored && !guessed.contains(key))
+                continue; // this run's value wins, or it is the one read before
+            if (found->second.keepStored || guessed.contains(key))
+                KeepStored(*found, static_cast<int32_t>(value), kept);
         }
         sqlite3_finalize(select);
         if (rc != SQLITE_DONE) return {ClassifyOpenError(rc), LastError()};
+        // The keys read in vain and not stored had no value to miss: their default was the truth.
+        guessed.clear();
+        loaded = true;
+        if (!kept.empty()) {
+            std::string names;
+            for (const std::string& name : kept)
+                names += (names.empty() ? "" : ", ") + name;
+            Log::Warning("The preferences database " + DatabasePath().string() +
+                         " could be read only after this run had read keys stored in it as missing (" +
+                         names +
+                         "); their stored values are kept, and this run's changes to them stay in memory.");
+        }
+        if (reportedOddRows) clamped = skipped = 0;
+        if (clamped + skipped > 0) reportedOddRows = true;
         if (clamped > 0)
             Log::Warning("The preferences database " + DatabasePath().string() + " holds " +
                          std::to_string(clamped) +
@@ -232,6 +307,26 @@ struct PreferenceStore::Impl {
         return {OpenOutcome::Ready, {}};
     }
 
+    void KeepStored(ValueMap::value_type& entry, int32_t storedValue, std::vector<std::string>& kept) {
+        Entry& e = entry.second;
+        e.stored = storedValue;
+        if (e.keepStored) return;
+        e.keepStored = true;
+        kept.push_back(entry.first);
+        if (!e.pending) return;
+        e.pending = false;
+        std::erase(pending, &entry);
+    }
+
+    // Everything this run holds, for a file that knows nothing; kept keys get their stored value back.
+    void MarkAllPending() {
+        for (ValueMap::value_type& entry : values)
+            if (!entry.second.pending) {
+                entry.second.pending = true;
+                pending.push_back(&entry);
+            }
+    }
+
     // While a file is being judged, closing the connection must leave it and its write-ahead log exactly as
     // found: SQLite would otherwise checkpoint into the file and delete the log on close.
     void KeepFilesOnClose(bool keep) {
@@ -240,7 +335,9 @@ struct PreferenceStore::Impl {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
     }
 
-    OpenResult TryOpen() {
+    // Reads what is stored before anything that needs to write (the table, the journal mode, a lock held
+    // by another program), so a file that can be read but not written still gives the game its values.
+    OpenResult TryOpen(int busyTimeout) {
         std::filesystem::path file = DatabasePath();
         // SQLite opens a write-ahead log beside any file it is given and may delete it on close; a file that
         // is plainly not a database is refused before SQLite sees it, so both stay as they were.
@@ -263,13 +360,26 @@ struct PreferenceStore::Impl {
         }
         sqlite3_extended_result_codes(db, 1);
         KeepFilesOnClose(true);
-        SetBusyTimeout(OpenBusyTimeoutMs);
-        for (OpenResult (Impl::*step)() : {&Impl::CheckSchema, &Impl::Configure, &Impl::Load}) {
-            OpenResult result = (this->*step)();
-            if (result.outcome != OpenOutcome::Ready) {
-                Disconnect();
-                return result;
+        SetBusyTimeout(busyTimeout);
+        bool hasTable = false;
+        OpenResult result = CheckSchema(hasTable);
+        if (result.outcome == OpenOutcome::Ready) {
+            if (hasTable)
+                result = Load();
+            else {
+                loaded = true; // nothing stored yet: every read that missed was right
+                guessed.clear();
             }
+        }
+        if (result.outcome == OpenOutcome::Ready) {
+            if (sqlite3_db_readonly(db, "main") == 1)
+                result = {OpenOutcome::ReadOnly, "the database file is read-only"};
+            else
+                result = MakeWritable(hasTable);
+        }
+        if (result.outcome != OpenOutcome::Ready) {
+            Disconnect();
+            return result;
         }
         KeepFilesOnClose(false);
         return {OpenOutcome::Ready, {}};
@@ -305,40 +415,56 @@ struct PreferenceStore::Impl {
     }
 
     // Gets a ready connection, replacing an unusable file on the way. False leaves the store in memory.
-    bool Connect() {
+    bool Connect(int busyTimeout) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
+            state = StoreState::Unavailable;
             ReportFailure("Cannot create the preferences folder " + folder.string() + ": " + error.message() +
                           ". Preferences are kept in memory until it can be written.");
             return false;
         }
-        OpenResult result = TryOpen();
-        if (result.outcome == OpenOutcome::Unusable) {
-            std::filesystem::path moved = MoveAside();
-            if (moved.empty()) {
-                ReportFailure("The preferences database " + DatabasePath().string() + " is not usable (" +
-                              result.reason + ") and cannot be moved aside. Preferences are kept in memory.");
-                return false;
-            }
-            Log::Error("The preferences database " + DatabasePath().string() + " is not usable (" +
-                       result.reason + "). It was moved to " + moved.filename().string() +
-                       " and a fresh one was started.");
-            result = TryOpen();
-            // The fresh file knows nothing: everything this run holds has to be written to it.
-            if (result.outcome == OpenOutcome::Ready)
-                for (ValueMap::value_type& entry : values)
-                    if (!entry.second.pending) {
-                        entry.second.pending = true;
-                        pending.push_back(&entry);
-                    }
-        }
-        if (result.outcome != OpenOutcome::Ready) {
-            ReportFailure("Cannot open the preferences database " + DatabasePath().string() + ": " +
-                          result.reason + ". Preferences are kept in memory and saving will be retried.");
+        OpenResult result = TryOpen(busyTimeout);
+        if (result.outcome == OpenOutcome::Unusable) return ReplaceUnusable(result.reason, busyTimeout);
+        return Settle(result);
+    }
+
+    // Moves the bad file aside and starts a fresh one holding everything this run knows.
+    bool ReplaceUnusable(const std::string& reason, int busyTimeout) {
+        std::filesystem::path moved = MoveAside();
+        if (moved.empty()) {
+            state = StoreState::Unavailable;
+            ReportFailure("The preferences database " + DatabasePath().string() + " is not usable (" +
+                          reason + ") and cannot be moved aside. Preferences are kept in memory.");
             return false;
         }
-        return true;
+        Log::Error("The preferences database " + DatabasePath().string() + " is not usable (" + reason +
+                   "). It was moved to " + moved.filename().string() + " and a fresh one was started.");
+        OpenResult result = TryOpen(busyTimeout);
+        // The fresh file knows nothing: everything this run holds has to be written to it.
+        if (result.outcome == OpenOutcome::Ready) MarkAllPending();
+        return Settle(result);
+    }
+
+    bool Settle(const OpenResult& result) {
+        switch (result.outcome) {
+        case OpenOutcome::Ready:
+            state = StoreState::Open;
+            return true;
+        case OpenOutcome::ReadOnly:
+            state = StoreState::ReadOnly;
+            ReportFailure("The preferences database " + DatabasePath().string() + " is read-only (" +
+                          result.reason +
+                          "). Its values were read; changes are kept in memory and saving will be retried.");
+            return false;
+        case OpenOutcome::Unusable:
+        case OpenOutcome::Unavailable:
+            break;
+        }
+        state = StoreState::Unavailable;
+        ReportFailure("Cannot open the preferences database " + DatabasePath().string() + ": " +
+                      result.reason + ". Preferences are kept in memory and saving will be retried.");
+        return false;
     }
 
     int Step(sqlite3_stmt* statement) {
@@ -347,13 +473,15 @@ struct PreferenceStore::Impl {
         return rc;
     }
 
-    bool WritePending() {
+    // `busyTimeout` also serves a fresh file started when this one turns out to be corrupt.
+    bool WritePending(int busyTimeout, bool mayReplace = true) {
         int rc = Step(begin);
         if (rc == SQLITE_DONE) {
             for (ValueMap::value_type* entry : pending) {
                 const std::string& key = entry->first;
+                const Entry& e = entry->second;
                 sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-                sqlite3_bind_int(upsert, 2, entry->second.value);
+                sqlite3_bind_int(upsert, 2, e.keepStored ? e.stored : e.value);
                 rc = Step(upsert);
                 if (rc != SQLITE_DONE) break;
             }
@@ -367,22 +495,33 @@ struct PreferenceStore::Impl {
         }
         std::string reason = LastError();
         if (!sqlite3_get_autocommit(db)) Step(rollback);
+        int primary = rc & 0xff;
+        // Damage that reads do not reach (an index page, say) shows first here. Retrying cannot help, so the
+        // file goes the way of one found corrupt at the start, and is left on disk just as it was.
+        if (mayReplace && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) {
+            KeepFilesOnClose(true);
+            Disconnect();
+            return ReplaceUnusable(reason, busyTimeout) && WritePending(busyTimeout, false);
+        }
         ReportFailure("Cannot save preferences to " + DatabasePath().string() + ": " + reason +
                       ". They are kept in memory and saving will be retried.");
         // A busy lock or a full disk may clear up with the same connection; anything else (the file replaced,
         // an I/O error) is best met with a fresh connection that checks the file again.
-        int primary = rc & 0xff;
-        if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_FULL) Disconnect();
+        if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_FULL) {
+            Disconnect();
+            state = StoreState::Unavailable;
+        }
         return false;
     }
 
-    bool CommitWithTimeout(int busyTimeoutMs) {
+    bool CommitWithTimeout(int busyTimeout) {
         if (pending.empty()) return true;
         if (folder.empty()) return false;
-        if (!db && !Connect()) return false;
-        SetBusyTimeout(busyTimeoutMs);
-        if (!WritePending()) return false;
+        if (!db && !Connect(busyTimeout)) return false;
+        SetBusyTimeout(busyTimeout);
+        if (!WritePending(busyTimeout)) return false;
         ReportRecovery();
+        if (walPages >= WalPagesBeforeForcedCheckpoint) Checkpoint();
         return true;
     }
 };
@@ -401,7 +540,7 @@ bool PreferenceStore::Open(const std::filesystem::path& folder) {
     s.failing = false;
     if (folder.empty()) return false;
     s.folder = folder;
-    return s.Connect();
+    return s.Connect(OpenBusyTimeoutMs);
 }
 
 void PreferenceStore::Close() {
@@ -410,13 +549,21 @@ void PreferenceStore::Close() {
     if (!s.CommitWithTimeout(CloseBusyTimeoutMs))
         Log::Error(std::to_string(s.pending.size()) + " preference changes could not be saved to " +
                    s.DatabasePath().string() + ".");
+    s.Checkpoint();
     s.Disconnect();
     s.folder.clear();
     s.failing = false;
+    s.reportedOddRows = false;
+    s.loaded = false;
+    s.state = StoreState::InMemory;
 }
 
 bool PreferenceStore::IsOpen() const {
     return _impl->db != nullptr;
+}
+
+StoreState PreferenceStore::State() const {
+    return _impl->state;
 }
 
 std::filesystem::path PreferenceStore::DatabasePath() const {
@@ -425,7 +572,9 @@ std::filesystem::path PreferenceStore::DatabasePath() const {
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) const {
     auto found = _impl->values.find(key);
-    return found == _impl->values.end() ? defaultValue : found->second.value;
+    if (found != _impl->values.end()) return found->second.value;
+    _impl->NoteGuess(key);
+    return defaultValue;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
@@ -440,18 +589,24 @@ void PreferenceStore::SetInt(std::string_view key, int32_t value) {
     Entry& entry = found->second;
     if (entry.value == value) return;
     entry.value = value;
-    if (!entry.pending) {
+    if (!entry.pending && !entry.keepStored) {
         entry.pending = true;
         s.pending.push_back(&*found);
     }
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
-    return _impl->values.contains(key);
+    if (_impl->values.contains(key)) return true;
+    _impl->NoteGuess(key);
+    return false;
 }
 
 bool PreferenceStore::Commit() {
     return _impl->CommitWithTimeout(FrameBusyTimeoutMs);
+}
+
+bool PreferenceStore::Checkpoint() {
+    return _impl->Checkpoint();
 }
 
 std::size_t PreferenceStore::PendingCount() const {

@@ -10,6 +10,16 @@
 
 namespace Engine {
 
+// Where a preference store's values come from and go to.
+enum class StoreState {
+    InMemory, // no folder given (or closed): memory only
+    Open,     // the stored values were read and Commit saves
+    ReadOnly, // the stored values were read but the file cannot be written: changes stay in memory
+    // The file cannot be reached or set up for saving (locked by another program, unreadable); its values
+    // may not have been read. Changes stay in memory.
+    Unavailable,
+};
+
 class PreferenceStore {
 public:
     static constexpr std::string_view FileName = "prefs.db";
@@ -21,15 +31,23 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // Opens or creates prefs.db in `folder` (created when missing) and reads every stored value. Values set
-    // before the call win over stored ones and stay pending. A file that is not a usable preferences
-    // database is moved aside as prefs.db.corrupt-<unix time> and a fresh one is started; a database that
-    // cannot be opened at all (unwritable folder, I/O error) leaves the store in memory, and every Commit
-    // with pending changes tries again. Returns whether the database is open.
+    // Opens or creates prefs.db in `folder` (created when missing) and reads every stored value, waiting a
+    // while for another program's lock. Values set before the call win over stored ones and stay pending. A
+    // file that is not a usable preferences database is moved aside as prefs.db.corrupt-<unix time> and a
+    // fresh one is started. A file that can be read but not written gives its values and leaves the store
+    // ReadOnly; one that cannot be reached (locked, unwritable folder, I/O error) leaves it Unavailable. In
+    // both, changes stay in memory and every Commit with pending changes tries again; the state is logged
+    // once. Returns whether the database is open.
+    //
+    // Nothing read in vain is written over what is stored: when the stored values are read late (a lock
+    // let go, say), a key this run read as missing before then keeps its stored value on disk for the rest
+    // of the run, and this run's value of it stays in memory. Keys only written are merged over the stored
+    // values.
     bool Open(const std::filesystem::path& folder);
     // Commits what is pending, closes the database and forgets the folder; values stay readable in memory.
     void Close();
     bool IsOpen() const;
+    StoreState State() const;
     // The database file; empty while the store has no folder.
     std::filesystem::path DatabasePath() const;
 
@@ -42,9 +60,16 @@ public:
 
     // Writes every pending change in one transaction. With nothing pending it does no work and allocates
     // nothing. A failure is logged once, the changes stay pending and the next Commit tries again; the
-    // first success after a failure is logged as well. Returns whether nothing is left unsaved (false for a
-    // store without a folder that has pending changes).
+    // first success after a failure is logged as well. A file whose damage shows only on writing is moved
+    // aside as at Open, and everything the store holds goes to a fresh one. The transaction is durable in the
+    // write-ahead log on its own; copying the log into the file is left to Checkpoint. Returns whether
+    // nothing is left unsaved (false for a store without a folder that has pending changes).
     bool Commit();
+    // Copies the write-ahead log into the database file. A commit leaves that work (and its syncs) to this
+    // call, which the framework makes when a level loads; Close makes it too. Every commit is durable in the
+    // log before it. Returns whether the whole log was copied (false while another connection reads an
+    // older state, or without a database).
+    bool Checkpoint();
     // The number of keys changed since their last successful commit.
     std::size_t PendingCount() const;
 

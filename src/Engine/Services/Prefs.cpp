@@ -32,6 +32,10 @@ bool Prefs::Commit() {
     return Current().Commit();
 }
 
+bool Prefs::Checkpoint() {
+    return Current().Checkpoint();
+}
+
 PreferenceStore* Prefs::Install(PreferenceStore* store) {
     PreferenceStore* previous = InstalledSlot();
     InstalledSlot() = store;

@@ -149,6 +149,36 @@ TEST_F(AnalyticsTest, AWriteFailureIsLoggedOnceAndTheLinesAreWrittenLaterInOrder
     EXPECT_EQ(_log.Count(LogLevel::Info), 1u);
 }
 
+TEST_F(AnalyticsTest, AnEarlierRunsTornLastLineDoesNotSwallowTheNextEvent) {
+    struct Case {
+        const char* name;
+        std::string before; // what an earlier run left in the file
+        std::size_t linesBefore;
+    };
+    const Case cases[] = {
+        {"cut mid-line", "{\"time\":\"2024-01-01T00:00:00.000Z\",\"event\":\"progr", 1},
+        {"complete last line", "{\"event\":\"progression\"}\n", 1},
+        {"empty file", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServicesTest::WriteFile(LogPath(), c.before);
+        {
+            AnalyticsClient client(_folder.Path());
+            client.Initialize();
+            client.ProgressionEvent(ProgressionStatus::Start, "Level-1");
+            client.ProgressionEvent(ProgressionStatus::Complete, "Level-1");
+        }
+        const std::string text = ServicesTest::ReadFile(LogPath());
+        EXPECT_EQ(text.substr(0, c.before.size()), c.before) << "what was there stays as it was";
+        auto lines = Lines(LogPath());
+        ASSERT_EQ(lines.size(), c.linesBefore + 2) << text;
+        EXPECT_EQ(nlohmann::json::parse(lines[c.linesBefore])["status"], "start");
+        EXPECT_EQ(nlohmann::json::parse(lines[c.linesBefore + 1])["status"], "complete");
+    }
+    EXPECT_EQ(_log.Count(LogLevel::Warning) + _log.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(AnalyticsTest, InvalidUtf8InANameStillGivesAValidLine) {
     AnalyticsClient client(_folder.Path());
     client.Initialize();

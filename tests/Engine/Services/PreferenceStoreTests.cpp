@@ -12,6 +12,8 @@
 
 #include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
+#include "Harness/Immutable.h"
+#include "Harness/WalProgress.h"
 #include "ServicesTestSupport.h"
 
 // Counts operator new calls so a test can prove a path allocates nothing. SQLite's own allocator is not
@@ -41,6 +43,7 @@ using Engine::LogLevel;
 using Engine::PreferenceStore;
 using ServicesTest::LogRecorder;
 using ServicesTest::TempFolder;
+using Testing::WalProgress;
 
 // A second connection, as another tool reading the same file would have.
 class RawDatabase {
@@ -280,6 +283,49 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
 
+TEST_F(PreferenceStoreTest, DamageThatShowsOnlyOnWritingIsMovedAsideOnceWithItsLog) {
+    {
+        PreferenceStore earlier;
+        ASSERT_TRUE(earlier.Open(_folder.Path()));
+        for (int i = 0; i < 20; ++i)
+            earlier.SetInt("key" + std::to_string(i), i);
+    }
+    {
+        // The key index's root page turns to noise; the table itself still reads.
+        RawDatabase raw(DbPath());
+        const int page = std::stoi(raw.One("SELECT rootpage FROM sqlite_master WHERE name = "
+                                           "'sqlite_autoindex_prefs_1'"));
+        const int pageSize = std::stoi(raw.One("PRAGMA page_size"));
+        raw.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        std::string bytes = ServicesTest::ReadFile(DbPath());
+        std::fill_n(bytes.begin() + (page - 1) * pageSize, pageSize, static_cast<char>(0xA5));
+        ServicesTest::WriteFile(DbPath(), bytes);
+    }
+    const std::string damaged = ServicesTest::ReadFile(DbPath());
+
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.GetInt("key19", -1), 19);
+    for (int frame = 0; frame < 50; ++frame) {
+        store.SetInt("key3", 100 + frame);
+        EXPECT_TRUE(store.Commit()) << frame;
+    }
+    EXPECT_EQ(store.State(), Engine::StoreState::Open);
+    auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ServicesTest::ReadFile(copies[0]), damaged);
+    EXPECT_TRUE(std::filesystem::exists(copies[0].string() + "-wal"));
+    ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
+    EXPECT_NE(_log.Of(LogLevel::Error)[0].message.find("moved to " + copies[0].filename().string()),
+              std::string::npos);
+    store.Close();
+
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(raw.One("SELECT count(*), sum(value) FROM prefs"),
+              std::to_string(20) + "|" + std::to_string(190 - 3 + 149));
+}
+
 TEST_F(PreferenceStoreTest, StoredValuesOutsideInt32AreClampedAndNonIntegersIgnored) {
     {
         RawDatabase raw(DbPath());
@@ -299,6 +345,28 @@ TEST_F(PreferenceStoreTest, StoredValuesOutsideInt32AreClampedAndNonIntegersIgno
     EXPECT_TRUE(CorruptCopies().empty());
 }
 
+TEST_F(PreferenceStoreTest, OddRowsAreReportedOnceThoughEveryRetryReadsThemAgain) {
+    {
+        RawDatabase raw(DbPath());
+        raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                 "INSERT INTO prefs VALUES('big', 5000000000), ('text', 'abc')");
+    }
+    // Another writer keeps the file from being set up, so each commit reopens and rereads it.
+    RawDatabase other(DbPath());
+    other.Exec("BEGIN IMMEDIATE");
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.GetInt("big", 0), std::numeric_limits<int32_t>::max());
+    for (int frame = 0; frame < 5; ++frame) {
+        store.SetInt("frame", frame);
+        EXPECT_FALSE(store.Commit());
+    }
+    other.Exec("COMMIT");
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 2u);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 1u);
+}
+
 // Ways to make the database unwritable; each heals afterwards so the retry can succeed.
 struct WriteBlock {
     const char* name;
@@ -310,7 +378,7 @@ class BlockedStoreTest : public PreferenceStoreTest, public testing::WithParamIn
 
 TEST_P(BlockedStoreTest, KeepsValuesInMemoryLogsOnceAndSavesWhenWritableAgain) {
     GetParam().block(_folder.Path());
-    if (std::string(GetParam().name) == "ReadOnlyFolder" && access(_folder.Path().c_str(), W_OK) == 0) {
+    if (std::string(GetParam().name) != "DatabaseIsAFolder" && access(_folder.Path().c_str(), W_OK) == 0) {
         GetParam().heal(_folder.Path());
         GTEST_SKIP() << "running with privileges that ignore folder permissions";
     }
@@ -342,6 +410,10 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_directory(folder / "prefs.db");
                    },
                    [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "prefs.db"); }},
+        // Root ignores permission bits but not the immutable attribute.
+        WriteBlock{"ImmutableFolder",
+                   [](const std::filesystem::path& folder) { Testing::SetImmutable(folder, true); },
+                   [](const std::filesystem::path& folder) { Testing::SetImmutable(folder, false); }},
         WriteBlock{"ReadOnlyFolder", [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0555); },
                    [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0755); }}),
     [](const testing::TestParamInfo<WriteBlock>& info) { return info.param.name; });
@@ -361,6 +433,46 @@ TEST_F(PreferenceStoreTest, ALockHeldByAnotherWriterDelaysTheCommitWithoutBlocki
     EXPECT_EQ(_log.Count(LogLevel::Info), 1u);
 }
 
+TEST_F(PreferenceStoreTest, WhatWasReadInVainWhileLockedIsSavedOnlyWhereNothingWasStored) {
+    {
+        RawDatabase seed(DbPath()); // rollback journal, as another program makes it
+        seed.Exec(
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+            "INSERT INTO prefs VALUES('stored-read', 50), ('stored-unread', 60), ('stored-untouched', 70)");
+    }
+    auto other = std::make_unique<RawDatabase>(DbPath());
+    other->Exec("BEGIN EXCLUSIVE");
+    PreferenceStore store;
+    EXPECT_EQ(store.State(), Engine::StoreState::InMemory);
+    EXPECT_FALSE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.State(), Engine::StoreState::Unavailable);
+    // Read as missing, then changed: the first rests on a default that hid a stored 50.
+    store.SetInt("stored-read", store.GetInt("stored-read", 0) + 1);
+    store.SetInt("new-read", store.GetInt("new-read", 0) + 1);
+    store.SetInt("stored-unread", 61); // written without a look
+    EXPECT_FALSE(store.HasKey("stored-untouched"));
+    EXPECT_FALSE(store.Commit());
+    other->Exec("COMMIT");
+    other.reset();
+
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(store.State(), Engine::StoreState::Open);
+    EXPECT_EQ(store.GetInt("stored-read", 0), 1) << "reads still see this run's write";
+    EXPECT_EQ(store.GetInt("stored-untouched", 0), 70);
+    store.SetInt("stored-read", 2);
+    store.SetInt("stored-untouched", 71); // its reader may hold the default it saw before
+    EXPECT_EQ(store.PendingCount(), 0u);
+    store.Close();
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"new-read|1", "stored-read|50", "stored-unread|61",
+                                        "stored-untouched|70"}));
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(_log.CountContaining(LogLevel::Warning, "(stored-read, stored-untouched)") +
+                  _log.CountContaining(LogLevel::Warning, "(stored-untouched, stored-read)"),
+              1);
+}
+
 TEST_F(PreferenceStoreTest, CommitWithNothingPendingAllocatesAndTouchesNothing) {
     PreferenceStore store;
     ASSERT_TRUE(store.Open(_folder.Path()));
@@ -374,6 +486,39 @@ TEST_F(PreferenceStoreTest, CommitWithNothingPendingAllocatesAndTouchesNothing) 
         EXPECT_TRUE(store.Commit());
     EXPECT_EQ(allocations.load(), before);
     raw.Exec("COMMIT");
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(PreferenceStoreTest, CommitsLeaveTheCheckpointToCheckpointAndCloseYetTheLogStaysBounded) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    int32_t value = 0;
+    // SQLite would copy the log into the file inside the commit that brings it to 1000 pages.
+    for (int frame = 0; frame < 1500; ++frame) {
+        store.SetInt("coins", ++value);
+        ASSERT_TRUE(store.Commit());
+    }
+    WalProgress beforeCheckpoint = WalProgress::Of(DbPath());
+    EXPECT_GE(beforeCheckpoint.pages, 1500u);
+    EXPECT_EQ(beforeCheckpoint.copied, 0u);
+
+    EXPECT_TRUE(store.Checkpoint());
+    WalProgress afterCheckpoint = WalProgress::Of(DbPath());
+    EXPECT_EQ(afterCheckpoint.copied, afterCheckpoint.pages);
+    EXPECT_GE(afterCheckpoint.pages, 1500u);
+
+    // With no checkpoint asked for, a long run still reuses the log instead of growing it forever.
+    uint32_t longest = 0;
+    for (int frame = 0; frame < 12000; ++frame) {
+        store.SetInt("coins", ++value);
+        ASSERT_TRUE(store.Commit());
+        if (frame % 50 == 0) longest = std::max(longest, WalProgress::Of(DbPath()).pages);
+    }
+    EXPECT_LT(longest, 8000u);
+    store.Close();
+    EXPECT_FALSE(std::filesystem::exists(DbPath().string() + "-wal")) << "all of it is in the file";
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.Value("coins"), value);
     EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
 }
 
