@@ -72,7 +72,7 @@ public:
     // Lists and objects nested anywhere in a file; room for the deepest objects with the deepest values.
     static constexpr int MaximumJsonDepth = 2 * MaximumObjectDepth + MaximumValueDepth + 8;
     // Files being read at once, each on behalf of the one before (a template naming a template ...).
-    static constexpr size_t MaximumFileDepth = 32;
+    static constexpr size_t MaximumFileDepth = 8;
     // Objects and components one load may build; templates inlined into one another multiply.
     static constexpr size_t MaximumObjects = 100000;
 

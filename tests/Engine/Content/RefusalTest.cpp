@@ -52,16 +52,18 @@ std::string NestedList(int levels) {
     return Repeat("[", levels) + "1" + Repeat("]", levels);
 }
 
-// T0 has a Marker; each next template inlines the one before it twice, so T23 would be 2^23 copies.
-Files Doubling(int count) {
+// T0 has a Marker; each next template inlines the one before it `copies` times, so the last would hold
+// copies^(count - 1) copies of T0.
+Files Multiplying(int count, int copies) {
     Files files = {
         {"templates/T0.json", R"({"name": "T0", "components": [{"type": "ContentTest.Marker"}]})"}};
     for (int i = 1; i < count; ++i) {
-        const std::string before = "T" + std::to_string(i - 1);
+        std::string children;
+        for (int c = 0; c < copies; ++c)
+            children += (c ? ", " : "") + std::string("{\"template\": \"T") + std::to_string(i - 1) +
+                        "\", \"name\": \"N" + std::to_string(c) + "\"}";
         files.emplace_back("templates/T" + std::to_string(i) + ".json",
-                           "{\"name\": \"T" + std::to_string(i) + "\", \"children\": [{\"template\": \"" +
-                               before + "\", \"name\": \"A\"}, {\"template\": \"" + before +
-                               "\", \"name\": \"B\"}]}");
+                           "{\"name\": \"T" + std::to_string(i) + "\", \"children\": [" + children + "]}");
     }
     return files;
 }
@@ -187,10 +189,10 @@ const std::vector<Refusal> Refusals = {
      "/fields/offset: expected [x, y, z] (3 numbers), got " + DeepestValue.substr(0, 57) + "..."},
     {"huge value shown by its start", TurretScene("{\"offset\": [" + Repeat("1,", 100000) + "1]}"), "scene",
      "/fields/offset: expected [x, y, z] (3 numbers), got [" + Repeat("1,", 28) + "..."},
-    {"templates multiplying one another", Doubling(24), "template:T23",
+    {"templates multiplying one another", Multiplying(8, 8), "template:T7",
      "the load would build more than 100000 objects"},
-    {"files each needing the next", FileChain(40), "template:C0",
-     "the template \"C32\" would be read on behalf of more than 32 files"},
+    {"files each needing the next", FileChain(20), "template:C0",
+     "the template \"C8\" would be read on behalf of more than 8 files"},
     // Names of types, fields and keys.
     {"unknown field", TurretScene(R"({"bogus": 1})"), "scene",
      "scene.json: /objects/0/components/1/fields/bogus: unknown field \"bogus\" of ContentTest.Turret"},
@@ -403,6 +405,27 @@ TEST(ContentRefusal, FolderThatCannotBeSearched) {
     } catch (const ContentError& e) {
         EXPECT_STREQ(e.what(), "templates/T.json: the template cannot be examined: Permission denied");
     }
+}
+
+// Content at every size limit at once loads: 32 files each needing the next, each 64 objects deep, the
+// last object of each naming the next file.
+TEST(ContentRefusal, ContentAtTheSizeLimitsLoads) {
+    RegisterTestTypes();
+    ScratchContent content;
+    for (const auto& [file, text] : BaseFiles)
+        content.Write(file, text);
+    const int files = static_cast<int>(ContentLoader::MaximumFileDepth);
+    for (int i = 0; i < files; ++i) {
+        const std::string next = i + 1 < files ? "\"C" + std::to_string(i + 1) + "\"" : "null";
+        std::string text =
+            Chain("C" + std::to_string(i), ContentLoader::MaximumObjectDepth,
+                  R"(, "components": [{"type": "ContentTest.Turret", "fields": {"bullet": )" + next + "}}]");
+        // The root is a Bullet, so the file before may name it as one.
+        text.insert(text.find(", \"children\""), R"(, "components": [{"type": "ContentTest.Bullet"}])");
+        content.Write("templates/C" + std::to_string(i) + ".json", text);
+    }
+    ContentLoader loader(content.Path());
+    EXPECT_NO_THROW(loader.LoadTemplate("C0"));
 }
 
 // The limits themselves are inside the range, and a refused value is not stored anywhere.
