@@ -7,11 +7,11 @@
 
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/App/CommandLine.h"
-#include "Engine/Registry/EngineTypes.h"
 #include "Engine/App/FrameLoop.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Services/Analytics.h"
 #include "Engine/Services/AnalyticsClient.h"
 #include "Engine/Services/DataFolder.h"
@@ -28,9 +28,12 @@ constexpr double DefaultHeadlessSeconds = 10;
 // --content, else $TARNFIELD_CONTENT, else content/ beside the build folder the executable sits in, else
 // the repository's content folder this program was built from. Never the current directory.
 std::filesystem::path FindContent(const std::filesystem::path& given) {
-    if (!given.empty()) return std::filesystem::absolute(given);
-    if (const char* env = std::getenv("TARNFIELD_CONTENT"); env && *env) return env;
     std::error_code ec;
+    if (!given.empty()) {
+        auto absolute = std::filesystem::absolute(given, ec);
+        return ec ? given : absolute;
+    }
+    if (const char* env = std::getenv("TARNFIELD_CONTENT"); env && *env) return env;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto besideBuild = exe.parent_path().parent_path() / "content";

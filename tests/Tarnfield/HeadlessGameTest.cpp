@@ -101,19 +101,38 @@ TEST_F(HeadlessGame, CorruptPreferencesAreMovedAsideAndTheGameRuns) {
     EXPECT_EQ(Events()[0]["name"], "Level-1");
 }
 
+// Also content that once ended the game with an abort: a number beyond the range of doubles, a scene
+// file the system cannot examine.
 TEST_F(HeadlessGame, ContentErrorExitsWithStatusTwoAndTheMessage) {
-    fs::path content = data / "content";
-    fs::create_directories(content);
-    std::ofstream(content / "scene.json")
-        << "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}";
-    Result r = Run("--content '" + content.string() + "'");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.errors.find("scene.json"), std::string::npos) << r.errors;
-    EXPECT_NE(r.errors.find("Nope"), std::string::npos) << r.errors;
+    struct Case {
+        const char* scene; // null: a link to itself
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "scene.json: /objects/0/components/0/type: unknown component type \"Nope\""},
+        {R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})",
+         "scene.json: /objects/0/position/1: not valid JSON: number overflow"},
+        {nullptr, "scene.json: the scene file cannot be examined: Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Testing::TempFolder content;
+        if (c.scene)
+            std::ofstream(content.Path() / "scene.json") << c.scene;
+        else
+            fs::create_symlink("scene.json", content.Path() / "scene.json");
+        Result r = Run("--content '" + content.Path().string() + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.errors.find(c.expected), std::string::npos) << r.errors;
+    }
 }
 
 TEST_F(HeadlessGame, BadCommandLineIsRefused) {
-    Result r = Run("--seconds abc");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.errors.find("--seconds"), std::string::npos) << r.errors;
+    // 2e17 seconds once passed and ran no frame: the frame count overflowed.
+    for (const char* seconds : {"abc", "2e17"}) {
+        Result r = Run(std::string("--seconds ") + seconds);
+        EXPECT_EQ(r.status, 64) << seconds;
+        EXPECT_NE(r.errors.find("--seconds needs a number"), std::string::npos) << r.errors;
+    }
 }

@@ -1,4 +1,5 @@
 // The content the game ships loads and plays its first frame.
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "Brackwater/Manager/GameManager.h"
@@ -10,6 +11,7 @@
 #include "Engine/Navigation/NavigationSystem.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/UI/Joystick.h"
+#include "Harness/TempFolder.h"
 #include "Harness/TestScene.h"
 #include "Tarnfield/RegisterTypes.h"
 
@@ -40,4 +42,42 @@ TEST(ShippedContent, SceneLoadsAndStartsTheFirstLevel) {
     EXPECT_TRUE(money->RectTransform());
     EXPECT_TRUE(scene.LogLines().empty())
         << scene.Dump(Engine::LogLevel::Error) << scene.Dump(Engine::LogLevel::Warning);
+}
+
+// Fields that say how many things to build have the limits a designer works within, so a slip of the
+// keyboard is refused at load instead of hanging the game while it builds two billion copies.
+TEST(ShippedContent, CountFieldsHaveEditorLimits) {
+    Engine::RegisterEngineTypes();
+    Brackwater::RegisterTypes();
+    Tarnfield::RegisterTypes();
+    struct Case {
+        const char* component;
+        const char* fields;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Brackwater.Manager.ObjectPooler", R"({"pools": [{"tag": "coins", "size": 2147483647}]})",
+         "/fields/pools/0/size: 2147483647 is outside 0..1000"},
+        {"Brackwater.Manager.ObjectPooler", R"({"pools": [{"tag": "coins", "size": -1}]})",
+         "/fields/pools/0/size: -1 is outside 0..1000"},
+        {"Engine.ParticleSystem", R"({"maxParticles": 2147483647})",
+         "/fields/maxParticles: 2147483647 is outside 0..10000"},
+        {"Engine.ParticleSystem", R"({"rateOverTime": 1e30})",
+         "/fields/rateOverTime: 1e+30 is outside 0..10000"},
+        {"Engine.RadialMenu", R"({"slotCount": 100000})", "/fields/slotCount: 100000 is outside 0..32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Testing::TempFolder content;
+        std::ofstream(content.Path() / "scene.json")
+            << R"({"objects": [{"name": "A", "components": [{"type": ")" << c.component << R"(", "fields": )"
+            << c.fields << "}]}]}";
+        Engine::ContentLoader loader(content.Path());
+        try {
+            loader.LoadScene();
+            ADD_FAILURE() << "accepted";
+        } catch (const Engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
 }

@@ -11,7 +11,8 @@ namespace Brackwater::Manager {
 void ObjectPooler::Pool::RegisterFields(Engine::Fields<Pool>& fields) {
     fields.Field("tag", &Pool::tag);
     fields.Field("poolObject", &Pool::poolObject);
-    fields.Field("size", &Pool::size);
+    // Every copy is built on creation: an unbounded size would hang the game building them.
+    fields.Field("size", &Pool::size).Range(0, 1000);
 }
 
 void ObjectPooler::RegisterFields(Engine::Fields<ObjectPooler>& fields) {

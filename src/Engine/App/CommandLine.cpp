@@ -9,7 +9,7 @@ namespace Engine {
 const char* CommandLine::Usage() {
     return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
            "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
-           "  --seconds N     stop after N seconds of game time\n"
+           "  --seconds N     stop after N seconds of game time (at most 1000000000)\n"
            "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
            "  --content DIR   read the scene and templates from DIR\n";
 }
@@ -49,9 +49,10 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             std::string_view text(v);
             double seconds = 0;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
-                seconds < 0) {
-                error = "--seconds needs a number of seconds, 0 or more, not \"" + std::string(text) + "\"";
+            if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0) ||
+                seconds > MaximumSeconds) {
+                error = "--seconds needs a number of seconds from 0 to 1000000000, not \"" +
+                        std::string(text) + "\"";
                 return std::nullopt;
             }
             line.seconds = seconds;

@@ -10,7 +10,9 @@ namespace Engine {
 struct CommandLine {
     bool headless = false;
     bool help = false;
-    double seconds = 0;               // game time to run; 0 runs until the window closes
+    double seconds = 0; // game time to run; 0 runs until the window closes
+    // Over 31 years of game time; far beyond it the frame count no longer fits in a long.
+    static constexpr double MaximumSeconds = 1e9;
     std::filesystem::path dataDir;    // empty: the default data folder
     std::filesystem::path contentDir; // empty: the default content folder
 

@@ -1,6 +1,9 @@
 #include "Engine/App/FrameLoop.h"
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "Engine/Core/Scene.h"
 #include "Engine/Services/Prefs.h"
@@ -14,7 +17,12 @@ void FrameLoop::Frame(Scene& scene, float delta) {
 
 long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond) {
     const float delta = 1.0f / static_cast<float>(framesPerSecond);
-    const long frames = std::lround(seconds * framesPerSecond);
+    // A count a long cannot hold would round to nonsense (a negative count: no frame at all).
+    const double count = std::round(seconds * framesPerSecond);
+    if (!(count >= 0 && count < static_cast<double>(std::numeric_limits<long>::max())))
+        throw std::invalid_argument("cannot run " + std::to_string(seconds) + " seconds at " +
+                                    std::to_string(framesPerSecond) + " frames per second");
+    const long frames = static_cast<long>(count);
     for (long i = 0; i < frames; ++i)
         Frame(scene, delta);
     Prefs::Commit();

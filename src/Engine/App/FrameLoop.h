@@ -9,7 +9,8 @@ class Scene;
 class FrameLoop {
 public:
     // Runs `seconds` of game time at `framesPerSecond` as fast as the machine allows, then commits.
-    // Returns the number of frames run.
+    // Returns the number of frames run. Refuses (std::invalid_argument) a negative time or one whose
+    // frame count a long cannot hold.
     static long RunHeadless(Scene& scene, double seconds, int framesPerSecond = 60);
     // One frame of `delta` seconds followed by the frame-end commit.
     static void Frame(Scene& scene, float delta);

@@ -33,7 +33,90 @@ bool ValidName(std::string_view name) {
 }
 
 std::string InvalidName(std::string_view kind, std::string_view name) {
-    return fmt::format("\"{}\" is not a valid {} name (a relative path without \".\" or \"..\")", name, kind);
+    return fmt::format("{} is not a valid {} name (a relative path without \".\" or \"..\")",
+                       FieldReader::Quote(name), kind);
+}
+
+enum class Presence { File, Missing, Unexaminable };
+
+// Only the error_code forms of the file system calls: a path that cannot be examined (a folder the user
+// may not search, a loop of symbolic links, a name over the system's limit) is a refusal with the
+// system's reason, not an exception out of the loader.
+Presence Examine(const std::filesystem::path& path, std::string& reason) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::regular) return Presence::File;
+    if (error && status.type() != std::filesystem::file_type::not_found) {
+        reason = error.message();
+        return Presence::Unexaminable;
+    }
+    return Presence::Missing;
+}
+
+// Thrown by ParsePosition to stop the parser before it builds a value nested too deep.
+struct NestedTooDeep {};
+
+// Follows the parser through a file: the JSON pointer of the value being parsed, for a refusal that the
+// parser itself raises, and the nesting depth, refused before the parser goes deeper than the loader
+// reads (the parsed value is later walked, copied and freed by recursion).
+class ParsePosition {
+public:
+    bool Visit(nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            if (_open.size() >= ContentLoader::MaximumJsonDepth) throw NestedTooDeep{};
+            _open.push_back({event == Event::array_start, 0, {}});
+            break;
+        case Event::key:
+            _open.back().key = parsed.get_ref<const std::string&>();
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            _open.pop_back();
+            Next();
+            break;
+        case Event::value:
+            Next();
+            break;
+        }
+        return true;
+    }
+    // Of the value being parsed (or about to be): the last key of each object, the count so far of each list.
+    std::string Path() const {
+        std::string path;
+        for (const Level& level : _open)
+            path += "/" + (level.list ? std::to_string(level.index) : FieldReader::PointerSegment(level.key));
+        return path;
+    }
+
+private:
+    void Next() {
+        if (!_open.empty() && _open.back().list) ++_open.back().index;
+    }
+    struct Level {
+        bool list;
+        size_t index;
+        std::string key;
+    };
+    std::vector<Level> _open;
+};
+
+// The library's message without its "[json.exception.parse_error.101] " prefix, and short: it can quote a
+// whole token of the file.
+std::string LibraryReason(const nlohmann::json::exception& e) {
+    constexpr size_t MaximumLength = 200;
+    std::string what = e.what();
+    if (size_t close = what.find("] "); !what.empty() && what.front() == '[' && close != std::string::npos)
+        what = what.substr(close + 2);
+    if (what.size() > MaximumLength) {
+        size_t cut = MaximumLength - 3;
+        while (cut > 0 && (static_cast<unsigned char>(what[cut]) & 0xC0) == 0x80)
+            --cut;
+        what = what.substr(0, cut) + "...";
+    }
+    return what;
 }
 
 nlohmann::json ReadJson(const std::filesystem::path& folder, const std::string& file) {
@@ -41,15 +124,41 @@ nlohmann::json ReadJson(const std::filesystem::path& folder, const std::string& 
     if (!in) throw ContentError(file, "", "the file cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    ParsePosition position;
     try {
-        return nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+        return nlohmann::json::parse(
+            text.str(),
+            [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+                return position.Visit(event, parsed);
+            },
+            true, /*ignore_comments=*/true);
+    } catch (const NestedTooDeep&) {
+        throw ContentError(file, position.Path(),
+                           fmt::format("lists and objects are nested more than {} levels deep",
+                                       ContentLoader::MaximumJsonDepth));
     } catch (const nlohmann::json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        std::string what = e.what();
-        if (size_t close = what.find("] "); what.front() == '[' && close != std::string::npos)
-            what = what.substr(close + 2);
-        throw ContentError(file, "", "not valid JSON: " + what);
+        throw ContentError(file, "", "not valid JSON: " + LibraryReason(e));
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond the range of doubles, for one: the position says which.
+        throw ContentError(file, position.Path(), "not valid JSON: " + LibraryReason(e));
     }
+}
+
+// The objects (nodes and components) and the levels of a node's tree.
+struct TreeSize {
+    size_t objects = 0;
+    int levels = 0;
+};
+
+// Recurses no deeper than MaximumObjectDepth: every tree the loader built is within it.
+TreeSize Measure(const TemplateNode& node) {
+    TreeSize size{1 + node.components.size(), 1};
+    for (const TemplateNode& child : node.children) {
+        const TreeSize below = Measure(child);
+        size.objects += below.objects;
+        size.levels = std::max(size.levels, below.levels + 1);
+    }
+    return size;
 }
 
 template <class V>
@@ -79,8 +188,8 @@ std::string ReadObjectName(const FieldReader& r) {
     std::string name = r.ReadString();
     if (name.empty()) r.Fail("an object name cannot be empty");
     if (name.find('/') != std::string::npos)
-        r.Fail(
-            fmt::format("the object name \"{}\" cannot contain '/': references use it between names", name));
+        r.Fail(fmt::format("the object name {} cannot contain '/': references use it between names",
+                           FieldReader::Quote(name)));
     return name;
 }
 
@@ -107,8 +216,9 @@ TemplateComponent ReadComponent(const FieldReader& r, int anchorDepth) {
     const ContentRegistry::ComponentType* type = ContentRegistry::FindComponent(typeName);
     if (!type) {
         if (ContentRegistry::FindAsset(typeName))
-            typeValue.Fail(fmt::format("\"{}\" is an asset type, not a component type", typeName));
-        typeValue.Fail(fmt::format("unknown component type \"{}\"", typeName));
+            typeValue.Fail(
+                fmt::format("{} is an asset type, not a component type", FieldReader::Quote(typeName)));
+        typeValue.Fail(fmt::format("unknown component type {}", FieldReader::Quote(typeName)));
     }
     TemplateComponent component;
     component.typeName = type->name;
@@ -137,11 +247,22 @@ TemplateComponent ReadComponent(const FieldReader& r, int anchorDepth) {
     return component;
 }
 
+// `depth`: the object's level below the template's root (0), or below the scene's virtual root.
 TemplateNode ReadNode(const FieldReader& r, int depth, bool scene) {
+    constexpr int MaximumDepth = ContentLoader::MaximumObjectDepth;
+    if (depth >= MaximumDepth)
+        r.Fail(fmt::format("objects are nested more than {} levels deep", MaximumDepth));
     if (r.Has("template")) {
         r.ExpectKeys({"template", "name", "active", "tag", "layer", "position", "rotation", "scale"});
         FieldReader source = r.Member("template");
-        std::shared_ptr<const Template> copied = source.LoadTemplate(source.ReadString(), "");
+        const std::string name = source.ReadString();
+        std::shared_ptr<const Template> copied = source.LoadTemplate(name, "");
+        const TreeSize size = Measure(copied->root);
+        if (depth + size.levels > MaximumDepth)
+            source.Fail(fmt::format("the template {} is {} levels deep: here it would nest objects more "
+                                    "than {} levels deep",
+                                    FieldReader::Quote(name), size.levels, MaximumDepth));
+        source.CountObjects(size.objects);
         TemplateNode node = copied->root;
         if (r.Has("name")) node.name = ReadObjectName(r.Member("name"));
         ReadPlacement(r, node);
@@ -149,11 +270,13 @@ TemplateNode ReadNode(const FieldReader& r, int depth, bool scene) {
     }
     r.ExpectKeys(
         {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"});
+    r.CountObjects(1);
     TemplateNode node;
     node.name = ReadObjectName(r.Member("name"));
     ReadPlacement(r, node);
     if (r.Has("components")) {
         FieldReader list = r.Member("components");
+        list.CountObjects(list.Size());
         for (size_t i = 0, n = list.Size(); i < n; ++i)
             node.components.push_back(ReadComponent(list.Element(i), scene ? -1 : depth));
     }
@@ -179,12 +302,18 @@ void CheckReferences(const ContentFile& file, const TemplateNode& root) {
     }
 }
 
+std::string TooManyFiles(std::string_view kind, std::string_view name) {
+    return fmt::format("the {} {} would be read on behalf of more than {} files, each needing the next", kind,
+                       FieldReader::Quote(name), ContentLoader::MaximumFileDepth);
+}
+
 } // namespace
 
 ContentLoader::ContentLoader(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
-template <class F> auto ContentLoader::Transaction(F&& load) -> decltype(load()) {
+template <class F> auto ContentLoader::Transaction(const std::string& file, F&& load) -> decltype(load()) {
     const bool outermost = _depth++ == 0;
+    if (outermost) _objectsBuilt = 0;
     try {
         auto result = load();
         --_depth;
@@ -201,17 +330,35 @@ template <class F> auto ContentLoader::Transaction(F&& load) -> decltype(load())
             _stagedTemplates.clear();
             _stagedAssets.clear();
         }
-        throw;
+        // What was built is freed by now, so the refusal has the memory for its message.
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            throw ContentError(file, "", "there is not enough memory to load it");
+        }
     }
 }
 
+void ContentLoader::CountObjects(const FieldReader& at, size_t count) {
+    _objectsBuilt += count;
+    if (_objectsBuilt > MaximumObjects)
+        at.Fail(fmt::format("the load would build more than {} objects", MaximumObjects));
+}
+
 std::shared_ptr<const Template> ContentLoader::LoadScene(std::string_view file) {
-    return Transaction([&] {
-        const std::string name(file);
+    const std::string name(file);
+    return Transaction(name, [&] {
         if (!ValidName(name)) throw ContentError(name, "", InvalidName("scene file", name));
         if (auto it = _scenes.find(name); it != _scenes.end()) return it->second;
-        if (!std::filesystem::is_regular_file(_folder / name))
+        std::string reason;
+        switch (Examine(_folder / name, reason)) {
+        case Presence::File:
+            break;
+        case Presence::Missing:
             throw ContentError(name, "", "the scene file does not exist");
+        case Presence::Unexaminable:
+            throw ContentError(name, "", "the scene file cannot be examined: " + reason);
+        }
         std::shared_ptr<const Template> scene = ReadSceneFile(name);
         _scenes.emplace(name, scene);
         return scene;
@@ -224,11 +371,13 @@ std::shared_ptr<const Template> ContentLoader::LoadTemplate(std::string_view nam
 
 std::shared_ptr<const Template> ContentLoader::LoadTemplateWithRoot(std::string_view name,
                                                                     const std::string& rootType) {
-    return Transaction([&] { return TemplateFor(std::string(name), rootType, nullptr); });
+    return Transaction("templates/" + std::string(name) + ".json",
+                       [&] { return TemplateFor(std::string(name), rootType, nullptr); });
 }
 
 std::shared_ptr<const Asset> ContentLoader::LoadAsset(std::string_view name) {
-    return Transaction([&] { return AssetFor(std::string(name), nullptr); });
+    return Transaction("assets/" + std::string(name) + ".json",
+                       [&] { return AssetFor(std::string(name), nullptr); });
 }
 
 void ContentLoader::ThrowAssetType(std::string_view name, const Asset& asset,
@@ -250,11 +399,22 @@ ContentLoader::TemplateFor(const std::string& name, const std::string& rootType,
     std::shared_ptr<const Template> found = Lookup(_templates, _stagedTemplates, file);
     if (!found) {
         if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
-            throw refuse(fmt::format("the template \"{}\" depends on itself: {} -> {}", name,
+            throw refuse(fmt::format("the template {} depends on itself: {} -> {}", FieldReader::Quote(name),
                                      fmt::join(it, _reading.end(), " -> "), file));
-        if (!std::filesystem::is_regular_file(_folder / file))
-            throw from ? refuse(fmt::format("the template \"{}\" does not exist ({})", name, file))
-                       : refuse("the template does not exist");
+        if (_reading.size() >= MaximumFileDepth) throw refuse(TooManyFiles("template", name));
+        std::string reason;
+        switch (Examine(_folder / file, reason)) {
+        case Presence::File:
+            break;
+        case Presence::Missing:
+            throw from
+                ? refuse(fmt::format("the template {} does not exist ({})", FieldReader::Quote(name), file))
+                : refuse("the template does not exist");
+        case Presence::Unexaminable:
+            throw from ? refuse(fmt::format("the template {} cannot be examined ({}): {}",
+                                            FieldReader::Quote(name), file, reason))
+                       : refuse("the template cannot be examined: " + reason);
+        }
         try {
             found = ReadTemplateFile(name, file);
         } catch (const ContentError& e) {
@@ -278,11 +438,21 @@ std::shared_ptr<const Asset> ContentLoader::AssetFor(const std::string& name, co
     }
     if (std::shared_ptr<const Asset> found = Lookup(_assets, _stagedAssets, file)) return found;
     if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
-        throw refuse(fmt::format("the asset \"{}\" depends on itself: {} -> {}", name,
+        throw refuse(fmt::format("the asset {} depends on itself: {} -> {}", FieldReader::Quote(name),
                                  fmt::join(it, _reading.end(), " -> "), file));
-    if (!std::filesystem::is_regular_file(_folder / file))
-        throw from ? refuse(fmt::format("the asset \"{}\" does not exist ({})", name, file))
+    if (_reading.size() >= MaximumFileDepth) throw refuse(TooManyFiles("asset", name));
+    std::string reason;
+    switch (Examine(_folder / file, reason)) {
+    case Presence::File:
+        break;
+    case Presence::Missing:
+        throw from ? refuse(fmt::format("the asset {} does not exist ({})", FieldReader::Quote(name), file))
                    : refuse("the asset does not exist");
+    case Presence::Unexaminable:
+        throw from ? refuse(fmt::format("the asset {} cannot be examined ({}): {}", FieldReader::Quote(name),
+                                        file, reason))
+                   : refuse("the asset cannot be examined: " + reason);
+    }
     try {
         return ReadAssetFile(name, file);
     } catch (const ContentError& e) {
@@ -314,8 +484,9 @@ std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& nam
     const ContentRegistry::AssetType* type = ContentRegistry::FindAsset(typeName);
     if (!type) {
         if (ContentRegistry::FindComponent(typeName))
-            typeValue.Fail(fmt::format("\"{}\" is a component type, not an asset type", typeName));
-        typeValue.Fail(fmt::format("unknown asset type \"{}\"", typeName));
+            typeValue.Fail(
+                fmt::format("{} is a component type, not an asset type", FieldReader::Quote(typeName)));
+        typeValue.Fail(fmt::format("unknown asset type {}", FieldReader::Quote(typeName)));
     }
     std::shared_ptr<Asset> asset = type->create();
     asset->SetName(name);

@@ -18,6 +18,9 @@
 // A load is all or nothing: a refused file (ContentError naming the file, the JSON path in it and the
 // reason) leaves the caches as they were, including every other file read on its behalf. Templates that
 // depend on themselves, by inlining or by TemplateRef, are refused.
+//
+// Whatever a file holds, a load ends in a result or a refusal, never in a crash: the limits below bound
+// the stack and the memory one load can take, and running out of memory refuses the load too.
 #pragma once
 
 #include <filesystem>
@@ -61,6 +64,18 @@ public:
 
     const std::filesystem::path& Folder() const { return _folder; }
 
+    // Objects nested by "children", inlined templates included (a scene's top-level objects are at the
+    // first level).
+    static constexpr int MaximumObjectDepth = 64;
+    // Lists and objects nested inside one field's value.
+    static constexpr int MaximumValueDepth = 32;
+    // Lists and objects nested anywhere in a file; room for the deepest objects with the deepest values.
+    static constexpr int MaximumJsonDepth = 2 * MaximumObjectDepth + MaximumValueDepth + 8;
+    // Files being read at once, each on behalf of the one before (a template naming a template ...).
+    static constexpr size_t MaximumFileDepth = 8;
+    // Objects and components one load may build; templates inlined into one another multiply.
+    static constexpr size_t MaximumObjects = 100000;
+
 private:
     friend class FieldReader;
 
@@ -74,8 +89,11 @@ private:
     std::shared_ptr<const Template> LoadTemplateWithRoot(std::string_view name, const std::string& rootType);
     [[noreturn]] void ThrowAssetType(std::string_view name, const Asset& asset,
                                      const std::string& expected) const;
-    // Runs one load requested from outside; publishes what it read only if it succeeds.
-    template <class F> auto Transaction(F&& load) -> decltype(load());
+    // Refuses, at `at`, the load that would build more than MaximumObjects objects.
+    void CountObjects(const FieldReader& at, size_t count);
+    // Runs one load requested from outside (of `file`, named if memory runs out); publishes what it read
+    // only if it succeeds.
+    template <class F> auto Transaction(const std::string& file, F&& load) -> decltype(load());
 
     std::filesystem::path _folder;
     std::map<std::string, std::shared_ptr<const Template>>
@@ -88,6 +106,7 @@ private:
     // The files being read, outermost first: a file asked for again on the way in is a cycle.
     std::vector<std::string> _reading;
     int _depth = 0;
+    size_t _objectsBuilt = 0; // by the load in progress
 };
 
 } // namespace Engine

@@ -18,17 +18,54 @@ namespace Engine {
 namespace {
 constexpr size_t MaximumTextLength = 60;
 
-std::string Escape(const std::string& segment) {
-    std::string escaped;
-    for (char c : segment) {
-        if (c == '~')
-            escaped += "~0";
-        else if (c == '/')
-            escaped += "~1";
-        else
-            escaped += c;
+// The first `limit` bytes of `text`, not cutting a UTF-8 sequence in two.
+std::string_view Prefix(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return text;
+    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+        --limit;
+    return text.substr(0, limit);
+}
+
+std::string Dump(const nlohmann::json& scalar) {
+    return scalar.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Prints `value` as JSON until `out` holds `limit` characters. Every level prints a character before it
+// goes down, so the recursion is no deeper than `limit`, whatever the value's own depth.
+void AppendText(std::string& out, const nlohmann::json& value, size_t limit) {
+    if (out.size() >= limit) return;
+    if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const nlohmann::json& element : value) {
+            if (out.size() >= limit) return;
+            if (!first) out += ',';
+            first = false;
+            AppendText(out, element, limit);
+        }
+        out += ']';
+    } else if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (out.size() >= limit) return;
+            if (!first) out += ',';
+            first = false;
+            out += Dump(std::string(Prefix(it.key(), limit)));
+            out += ':';
+            AppendText(out, it.value(), limit);
+        }
+        out += '}';
+    } else if (value.is_string()) {
+        out += Dump(std::string(Prefix(value.get_ref<const std::string&>(), limit)));
+    } else {
+        out += Dump(value);
     }
-    return escaped;
+}
+
+std::string Shorten(std::string text) {
+    if (text.size() > MaximumTextLength) text = std::string(Prefix(text, MaximumTextLength - 3)) + "...";
+    return text;
 }
 
 int HexDigit(char c) {
@@ -75,7 +112,7 @@ void FieldReader::ExpectKeys(std::initializer_list<std::string_view> allowed) co
             known = known || key == it.key();
         if (!known)
             FieldReader(*this, it.key(), it.value())
-                .Fail(fmt::format("unknown key \"{}\" (expected {})", it.key(), fmt::join(allowed, ", ")));
+                .Fail(fmt::format("unknown key {} (expected {})", Quote(it.key()), fmt::join(allowed, ", ")));
     }
 }
 
@@ -183,7 +220,7 @@ Color FieldReader::ReadColor() const {
 int FieldReader::ReadLayer() const {
     std::string name = ReadString();
     int layer = Layers::NameToLayer(name);
-    if (layer < 0) Fail(fmt::format("unknown layer \"{}\"", name));
+    if (layer < 0) Fail(fmt::format("unknown layer {}", Quote(name)));
     return layer;
 }
 
@@ -202,7 +239,7 @@ int64_t FieldReader::ReadEnum(const FieldInfo& info) const {
     std::vector<std::string_view> names;
     for (const auto& entry : info.enumNames)
         names.push_back(entry.first);
-    Fail(fmt::format("unknown name \"{}\" (expected one of {})", name, fmt::join(names, ", ")));
+    Fail(fmt::format("unknown name {} (expected one of {})", Quote(name), fmt::join(names, ", ")));
 }
 
 void FieldReader::CheckLimits(double value, const FieldInfo& info, bool asFloat) const {
@@ -221,7 +258,7 @@ std::shared_ptr<const Asset> FieldReader::LoadAsset(const std::string& name) con
 
 void FieldReader::FailAssetType(const std::string& name, const Asset& asset,
                                 const std::string& expected) const {
-    Fail(fmt::format("the asset \"{}\" is a {}, not a {}", name, TypeName(typeid(asset)), expected));
+    Fail(fmt::format("the asset {} is a {}, not a {}", Quote(name), TypeName(typeid(asset)), expected));
 }
 
 std::shared_ptr<const Template> FieldReader::LoadTemplate(const std::string& name,
@@ -242,13 +279,13 @@ std::string FieldReader::ReadReference(const std::string& targetType) const {
         std::string_view segment(raw.data() + start, end - start);
         start = end + 1;
         if (segment.empty() || segment == ".") continue;
-        if (segment == "..") Fail(fmt::format("the reference \"{}\" may not go up with \"..\"", raw));
+        if (segment == "..") Fail(fmt::format("the reference {} may not go up with \"..\"", Quote(raw)));
         if (!path.empty()) path += '/';
         path += segment;
     }
     if (path.empty()) {
         if (_file->scope == ReferenceScope::Scene)
-            Fail(fmt::format("the reference \"{}\" must start with the name of a top-level object", raw));
+            Fail(fmt::format("the reference {} must start with the name of a top-level object", Quote(raw)));
         path = ".";
     }
     _file->references.push_back(PendingReference{Path(), path, targetType});
@@ -257,13 +294,48 @@ std::string FieldReader::ReadReference(const std::string& targetType) const {
 
 std::string FieldReader::Path() const {
     if (!_parent) return {};
-    return _parent->Path() + "/" + Escape(_segment);
+    return _parent->Path() + "/" + PointerSegment(_segment);
 }
 
 std::string FieldReader::Text() const {
-    std::string text = Value().dump();
-    if (text.size() > MaximumTextLength) text = text.substr(0, MaximumTextLength - 3) + "...";
-    return text;
+    std::string text;
+    AppendText(text, Value(), MaximumTextLength + 1);
+    return Shorten(std::move(text));
+}
+
+std::string FieldReader::Quote(std::string_view text) {
+    return "\"" + Shorten(std::string(Prefix(text, MaximumTextLength + 1))) + "\"";
+}
+
+std::string FieldReader::PointerSegment(std::string_view segment) {
+    std::string escaped;
+    for (char c : segment) {
+        if (c == '~')
+            escaped += "~0";
+        else if (c == '/')
+            escaped += "~1";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+void FieldReader::CheckNesting(int levels) const {
+    // Walked with a list of its own rather than by recursion: the value may be nested far deeper than
+    // the call stack could follow.
+    std::vector<std::pair<const nlohmann::json*, int>> open{{&Value(), 0}};
+    while (!open.empty()) {
+        auto [value, depth] = open.back();
+        open.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth + 1 > levels) Fail(fmt::format("the value is nested more than {} levels deep", levels));
+        for (const nlohmann::json& element : *value)
+            open.emplace_back(&element, depth + 1);
+    }
+}
+
+void FieldReader::CountObjects(size_t count) const {
+    _file->loader.CountObjects(*this, count);
 }
 
 void FieldReader::Fail(const std::string& reason) const {

@@ -74,9 +74,19 @@ public:
 
     // The JSON pointer of this value in its file, e.g. "/objects/0/components/2/fields/pools/1/size".
     std::string Path() const;
-    // The value as JSON text, shortened, for messages.
+    // The value as JSON text, shortened, for messages. Only the shown prefix is printed, so a huge or
+    // deeply nested value costs no more than a short one.
     std::string Text() const;
     [[noreturn]] void Fail(const std::string& reason) const;
+    // Refuses a value with lists or objects nested more than `levels` deep (a scalar is 0 deep).
+    void CheckNesting(int levels) const;
+    // Adds objects to the count the current load may build; refuses the load past its limit.
+    void CountObjects(size_t count) const;
+
+    // `text` in quotes, shortened like Text(): for names and keys taken from a file.
+    static std::string Quote(std::string_view text);
+    // One segment of a JSON pointer ("~" and "/" escaped).
+    static std::string PointerSegment(std::string_view segment);
 
     ContentFile& File() const { return *_file; }
 

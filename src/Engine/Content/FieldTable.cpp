@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Engine/Content/ContentLoader.h"
 #include "Engine/Content/FieldReader.h"
 
 namespace Engine {
@@ -22,7 +23,8 @@ std::vector<FieldSetter> FieldTable::Read(const FieldReader& values, const std::
     std::vector<FieldSetter> setters;
     values.ForEachMember([&](const std::string& key, const FieldReader& value) {
         const FieldInfo* info = Find(key);
-        if (!info) value.Fail("unknown field \"" + key + "\" of " + ownerType);
+        if (!info) value.Fail("unknown field " + FieldReader::Quote(key) + " of " + ownerType);
+        value.CheckNesting(ContentLoader::MaximumValueDepth);
         setters.push_back(info->read(value, *info));
     });
     return setters;

@@ -173,8 +173,9 @@ void ParticleSystem::RegisterFields(Fields<ParticleSystem>& fields) {
     fields.Field("startSize", &ParticleSystem::startSize);
     fields.Field("startColor", &ParticleSystem::startColor);
     fields.Field("gravityModifier", &ParticleSystem::gravityModifier);
-    fields.Field("rateOverTime", &ParticleSystem::rateOverTime);
-    fields.Field("maxParticles", &ParticleSystem::maxParticles);
+    fields.Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, 10000);
+    // The storage for all of them is reserved on creation.
+    fields.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 10000);
     fields.Field("shapeAngle", &ParticleSystem::shapeAngle);
     fields.Field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace);
 }

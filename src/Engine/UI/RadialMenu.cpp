@@ -306,7 +306,8 @@ void RadialMenu::RegisterFields(Fields<RadialMenu>& fields) {
     fields.Field("radius", &RadialMenu::radius);
     fields.Field("deadRadius", &RadialMenu::deadRadius);
     fields.Field("startAngle", &RadialMenu::startAngle);
-    fields.Field("slotCount", &RadialMenu::slotCount);
+    // Each slot is built on creation.
+    fields.Field("slotCount", &RadialMenu::slotCount).Range(0, 32);
     fields.Field("openDuration", &RadialMenu::openDuration);
     fields.Field("closeDuration", &RadialMenu::closeDuration);
 }

@@ -24,6 +24,9 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     EXPECT_EQ(b->dataDir, "/tmp/two");
     EXPECT_DOUBLE_EQ(b->seconds, 3);
     EXPECT_FALSE(b->headless);
+    auto longest = Parse({"--seconds", "1e9"}, error);
+    ASSERT_TRUE(longest) << error;
+    EXPECT_DOUBLE_EQ(longest->seconds, CommandLine::MaximumSeconds);
 }
 
 TEST(CommandLineParse, RefusesMalformedLines) {
@@ -32,9 +35,15 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--data-dir"}, "--data-dir needs a value"},       {{"--data-dir="}, "--data-dir needs a value"},
-        {{"--seconds", "abc"}, "--seconds needs a number"}, {{"--seconds", "-1"}, "--seconds needs a number"},
-        {{"--seconds", "inf"}, "--seconds needs a number"}, {{"--headless=yes"}, "--headless takes no value"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--data-dir="}, "--data-dir needs a value"},
+        {{"--seconds", "abc"}, "--seconds needs a number"},
+        {{"--seconds", "-1"}, "--seconds needs a number"},
+        {{"--seconds", "inf"}, "--seconds needs a number"},
+        {{"--seconds", "nan"}, "--seconds needs a number"},
+        {{"--seconds", "1.6e17"}, "--seconds needs a number of seconds from 0 to 1000000000"},
+        {{"--seconds=1000000001"}, "--seconds needs a number"},
+        {{"--headless=yes"}, "--headless takes no value"},
         {{"--fast"}, "unknown option \"--fast\""},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,6 +170,24 @@ public:
     }
 };
 
+// A field whose reading runs out of memory, as a huge value would on a small device.
+struct Hungry {};
+
+} // namespace ContentTest
+
+template <> struct Engine::FieldCodec<ContentTest::Hungry> {
+    static constexpr bool Supported = true, Plain = true;
+    static ContentTest::Hungry Decode(const FieldReader&, const FieldInfo&) { throw std::bad_alloc(); }
+};
+
+namespace ContentTest {
+
+class Glutton : public Engine::Component {
+public:
+    Hungry appetite;
+    static void RegisterFields(Engine::Fields<Glutton>& f) { f.Field("appetite", &Glutton::appetite); }
+};
+
 inline void RegisterTestTypes() {
     using Engine::ContentRegistry;
     ContentRegistry::Record<PoolEntry>();
@@ -182,6 +201,7 @@ inline void RegisterTestTypes() {
     ContentRegistry::Component<Follower>();
     ContentRegistry::Component<Sentinel>();
     ContentRegistry::Component<Watcher>();
+    ContentRegistry::Component<Glutton>();
 }
 
 // The fixture content beside this file.

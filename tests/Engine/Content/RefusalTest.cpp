@@ -1,7 +1,9 @@
 // Every kind of faulty content file is refused as a whole, with the file, the JSON path and the reason.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -22,7 +24,68 @@ struct Refusal {
     // TemplateRef<Bullet>) or "other-asset:<name>" (as AssetRef<OtherAsset>).
     std::string load;
     std::string expected;
+    // Makes what a text file cannot hold (links), in the content folder after the files are written.
+    void (*prepare)(const std::filesystem::path& folder) = nullptr;
 };
+
+std::string Repeat(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+// A template T of `levels` objects, each the only child of the one above; `innermost` is added to the
+// deepest object's keys.
+std::string Chain(const std::string& name, int levels, const std::string& innermost = "") {
+    std::string text = "{\"name\": \"" + name + "\"";
+    for (int i = 1; i < levels; ++i)
+        text += ", \"children\": [{\"name\": \"L" + std::to_string(i) + "\"";
+    text += innermost;
+    for (int i = 1; i < levels; ++i)
+        text += "}]";
+    return text + "}";
+}
+
+// `levels` lists, each the only element of the one above, around a 1.
+std::string NestedList(int levels) {
+    return Repeat("[", levels) + "1" + Repeat("]", levels);
+}
+
+// T0 has a Marker; each next template inlines the one before it `copies` times, so the last would hold
+// copies^(count - 1) copies of T0.
+Files Multiplying(int count, int copies) {
+    Files files = {
+        {"templates/T0.json", R"({"name": "T0", "components": [{"type": "ContentTest.Marker"}]})"}};
+    for (int i = 1; i < count; ++i) {
+        std::string children;
+        for (int c = 0; c < copies; ++c)
+            children += (c ? ", " : "") + std::string("{\"template\": \"T") + std::to_string(i - 1) +
+                        "\", \"name\": \"N" + std::to_string(c) + "\"}";
+        files.emplace_back("templates/T" + std::to_string(i) + ".json",
+                           "{\"name\": \"T" + std::to_string(i) + "\", \"children\": [" + children + "]}");
+    }
+    return files;
+}
+
+// C0 inlines C1, which inlines C2, and so on: a chain of files each read on behalf of the one before.
+Files FileChain(int count) {
+    Files files;
+    for (int i = 0; i < count; ++i)
+        files.emplace_back("templates/C" + std::to_string(i) + ".json",
+                           "{\"name\": \"C" + std::to_string(i) + "\", \"children\": [{\"template\": \"C" +
+                               std::to_string(i + 1) + "\"}]}");
+    files.emplace_back("templates/C" + std::to_string(count) + ".json", R"({"name": "End"})");
+    return files;
+}
+
+void LinkLoops(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "templates");
+    std::filesystem::create_symlink("Loop.json", folder / "templates/Loop.json");
+    std::filesystem::create_symlink("loop.json", folder / "loop.json");
+}
+
+const std::string DeepestValue = NestedList(ContentLoader::MaximumValueDepth);
 
 // A scene whose first object has a Marker, then a Turret with these fields: /objects/0/components/1/fields.
 Files TurretScene(const std::string& fields) {
@@ -84,6 +147,61 @@ const std::vector<Refusal> Refusals = {
      "/fields/mask/1: unknown layer \"Water\""},
     {"record that is not an object", TurretScene(R"({"pools": [3]})"), "scene",
      "/fields/pools/0: expected an object, got 3"},
+    {"number beyond the range of doubles", TurretScene(R"({"fireRate": 1e400})"), "scene",
+     "scene.json: /objects/0/components/1/fields/fireRate: not valid JSON: number overflow parsing '1e400'"},
+    {"negative number beyond the range of doubles in an asset",
+     {{"assets/X.json", R"({"type": "ContentTest.Settings", "fields": {"speed": -1e395}})"}},
+     "asset:X",
+     "assets/X.json: /fields/speed: not valid JSON: number overflow parsing '-1e395'"},
+    {"number beyond the range of doubles in a list", TurretScene(R"({"steps": [0, 1e400]})"), "scene",
+     "/fields/steps/1: not valid JSON: number overflow"},
+    // Found by fuzzing the loader (fuzz/content_loader_fuzz), as the fuzzer wrote them.
+    {"fuzzed: a name beyond the range of doubles",
+     {{"templates/T.json", "{\n  \"name\":-1e3950l-1\",Max [\n  "}},
+     "template:T",
+     "templates/T.json: /name: not valid JSON: number overflow parsing '-1e3950'"},
+    {"fuzzed: a whole file beyond the range of doubles",
+     {{"assets/X.json", "-1e95395for-\":$ \n}\n"}},
+     "asset:X",
+     "assets/X.json: not valid JSON: number overflow parsing '-1e95395'"},
+    {"memory running out",
+     {{"scene.json", R"({"objects": [{"name": "A", "components": [{"type": "ContentTest.Glutton",
+        "fields": {"appetite": 1}}]}]})"}},
+     "scene",
+     "scene.json: there is not enough memory to load it"},
+    // Sizes: nesting, multiplying templates, huge values.
+    {"objects nested too deep",
+     {{"templates/Deep.json", Chain("Deep", ContentLoader::MaximumObjectDepth + 1)}},
+     "template:Deep",
+     "templates/Deep.json: " + Repeat("/children/0", ContentLoader::MaximumObjectDepth) +
+         ": objects are nested more than 64 levels deep"},
+    // Refused by the parser before it builds the value: a container at level 2k+1 is "/children/0" k times.
+    {"objects nested ten thousand deep",
+     {{"templates/Deep.json", Chain("Deep", 10000)}},
+     "template:Deep",
+     "templates/Deep.json: " + Repeat("/children/0", ContentLoader::MaximumJsonDepth / 2) +
+         ": lists and objects are nested more than 168 levels deep"},
+    {"inlined template nesting objects too deep",
+     {{"templates/A.json", Chain("A", 40)},
+      {"templates/B.json", Chain("B", 31, R"(, "children": [{"template": "A"}])")}},
+     "template:B",
+     "templates/B.json: " + Repeat("/children/0", 31) +
+         "/template: the template \"A\" is 40 levels deep: here it would nest objects more than 64 levels "
+         "deep"},
+    {"field value nested too deep",
+     TurretScene("{\"offset\": " + NestedList(ContentLoader::MaximumValueDepth + 1) + "}"), "scene",
+     "scene.json: /objects/0/components/1/fields/offset: the value is nested more than 32 levels deep"},
+    {"field value nested ten thousand deep", TurretScene("{\"offset\": " + NestedList(10000) + "}"), "scene",
+     "scene.json: /objects/0/components/1/fields/offset" + Repeat("/0", ContentLoader::MaximumJsonDepth - 6) +
+         ": lists and objects are nested more than 168 levels deep"},
+    {"deep value shown by its start", TurretScene("{\"offset\": " + DeepestValue + "}"), "scene",
+     "/fields/offset: expected [x, y, z] (3 numbers), got " + DeepestValue.substr(0, 57) + "..."},
+    {"huge value shown by its start", TurretScene("{\"offset\": [" + Repeat("1,", 100000) + "1]}"), "scene",
+     "/fields/offset: expected [x, y, z] (3 numbers), got [" + Repeat("1,", 28) + "..."},
+    {"templates multiplying one another", Multiplying(8, 8), "template:T7",
+     "the load would build more than 100000 objects"},
+    {"files each needing the next", FileChain(20), "template:C0",
+     "the template \"C8\" would be read on behalf of more than 8 files"},
     // Names of types, fields and keys.
     {"unknown field", TurretScene(R"({"bogus": 1})"), "scene",
      "scene.json: /objects/0/components/1/fields/bogus: unknown field \"bogus\" of ContentTest.Turret"},
@@ -198,6 +316,27 @@ const std::vector<Refusal> Refusals = {
      "\"../scene.json\" is not a valid scene file name"},
     {"missing scene file", {}, "scene:none.json", "none.json: the scene file does not exist"},
     {"missing template file", {}, "template:Nope", "templates/Nope.json: the template does not exist"},
+    // Paths the system cannot examine.
+    {"template file in a loop of links",
+     {},
+     "template:Loop",
+     "templates/Loop.json: the template cannot be examined: Too many levels of symbolic links",
+     LinkLoops},
+    {"referenced template in a loop of links", TurretScene(R"({"bullet": "Loop"})"), "scene",
+     "/fields/bullet: the template \"Loop\" cannot be examined (templates/Loop.json): Too many levels of "
+     "symbolic links",
+     LinkLoops},
+    {"scene file in a loop of links",
+     {},
+     "scene:loop.json",
+     "loop.json: the scene file cannot be examined: Too many levels of symbolic links",
+     LinkLoops},
+    {"template path over the system limit",
+     {},
+     "template:" + Repeat("a/", 2100) + "T",
+     "the template cannot be examined: File name too long"},
+    {"asset name over the system limit", TurretScene("{\"settings\": \"" + Repeat("a", 300) + "\"}"), "scene",
+     "/fields/settings: the asset \"" + Repeat("a", 57) + "...\" cannot be examined (assets/"},
     {"unknown asset type",
      {{"assets/X.json", R"({"type": "ContentTest.Nope"})"}},
      "asset:X",
@@ -249,6 +388,7 @@ TEST(ContentRefusal, EachFaultIsRefusedWithFilePathAndReason) {
             content.Write(file, text);
         for (const auto& [file, text] : row.files)
             content.Write(file, text);
+        if (row.prepare) row.prepare(content.Path());
         ContentLoader loader(content.Path());
         try {
             Load(loader, row.load);
@@ -258,6 +398,43 @@ TEST(ContentRefusal, EachFaultIsRefusedWithFilePathAndReason) {
                 << "message: " << e.what() << "\nexpected: " << row.expected;
         }
     }
+}
+
+// A folder the user may not search (root may search every folder, so this needs another user).
+TEST(ContentRefusal, FolderThatCannotBeSearched) {
+    if (geteuid() == 0) GTEST_SKIP() << "root searches every folder";
+    RegisterTestTypes();
+    ScratchContent content;
+    content.Write("templates/T.json", R"({"name": "T"})");
+    std::filesystem::permissions(content.Path() / "templates", std::filesystem::perms::none);
+    ContentLoader loader(content.Path());
+    try {
+        loader.LoadTemplate("T");
+        ADD_FAILURE() << "accepted";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), "templates/T.json: the template cannot be examined: Permission denied");
+    }
+}
+
+// Content at every size limit at once loads: 32 files each needing the next, each 64 objects deep, the
+// last object of each naming the next file.
+TEST(ContentRefusal, ContentAtTheSizeLimitsLoads) {
+    RegisterTestTypes();
+    ScratchContent content;
+    for (const auto& [file, text] : BaseFiles)
+        content.Write(file, text);
+    const int files = static_cast<int>(ContentLoader::MaximumFileDepth);
+    for (int i = 0; i < files; ++i) {
+        const std::string next = i + 1 < files ? "\"C" + std::to_string(i + 1) + "\"" : "null";
+        std::string text =
+            Chain("C" + std::to_string(i), ContentLoader::MaximumObjectDepth,
+                  R"(, "components": [{"type": "ContentTest.Turret", "fields": {"bullet": )" + next + "}}]");
+        // The root is a Bullet, so the file before may name it as one.
+        text.insert(text.find(", \"children\""), R"(, "components": [{"type": "ContentTest.Bullet"}])");
+        content.Write("templates/C" + std::to_string(i) + ".json", text);
+    }
+    ContentLoader loader(content.Path());
+    EXPECT_NO_THROW(loader.LoadTemplate("C0"));
 }
 
 // The limits themselves are inside the range, and a refused value is not stored anywhere.
