@@ -6,24 +6,9 @@
 #include <string>
 
 #include "Engine/Services/PreferenceStore.h"
+#include "ScratchFolder.h"
 
 namespace {
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnfield-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (!_path.empty()) std::filesystem::remove_all(_path, error);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 void CommitOneChangedKey(benchmark::State& state) {
     ScratchFolder folder;

@@ -11,26 +11,11 @@
 #include <vector>
 
 #include "Engine/Services/PreferenceStore.h"
+#include "ScratchFolder.h"
 
 namespace {
 
 constexpr int Frames = 3000;
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnfield-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (!_path.empty()) std::filesystem::remove_all(_path, error);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 // The frame times' median, 99th percentile and worst, and how many frames took over twice the median.
 struct FrameSummary {

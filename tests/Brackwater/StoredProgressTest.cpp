@@ -18,6 +18,7 @@
 
 #include "Engine/Services/Analytics.h"
 #include "Harness/Immutable.h"
+#include "Harness/RawDatabase.h"
 #include "SpineFixture.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,7 @@ using Brackwater::Manager::LevelManager;
 using Brackwater::Manager::PrefsManager;
 using Engine::LogLevel;
 using Engine::StoreState;
+using Testing::RawDatabase;
 
 namespace {
 
@@ -39,45 +41,6 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A connection of another program to the same file.
-class OtherProgram {
-public:
-    explicit OtherProgram(const fs::path& database) {
-        if (sqlite3_open_v2(database.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK)
-            ADD_FAILURE() << "cannot open " << database;
-    }
-    ~OtherProgram() { sqlite3_close_v2(_db); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    void Exec(const std::string& sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-            ADD_FAILURE() << sql << ": " << (message ? message : "?");
-        sqlite3_free(message);
-    }
-    std::optional<int64_t> Value(std::string_view key) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(_db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr);
-        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        std::optional<int64_t> value;
-        if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-        return value;
-    }
-    int64_t Number(const std::string& sql) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr);
-        int64_t number = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-        sqlite3_finalize(statement);
-        return number;
-    }
-
-private:
-    sqlite3* _db = nullptr;
-};
-
 // What a row does to the data folder before the game starts. Heal undoes what can be undone while the game
 // runs; the destructor undoes the rest.
 class Condition {
@@ -91,7 +54,7 @@ public:
     // `sql` takes the lock; with `releaseAfter`, the other program lets go by itself after that long.
     Lock(const fs::path& database, const std::string& sql,
          std::optional<std::chrono::milliseconds> releaseAfter)
-        : _other(std::make_unique<OtherProgram>(database)) {
+        : _other(std::make_unique<RawDatabase>(database)) {
         _other->Exec(sql);
         if (releaseAfter)
             _releaser = std::thread([this, wait = *releaseAfter] {
@@ -114,7 +77,7 @@ private:
         _other.reset();
     }
 
-    std::unique_ptr<OtherProgram> _other;
+    std::unique_ptr<RawDatabase> _other;
     std::thread _releaser;
 };
 
@@ -156,7 +119,7 @@ std::unique_ptr<Condition> DamageKeyIndex(const fs::path& database) {
     int64_t page = 0;
     int64_t pageSize = 0;
     {
-        OtherProgram other(database);
+        RawDatabase other(database);
         page = other.Number("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'");
         pageSize = other.Number("PRAGMA page_size");
     }
@@ -219,7 +182,7 @@ protected:
             earlier.SetInt(VolumeKey, StoredVolume);
             earlier.Close();
         } else {
-            OtherProgram other(Database());
+            RawDatabase other(Database());
             other.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
                        "INSERT INTO prefs VALUES('" +
                        std::string(IndexKey) + "', " + std::to_string(row.storedIndex) + "), ('" +
@@ -259,7 +222,7 @@ TEST_P(StoredProgress, IsKeptAndTheStateIsLoggedOnce) {
     scene.Prefs().Close();
     condition.reset();
 
-    OtherProgram other(Database());
+    RawDatabase other(Database());
     EXPECT_EQ(other.Value(IndexKey), row.indexOnDisk);
     EXPECT_EQ(other.Value(VolumeKey), row.volumeOnDisk);
     for (const Logged& line : row.logged)
