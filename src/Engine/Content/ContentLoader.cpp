@@ -386,6 +386,30 @@ void ContentLoader::ThrowAssetType(std::string_view name, const Asset& asset,
                        fmt::format("the asset is a {}, not a {}", TypeName(typeid(asset)), expected));
 }
 
+void ContentLoader::CheckReadable(std::string_view kind, const std::string& name, const std::string& file,
+                                  const FieldReader* from) const {
+    auto refuse = [&](const std::string& reason) {
+        return from ? ContentError(from->File().name, from->Path(), reason) : ContentError(file, "", reason);
+    };
+    if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
+        throw refuse(fmt::format("the {} {} depends on itself: {} -> {}", kind, FieldReader::Quote(name),
+                                 fmt::join(it, _reading.end(), " -> "), file));
+    if (_reading.size() >= MaximumFileDepth) throw refuse(TooManyFiles(kind, name));
+    std::string reason;
+    switch (Examine(_folder / file, reason)) {
+    case Presence::File:
+        return;
+    case Presence::Missing:
+        throw from
+            ? refuse(fmt::format("the {} {} does not exist ({})", kind, FieldReader::Quote(name), file))
+            : refuse(fmt::format("the {} does not exist", kind));
+    case Presence::Unexaminable:
+        throw from ? refuse(fmt::format("the {} {} cannot be examined ({}): {}", kind,
+                                        FieldReader::Quote(name), file, reason))
+                   : refuse(fmt::format("the {} cannot be examined: {}", kind, reason));
+    }
+}
+
 std::shared_ptr<const Template>
 ContentLoader::TemplateFor(const std::string& name, const std::string& rootType, const FieldReader* from) {
     const std::string file = "templates/" + name + ".json";
@@ -398,23 +422,7 @@ ContentLoader::TemplateFor(const std::string& name, const std::string& rootType,
     }
     std::shared_ptr<const Template> found = Lookup(_templates, _stagedTemplates, file);
     if (!found) {
-        if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
-            throw refuse(fmt::format("the template {} depends on itself: {} -> {}", FieldReader::Quote(name),
-                                     fmt::join(it, _reading.end(), " -> "), file));
-        if (_reading.size() >= MaximumFileDepth) throw refuse(TooManyFiles("template", name));
-        std::string reason;
-        switch (Examine(_folder / file, reason)) {
-        case Presence::File:
-            break;
-        case Presence::Missing:
-            throw from
-                ? refuse(fmt::format("the template {} does not exist ({})", FieldReader::Quote(name), file))
-                : refuse("the template does not exist");
-        case Presence::Unexaminable:
-            throw from ? refuse(fmt::format("the template {} cannot be examined ({}): {}",
-                                            FieldReader::Quote(name), file, reason))
-                       : refuse("the template cannot be examined: " + reason);
-        }
+        CheckReadable("template", name, file, from);
         try {
             found = ReadTemplateFile(name, file);
         } catch (const ContentError& e) {
@@ -429,30 +437,12 @@ ContentLoader::TemplateFor(const std::string& name, const std::string& rootType,
 
 std::shared_ptr<const Asset> ContentLoader::AssetFor(const std::string& name, const FieldReader* from) {
     const std::string file = "assets/" + name + ".json";
-    auto refuse = [&](const std::string& reason) {
-        return from ? ContentError(from->File().name, from->Path(), reason) : ContentError(file, "", reason);
-    };
     if (!ValidName(name)) {
         if (from) from->Fail(InvalidName("asset", name));
         throw ContentError(name, "", InvalidName("asset", name));
     }
     if (std::shared_ptr<const Asset> found = Lookup(_assets, _stagedAssets, file)) return found;
-    if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
-        throw refuse(fmt::format("the asset {} depends on itself: {} -> {}", FieldReader::Quote(name),
-                                 fmt::join(it, _reading.end(), " -> "), file));
-    if (_reading.size() >= MaximumFileDepth) throw refuse(TooManyFiles("asset", name));
-    std::string reason;
-    switch (Examine(_folder / file, reason)) {
-    case Presence::File:
-        break;
-    case Presence::Missing:
-        throw from ? refuse(fmt::format("the asset {} does not exist ({})", FieldReader::Quote(name), file))
-                   : refuse("the asset does not exist");
-    case Presence::Unexaminable:
-        throw from ? refuse(fmt::format("the asset {} cannot be examined ({}): {}", FieldReader::Quote(name),
-                                        file, reason))
-                   : refuse("the asset cannot be examined: " + reason);
-    }
+    CheckReadable("asset", name, file, from);
     try {
         return ReadAssetFile(name, file);
     } catch (const ContentError& e) {

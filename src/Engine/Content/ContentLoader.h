@@ -83,6 +83,9 @@ private:
     std::shared_ptr<const Template> TemplateFor(const std::string& name, const std::string& rootType,
                                                 const FieldReader* from);
     std::shared_ptr<const Asset> AssetFor(const std::string& name, const FieldReader* from);
+    // Refuses a file that depends on itself, one past the file depth limit, and one missing or unexaminable.
+    void CheckReadable(std::string_view kind, const std::string& name, const std::string& file,
+                       const FieldReader* from) const;
     std::shared_ptr<const Template> ReadTemplateFile(const std::string& name, const std::string& file);
     std::shared_ptr<const Asset> ReadAssetFile(const std::string& name, const std::string& file);
     std::shared_ptr<const Template> ReadSceneFile(const std::string& file);
