@@ -167,6 +167,27 @@ TEST_F(LevelFlow, NoTemplatesMeansNothingHappensAndTheIndexStays) {
     EXPECT_TRUE(scene.Analytics().Events().empty());
 }
 
+// A blank entry in the level list builds nothing; the level it replaces is on its way out, so nothing may
+// still reach it through CurrentLevel.
+TEST_F(LevelFlow, AnEmptyTemplateEntryLeavesNoCurrentLevel) {
+    Build({Testing::LevelTemplate("Level-1"), Engine::TemplateRef<Level>()});
+    Listen();
+    scene.Step();
+    Engine::Ref<Level> first = *LevelManager::CurrentLevel;
+    ASSERT_TRUE(first);
+    LevelManager::StopLevel(true);
+    order.clear();
+    Levels().LoadLevel(true);
+    EXPECT_TRUE(first) << "the old level lives to the end of the frame";
+    EXPECT_FALSE(*LevelManager::CurrentLevel);
+    EXPECT_TRUE(scene.Logged(LogLevel::Error, "The level template at index 1 is empty"))
+        << scene.Dump(LogLevel::Error);
+    EXPECT_TRUE(order.empty()) << "no level, no events";
+    scene.Step();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(Thrash().ChildCount(), 0);
+}
+
 namespace {
 struct FakeFinish : Engine::Component, Brackwater::ILevelFinish {
     bool active = false;

@@ -47,13 +47,19 @@ public:
     // Managers with `levelCount` level templates named Level-1, Level-2, ... Nothing runs until Step.
     void Build(int levelCount, bool startLevelAuto = true,
                std::vector<Brackwater::Manager::ObjectPooler::Pool> pools = {}) {
+        std::vector<Engine::TemplateRef<Brackwater::Level>> levels;
+        for (int i = 0; i < levelCount; ++i)
+            levels.emplace_back(LevelTemplate("Level-" + std::to_string(i + 1)));
+        Build(std::move(levels), startLevelAuto, std::move(pools));
+    }
+
+    // Managers with these level entries, which may be empty (an entry left blank in the editor).
+    void Build(std::vector<Engine::TemplateRef<Brackwater::Level>> levels, bool startLevelAuto = true,
+               std::vector<Brackwater::Manager::ObjectPooler::Pool> pools = {}) {
         Engine::Template managers("Managers");
         managers.root.name = "Managers";
         managers.root.Add<Brackwater::Manager::GameManager>();
         managers.root.Add<Brackwater::Manager::PrefsManager>();
-        std::vector<Engine::TemplateRef<Brackwater::Level>> levels;
-        for (int i = 0; i < levelCount; ++i)
-            levels.emplace_back(LevelTemplate("Level-" + std::to_string(i + 1)));
         managers.root.Add<Brackwater::Manager::LevelManager>(
             [levels, startLevelAuto](Brackwater::Manager::LevelManager& m, Engine::CopyContext&) {
                 m.levelPrefabs = levels;

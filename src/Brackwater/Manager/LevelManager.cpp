@@ -59,6 +59,8 @@ void LevelManager::LoadLevel(bool nextLevel) {
         if (auto prefs = PrefsManager::Instance()) prefs->IncrementLevelIndex();
     }
     ClearThrash();
+    // The level the load replaces is on its way out; until a new one is built there is none.
+    *CurrentLevel = Engine::Ref<Level>();
     // A level load is a long frame anyway: the store's log is moved into its file here, not mid-level.
     Engine::Prefs::Checkpoint();
 
