@@ -1,10 +1,14 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/EconomyController.h"
 
 namespace Tarnfield {
 
 // The game's own classes join this list as they are written.
-void RegisterTypes() {}
+void RegisterTypes() {
+    using Engine::ContentRegistry;
+    ContentRegistry::Component<EconomyController>();
+}
 
 } // namespace Tarnfield

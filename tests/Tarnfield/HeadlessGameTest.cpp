@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,21 @@ protected:
         sqlite3_close(db);
     }
 
+    // The stored value of `key`, or nothing when there is no such row.
+    std::optional<int> Stored(const std::string& key) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open((data / "prefs.db").c_str(), &db) != SQLITE_OK) return std::nullopt;
+        sqlite3_stmt* st = nullptr;
+        std::optional<int> value;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return value;
+    }
+
     Testing::TempFolder folder{"tarnfield-game"};
     const fs::path& data = folder.Path();
 };
@@ -84,6 +100,24 @@ TEST_F(HeadlessGame, StoredLevelIndexIsHonoured) {
     auto events = Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]["name"], "Level-8");
+}
+
+// The coin count survives a restart; a negative one comes back as 0 and is stored so.
+TEST_F(HeadlessGame, TheStoredCoinCountCarriesOver) {
+    struct Case {
+        std::optional<int> seeded;
+        int stored;
+    };
+    const Case cases[] = {{std::nullopt, 0}, {42, 42}, {-7, 0}, {2147483647, 2147483647}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seeded ? std::to_string(*c.seeded) : "nothing stored");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        if (c.seeded) Seed("com.brackwater.coinCount", *c.seeded);
+        Result r = Run();
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(Stored("com.brackwater.coinCount"), c.stored);
+    }
 }
 
 TEST_F(HeadlessGame, CorruptPreferencesAreMovedAsideAndTheGameRuns) {

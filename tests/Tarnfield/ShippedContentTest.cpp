@@ -13,6 +13,7 @@
 #include "Engine/UI/Joystick.h"
 #include "Harness/TempFolder.h"
 #include "Harness/TestScene.h"
+#include "Tarnfield/EconomyController.h"
 #include "Tarnfield/RegisterTypes.h"
 
 using namespace Brackwater::Manager;
@@ -40,6 +41,11 @@ TEST(ShippedContent, SceneLoadsAndStartsTheFirstLevel) {
     auto money = coins.front().As<Brackwater::MoneyUI>();
     ASSERT_TRUE(money);
     EXPECT_TRUE(money->RectTransform());
+    auto wallet = scene.FindFirst<Tarnfield::EconomyController>();
+    ASSERT_TRUE(wallet);
+    EXPECT_EQ(wallet->GetSceneObject().Name(), "Player");
+    EXPECT_EQ(wallet->CoinCount(), 0);
+    EXPECT_TRUE(scene.Prefs().HasKey(Tarnfield::EconomyController::CoinKey)) << "a first run stores its 0";
     EXPECT_TRUE(scene.LogLines().empty())
         << scene.Dump(Engine::LogLevel::Error) << scene.Dump(Engine::LogLevel::Warning);
 }

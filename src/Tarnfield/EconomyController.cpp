@@ -1,0 +1,37 @@
+#include "Tarnfield/EconomyController.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Engine/Services/Prefs.h"
+
+namespace Tarnfield {
+
+namespace {
+// The sum or difference worked in 64 bits cannot overflow; what is beyond int32 stops at its end.
+int32_t Saturated(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+} // namespace
+
+void EconomyController::OnFirstFrame() {
+    SetCoinCount(Engine::Prefs::GetInt(CoinKey, 0));
+}
+
+void EconomyController::EarnCoin() {
+    SetCoinCount(Saturated(int64_t{_coinCount} + 1));
+}
+
+void EconomyController::Pay(int32_t price) {
+    SetCoinCount(Saturated(int64_t{_coinCount} - price));
+}
+
+void EconomyController::SetCoinCount(int32_t v) {
+    _coinCount = v >= 0 ? v : 0;
+    OnCoinCountChanged->Raise(_coinCount);
+    // The game screen's coin label shows the count here once the screens exist.
+    Engine::Prefs::SetInt(CoinKey, _coinCount);
+}
+
+} // namespace Tarnfield

@@ -1,0 +1,41 @@
+// The coin wallet on the player: the coin count for the whole game, kept in the preference store so it
+// survives a restart, and announced to every listener on each assignment.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "Engine/Core/ClassWide.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
+
+namespace Tarnfield {
+
+class EconomyController : public Engine::Component {
+public:
+    static constexpr std::string_view CoinKey = "com.brackwater.coinCount";
+
+    // Raised after every assignment of the count, with the new count; also when it did not change.
+    static inline Engine::ClassWide<Engine::Event<int32_t>> OnCoinCountChanged;
+
+    // Never negative.
+    int32_t CoinCount() const { return _coinCount; }
+
+protected:
+    void OnFirstFrame() override;
+
+    // The count's two changes: one coin earned (the pick-up of a coin on trigger entry ends here), and a
+    // price paid (both purchase handlers end here). The shop button is trusted to offer only what the
+    // player can afford; a price above the count leaves 0. Both stop at the largest int32 instead of
+    // wrapping to a negative count that the clamp would turn into 0, losing every coin.
+    void EarnCoin();
+    void Pay(int32_t price);
+
+private:
+    // Every change of the count goes through here.
+    void SetCoinCount(int32_t v);
+
+    int32_t _coinCount = 0;
+};
+
+} // namespace Tarnfield
