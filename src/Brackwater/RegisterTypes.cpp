@@ -8,6 +8,7 @@
 #include "Brackwater/MoneyUI.h"
 #include "Brackwater/Settings/GameSettings.h"
 #include "Brackwater/Settings/PlayerSettings.h"
+#include "Brackwater/Utility/HealthBar.h"
 #include "Engine/Content/ContentRegistry.h"
 
 namespace Brackwater {
@@ -24,6 +25,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Manager::ObjectPooler>();
     ContentRegistry::Component<Level>();
     ContentRegistry::Component<MoneyUI>();
+    ContentRegistry::Component<Utility::HealthBar>();
 }
 
 } // namespace Brackwater
