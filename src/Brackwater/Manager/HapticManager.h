@@ -1,5 +1,6 @@
 // The table of the game's vibration cues: gameplay names the cue, and this one place maps each cue to a
-// haptic kind, so the feel of the game is tuned here.
+// haptic kind, so the feel of the game is tuned here. Each cue is one single-shot play of its kind on the
+// default device, with no fall-back to a plain vibration where the device has no haptics.
 #pragma once
 
 namespace Brackwater::Manager {

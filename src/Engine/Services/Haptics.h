@@ -1,5 +1,6 @@
 // Haptic feedback the game asks for. Every request is recorded (tests read the record); a backend, when
-// one is set, turns it into something felt, e.g. the rumble of a connected controller.
+// one is set, turns it into something felt: a phone's vibration in a browser build. The desktop build has
+// no haptics device and sets none.
 #pragma once
 
 #include <functional>

@@ -35,14 +35,14 @@ TEST_F(HapticsTest, EveryPlayIsRecordedAndPassedToTheBackendInOrder) {
 }
 
 TEST_F(HapticsTest, AFailingBackendIsLoggedOnceAndPlayingGoesOn) {
-    Haptics::SetBackend([](HapticKind) { throw std::runtime_error("no rumble device"); });
+    Haptics::SetBackend([](HapticKind) { throw std::runtime_error("the vibration motor is gone"); });
     EXPECT_NO_THROW(Haptics::Play(HapticKind::MediumImpact));
     EXPECT_NO_THROW(Haptics::Play(HapticKind::RigidImpact));
     EXPECT_EQ(Haptics::Played().size(), 2u);
     auto errors = _log.Of(Engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].message.find("MediumImpact"), std::string::npos);
-    EXPECT_NE(errors[0].message.find("no rumble device"), std::string::npos);
+    EXPECT_NE(errors[0].message.find("the vibration motor is gone"), std::string::npos);
 }
 
 } // namespace
