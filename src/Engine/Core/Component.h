@@ -33,8 +33,9 @@ public:
     // Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const { return _live; }
 
-    // Look-ups, see SceneObject for their order.
+    // Look-ups, see SceneObject for their order. T may be an interface the components implement.
     template <class T> Ref<T> GetComponent() const;
+    template <class T> std::vector<Ref<T>> GetComponents() const;
     template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> Ref<T> GetComponentInParent(bool includeInactive = false) const;

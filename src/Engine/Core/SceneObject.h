@@ -50,16 +50,18 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
-    // First component of type T on this object (its Transform counts).
+    // First component of type T on this object (its Transform counts). T may be an interface that no
+    // engine object derives from: a component implementing it is found by a cross cast, and the handle
+    // keeps that component's liveness.
     template <class T> Ref<T> GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return Ref<T>(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return Ref<T>(t, *c);
         return {};
     }
     template <class T> std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> found;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) found.emplace_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) found.emplace_back(t, *c);
         return found;
     }
     // This object first, then its descendants depth first in child order. Inactive objects are skipped
@@ -140,6 +142,9 @@ template <class T> Ref<T> SceneObject::GetComponentInParent(bool includeInactive
 
 template <class T> Ref<T> Component::GetComponent() const {
     return _owner->GetComponent<T>();
+}
+template <class T> std::vector<Ref<T>> Component::GetComponents() const {
+    return _owner->GetComponents<T>();
 }
 template <class T> Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
     return _owner->GetComponentInChildren<T>(includeInactive);
