@@ -16,6 +16,7 @@ class Transform;
 class Scene;
 class Collider;
 struct Collision;
+struct CompanionKind;
 
 class Component : public Object {
 public:
@@ -75,6 +76,8 @@ private:
     bool _live = false;    // OnEnable has run and OnDisable has not since
     bool _started = false; // OnFirstFrame has run
     size_t _slot = 0;      // position in the scene's component list
+    // What its class requires on the object (see Requires.h); null when added without that knowledge.
+    const std::vector<const CompanionKind*>* _companions = nullptr;
 };
 
 } // namespace Engine
