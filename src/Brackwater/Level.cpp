@@ -11,30 +11,25 @@ void Level::RegisterFields(Engine::Fields<Level>&) {}
 void Level::OnCreate() {
     // The level root is created before its descendants, so game modes that switch their own objects off
     // in their creation step are still active here and get collected.
-    for (auto& component : GetComponentsInChildren<Engine::Component>()) {
-        if (auto* finish = dynamic_cast<ILevelFinish*>(component.Get()); finish && !_finishArea) {
-            _finishArea = finish;
-            _finishAreaOwner = component;
-        }
-        if (dynamic_cast<ILevelEnemy*>(component.Get())) _enemies.push_back(component);
-    }
+    _finishArea = GetComponentInChildren<ILevelFinish>();
+    _enemies = GetComponentsInChildren<ILevelEnemy>();
     _enemyCount = static_cast<int>(_enemies.size());
 }
 
 void Level::OnEnable() {
     for (auto& enemy : _enemies)
-        if (enemy) dynamic_cast<ILevelEnemy*>(enemy.Get())->OnDied().Subscribe(this, &Level::OnEnemyDied);
+        if (enemy) enemy->OnDied().Subscribe(this, &Level::OnEnemyDied);
 }
 
 void Level::OnDisable() {
     for (auto& enemy : _enemies)
-        if (enemy) dynamic_cast<ILevelEnemy*>(enemy.Get())->OnDied().Unsubscribe(this, &Level::OnEnemyDied);
+        if (enemy) enemy->OnDied().Unsubscribe(this, &Level::OnEnemyDied);
 }
 
 void Level::OnEnemyDied() {
     --_enemyCount;
     if (_enemyCount > 0) return;
-    if (!_finishAreaOwner) {
+    if (!_finishArea) {
         Engine::Log::Error("The level has no finish area to open", this);
         return;
     }

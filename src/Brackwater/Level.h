@@ -16,7 +16,7 @@ namespace Brackwater {
 class Level : public Engine::Component {
 public:
     int EnemyCount() const { return _enemyCount; }
-    bool HasFinishArea() const { return static_cast<bool>(_finishAreaOwner); }
+    bool HasFinishArea() const { return static_cast<bool>(_finishArea); }
 
     // Handler of each enemy's death: one fewer alive; at none left the finish area opens.
     void OnEnemyDied();
@@ -29,10 +29,8 @@ protected:
     void OnDisable() override;
 
 private:
-    // The finish area is kept as its component (for liveness) and the interface it implements.
-    Engine::Ref<Engine::Component> _finishAreaOwner;
-    ILevelFinish* _finishArea = nullptr;
-    std::vector<Engine::Ref<Engine::Component>> _enemies;
+    Engine::Ref<ILevelFinish> _finishArea;
+    std::vector<Engine::Ref<ILevelEnemy>> _enemies;
     int _enemyCount = 0;
 };
 

@@ -223,6 +223,7 @@ TemplateComponent ReadComponent(const FieldReader& r, int anchorDepth) {
     TemplateComponent component;
     component.typeName = type->name;
     component.create = type->create;
+    component.companions = type->companions;
     if (!r.Has("fields")) return component;
     auto setters =
         std::make_shared<const std::vector<FieldSetter>>(type->fields->Read(r.Member("fields"), type->name));

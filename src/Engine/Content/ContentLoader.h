@@ -8,7 +8,8 @@
 // A node: {"name", "active", "tag", "layer" (a layer name), "position", "rotation" (Euler degrees),
 // "scale", "components": [{"type", "fields"}], "children": [node, ...]}; only "name" is required. A node
 // {"template": "Player", ...} inlines a copy of that template's tree there; it may override name, active,
-// tag, layer, position, rotation and scale of the copied root.
+// tag, layer, position, rotation and scale of the copied root. The companions a listed component requires
+// (Engine/Core/Requires.h) are added by each copy; references and root checks count them as present.
 //
 // Inner references (Ref<T> fields) are paths of object names. In a template file they start at that
 // file's root ("." is the root, "Arm/Hand" a descendant) and keep meaning that wherever the template is

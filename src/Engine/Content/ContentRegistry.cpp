@@ -75,9 +75,21 @@ bool ContentRegistry::NodeHas(const TemplateNode& node, std::string_view typeNam
         return std::find(lineage.begin(), lineage.end(), typeName) != lineage.end();
     };
     if (typeName == TypeNameOf<SceneObject>() || named(transform)) return true;
-    for (const TemplateComponent& component : node.components)
+    // Companions are found by their own lineage: a companion class need not be registered for content.
+    std::vector<const CompanionKind*> seen;
+    auto companionHas = [&](auto& self, const CompanionList& companions) -> bool {
+        for (const CompanionKind* kind : companions) {
+            if (std::find(seen.begin(), seen.end(), kind) != seen.end()) continue;
+            seen.push_back(kind);
+            if (named(Lineage(*kind->type)) || self(self, kind->companions())) return true;
+        }
+        return false;
+    };
+    for (const TemplateComponent& component : node.components) {
         if (const ComponentType* type = FindComponent(component.typeName); type && named(type->lineage))
             return true;
+        if (component.companions && companionHas(companionHas, component.companions())) return true;
+    }
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "Engine/Content/Asset.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Component.h"
+#include "Engine/Core/Requires.h"
 #include "Engine/Core/TypeName.h"
 
 namespace Engine {
@@ -29,6 +30,8 @@ public:
         void* (*object)(Engine::Component&) = nullptr;
         // The dotted names of the class and of all its public bases: what a Ref<T> to it may name.
         std::vector<std::string> lineage;
+        // The companions the class requires on its object (Engine/Core/Requires.h).
+        const CompanionList& (*companions)() = nullptr;
     };
     struct AssetType {
         std::string name;
@@ -47,6 +50,7 @@ public:
         type.create = []() -> std::unique_ptr<Engine::Component> { return std::make_unique<T>(); };
         type.object = [](Engine::Component& c) -> void* { return static_cast<T*>(&c); };
         type.lineage = Lineage(typeid(T));
+        type.companions = &CompanionsOf<T>;
         AddComponent(std::move(type));
     }
 
@@ -75,7 +79,8 @@ public:
     static const AssetType* FindAsset(std::string_view typeName);
 
     // True when a copy of `node` has what a Ref to `typeName` needs: the object itself (SceneObject), its
-    // Transform, or one of its components of that type or derived from it.
+    // Transform, or one of its components of that type or derived from it, the companions the copy adds
+    // included.
     static bool NodeHas(const TemplateNode& node, std::string_view typeName);
 
     // The dotted names of `type` and of its public base classes, nearest first.

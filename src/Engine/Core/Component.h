@@ -16,6 +16,7 @@ class Transform;
 class Scene;
 class Collider;
 struct Collision;
+struct CompanionKind;
 
 class Component : public Object {
 public:
@@ -33,8 +34,9 @@ public:
     // Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const { return _live; }
 
-    // Look-ups, see SceneObject for their order.
+    // Look-ups, see SceneObject for their order. T may be an interface the components implement.
     template <class T> Ref<T> GetComponent() const;
+    template <class T> std::vector<Ref<T>> GetComponents() const;
     template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> Ref<T> GetComponentInParent(bool includeInactive = false) const;
@@ -74,6 +76,8 @@ private:
     bool _live = false;    // OnEnable has run and OnDisable has not since
     bool _started = false; // OnFirstFrame has run
     size_t _slot = 0;      // position in the scene's component list
+    // What its class requires on the object (see Requires.h); null when added without that knowledge.
+    const std::vector<const CompanionKind*>* _companions = nullptr;
 };
 
 } // namespace Engine

@@ -74,9 +74,14 @@ SceneObject& Scene::BuildNode(const TemplateNode& node,
     t._localPosition = node.position;
     t._localRotation = node.rotation;
     t._localScale = node.scale;
-    for (const TemplateComponent& c : node.components) {
-        Component& component = object.Attach(c.create());
-        setups.emplace_back(&component, &c);
+    std::vector<SceneObject::PendingComponent> pending;
+    pending.reserve(node.components.size());
+    for (const TemplateComponent& c : node.components)
+        pending.push_back({c.create(), c.companions ? &c.companions() : nullptr, &c});
+    for (size_t i : object.CompanionOrder(pending)) {
+        const TemplateComponent* source = pending[i].source;
+        Component& component = object.Attach(std::move(pending[i].component), pending[i].companions);
+        if (source) setups.emplace_back(&component, source);
     }
     for (const TemplateNode& childNode : node.children) {
         SceneObject& child = BuildNode(childNode, setups);
@@ -148,6 +153,13 @@ void Scene::Destroy(Component& component) {
     if (dynamic_cast<Transform*>(&component)) {
         Log::Error("A Transform cannot be destroyed on its own; destroy its scene object instead",
                    &component);
+        return;
+    }
+    if (const Component* needing = component.GetSceneObject().NeedsAsCompanion(component)) {
+        Log::Error(
+            fmt::format("The {} of \"{}\" cannot be destroyed while its {} needs it; destroy that first",
+                        component.FullTypeName(), component.Name(), needing->FullTypeName()),
+            &component);
         return;
     }
     component._destroying = true;

@@ -33,8 +33,13 @@ void SceneObject::SetActive(bool active) {
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+    return Attach(std::move(component), nullptr);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component, const CompanionList* companions) {
     Component& ref = *component;
     ref._owner = this;
+    ref._companions = companions;
     _components.push_back(std::move(component));
     _scene->RegisterComponent(ref);
     if (ActiveInHierarchy() && !IsDestroying()) {
@@ -43,6 +48,63 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
         if (ActiveInHierarchy()) EnableComponent(ref);
     }
     return ref;
+}
+
+std::vector<size_t> SceneObject::CompanionOrder(std::vector<PendingComponent>& pending) const {
+    std::vector<size_t> order;
+    order.reserve(pending.size());
+    bool any = false;
+    for (const PendingComponent& p : pending)
+        any = any || (p.companions && !p.companions->empty());
+    if (!any) {
+        for (size_t i = 0; i < pending.size(); ++i)
+            order.push_back(i);
+        return order;
+    }
+    auto present = [&](const CompanionKind& kind) {
+        for (const auto& c : _components)
+            if (!c->IsDestroying() && kind.matches(*c)) return true;
+        return false;
+    };
+    // Marked before their companions are placed, so companions that need each other end instead of
+    // looping: the one reached first is attached last.
+    std::vector<bool> placed(pending.size(), false);
+    // Recursion is bounded by the number of distinct companion classes: each new entry is placed once.
+    auto place = [&](auto& self, size_t index) -> void {
+        if (placed[index]) return;
+        placed[index] = true;
+        if (const CompanionList* companions = pending[index].companions) {
+            for (const CompanionKind* kind : *companions) {
+                if (present(*kind)) continue;
+                size_t match = pending.size();
+                for (size_t j = 0; j < pending.size() && match == pending.size(); ++j)
+                    if (kind->matches(*pending[j].component)) match = j;
+                if (match == pending.size()) {
+                    pending.push_back({kind->create(), &kind->companions(), nullptr});
+                    placed.push_back(false);
+                }
+                self(self, match);
+            }
+        }
+        order.push_back(index);
+    };
+    for (size_t i = 0, n = pending.size(); i < n; ++i)
+        place(place, i);
+    return order;
+}
+
+const Component* SceneObject::NeedsAsCompanion(const Component& component) const {
+    auto standsIn = [&](const CompanionKind& kind) {
+        for (const auto& other : _components)
+            if (other.get() != &component && !other->IsDestroying() && kind.matches(*other)) return true;
+        return false;
+    };
+    for (const auto& needing : _components) {
+        if (needing.get() == &component || needing->IsDestroying() || !needing->_companions) continue;
+        for (const CompanionKind* kind : *needing->_companions)
+            if (kind->matches(component) && !standsIn(*kind)) return needing.get();
+    }
+    return nullptr;
 }
 
 void SceneObject::EnableComponent(Component& c) {

@@ -10,12 +10,14 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/Core/Requires.h"
 
 namespace Engine {
 
 class Component;
 class Transform;
 class Scene;
+struct TemplateComponent;
 
 class SceneObject : public Object {
 public:
@@ -37,29 +39,34 @@ public:
     // Switching off also tells the scene's systems, so the tweens of the subtree stop.
     void SetActive(bool active);
 
-    // Adds a component. On an object active in the hierarchy it is created and enabled at once.
+    // Adds a component, after the companions its class requires that the object lacks (see Requires.h).
+    // On an object active in the hierarchy each is created and enabled at once, companions first.
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *component;
-        Attach(std::move(component));
+        std::vector<PendingComponent> pending;
+        pending.push_back({std::make_unique<T>(std::forward<Args>(args)...), &CompanionsOf<T>(), nullptr});
+        T& ref = static_cast<T&>(*pending.front().component);
+        for (size_t i : CompanionOrder(pending))
+            Attach(std::move(pending[i].component), pending[i].companions);
         return ref;
     }
-    // Attaches an already constructed component (used by template copies).
+    // Attaches an already constructed component as it is, without companions.
     Component& Attach(std::unique_ptr<Component> component);
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
-    // First component of type T on this object (its Transform counts).
+    // First component of type T on this object (its Transform counts). T may be an interface that no
+    // engine object derives from: a component implementing it is found by a cross cast, and the handle
+    // keeps that component's liveness.
     template <class T> Ref<T> GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return Ref<T>(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return Ref<T>(t, *c);
         return {};
     }
     template <class T> std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> found;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) found.emplace_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) found.emplace_back(t, *c);
         return found;
     }
     // This object first, then its descendants depth first in child order. Inactive objects are skipped
@@ -102,6 +109,20 @@ private:
     friend class Component;
     SceneObject(Scene& scene, std::string name);
 
+    // A component about to be attached; `source` is its template entry, null when added from code.
+    struct PendingComponent {
+        std::unique_ptr<Component> component;
+        const CompanionList* companions = nullptr;
+        const TemplateComponent* source = nullptr;
+    };
+    // The order in which to attach `pending`: each one after its companions. A companion that neither this
+    // object nor `pending` has is appended to `pending`, default made. Stable: the listed order, each
+    // entry preceded by its companions in their declared order.
+    std::vector<size_t> CompanionOrder(std::vector<PendingComponent>& pending) const;
+    Component& Attach(std::unique_ptr<Component> component, const CompanionList* companions);
+    // Another live component here needs `component` and nothing else here stands in for it; null if none.
+    const Component* NeedsAsCompanion(const Component& component) const;
+
     void ActivateWalk();   // creation and enabling of newly active objects
     void DeactivateWalk(); // disabling of newly inactive objects
     void EnableComponent(Component& component);
@@ -140,6 +161,9 @@ template <class T> Ref<T> SceneObject::GetComponentInParent(bool includeInactive
 
 template <class T> Ref<T> Component::GetComponent() const {
     return _owner->GetComponent<T>();
+}
+template <class T> std::vector<Ref<T>> Component::GetComponents() const {
+    return _owner->GetComponents<T>();
 }
 template <class T> Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
     return _owner->GetComponentInChildren<T>(includeInactive);

@@ -10,6 +10,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/Core/Requires.h"
 #include "Engine/Core/TypeName.h"
 #include "Engine/Math/Math.h"
 
@@ -42,6 +43,9 @@ private:
 struct TemplateComponent {
     std::string typeName;
     std::function<std::unique_ptr<Component>()> create;
+    // What the class requires on its object (Requires.h): a copy adds the companions the node lacks and
+    // attaches each component after its companions.
+    const CompanionList& (*companions)() = nullptr;
     // Field values, applied in order once every object of the copy exists.
     std::vector<std::function<void(Component&, CopyContext&)>> setup;
 };
@@ -62,6 +66,7 @@ struct TemplateNode {
         TemplateComponent c;
         c.typeName = TypeNameOf<T>();
         c.create = [] { return std::unique_ptr<Component>(new T()); };
+        c.companions = &CompanionsOf<T>;
         if (setup)
             c.setup.push_back(
                 [setup](Component& comp, CopyContext& ctx) { setup(static_cast<T&>(comp), ctx); });
