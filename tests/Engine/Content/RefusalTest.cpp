@@ -101,6 +101,12 @@ Files TurretTemplate(const std::string& fields) {
                  R"(}], "children": [{"name": "Base", "children": [{"name": "Barrel"}]}]})"}};
 }
 
+// A template T with one component of `type` and these fields (/components/0/fields).
+Files OneComponent(const std::string& type, const std::string& fields) {
+    return {{"templates/T.json",
+             R"({"name": "T", "components": [{"type": ")" + type + R"(", "fields": )" + fields + "}]}"}};
+}
+
 const Files BaseFiles = {
     {"templates/Bullet.json", R"({"name": "Bullet", "components": [{"type": "ContentTest.Bullet"}]})"},
     {"templates/Plain.json", R"({"name": "Plain", "components": [{"type": "ContentTest.Marker"}]})"},
@@ -169,6 +175,25 @@ const std::vector<Refusal> Refusals = {
         "fields": {"appetite": 1}}]}]})"}},
      "scene",
      "scene.json: there is not enough memory to load it"},
+    // Flag enums, the enabled key and properties.
+    {"flag name", OneComponent("ContentTest.Gimbal", R"({"locks": "Yaw | Spin"})"), "template:T",
+     "templates/T.json: /components/0/fields/locks: unknown name \"Spin\" (expected one of None, Yaw, Pitch, "
+     "Roll, "
+     "All)"},
+    {"flag name in a list",
+     OneComponent("Engine.Rigidbody", R"({"constraints": ["FreezeRotationX", "Frozen"]})"), "template:T",
+     "templates/T.json: /components/0/fields/constraints/1: unknown name \"Frozen\""},
+    {"empty flag name", OneComponent("ContentTest.Gimbal", R"({"locks": "Yaw || Roll"})"), "template:T",
+     "/fields/locks: \"Yaw || Roll\" has an empty name between \"|\""},
+    {"flags that are neither text nor a list", OneComponent("ContentTest.Gimbal", R"({"locks": 3})"),
+     "template:T", "/fields/locks: expected names joined by \" | \" or a list of names, got 3"},
+    {"property outside its range", OneComponent("ContentTest.Gimbal", R"({"gain": 11})"), "template:T",
+     "/fields/gain: 11 is outside 0..10"},
+    {"enabled that is not a bool",
+     {{"templates/T.json",
+       R"({"name": "T", "components": [{"type": "ContentTest.Gimbal", "enabled": "no"}]})"}},
+     "template:T",
+     "templates/T.json: /components/0/enabled: expected true or false, got \"no\""},
     // Sizes: nesting, multiplying templates, huge values.
     {"objects nested too deep",
      {{"templates/Deep.json", Chain("Deep", ContentLoader::MaximumObjectDepth + 1)}},
