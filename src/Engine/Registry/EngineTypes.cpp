@@ -33,6 +33,11 @@ namespace Engine {
 
 void RegisterEngineTypes() {
     using R = ContentRegistry;
+    R::Asset<AnimatorStateMachine>();
+    R::Record<AnimatorParameter>();
+    R::Record<AnimatorState>();
+    R::Record<AnimatorCondition>();
+    R::Record<AnimatorTransition>();
     R::Component<Camera>();
     R::Component<MeshFilter>();
     R::Component<MeshRenderer>();

@@ -55,6 +55,37 @@ protected:
 
 } // namespace
 
+TEST_F(Authoring, AControllerAssetSuppliesTheParametersTheCharacterWrites) {
+    SceneObject& hero = Hero();
+    Animator& animator = *hero.GetComponent<Animator>();
+    ASSERT_EQ(animator.Controller().get(), loader.LoadAsset("Hero").get());
+    EXPECT_FLOAT_EQ(animator.speed, 2);
+    // Defaults as authored, the default state current.
+    EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 0.5f);
+    EXPECT_EQ(animator.GetInteger("Ammo"), 6);
+    EXPECT_TRUE(animator.GetBool("Grounded"));
+    EXPECT_TRUE(animator.IsInState("Idle"));
+
+    animator.SetFloat("Speed", 3);
+    animator.SetInteger("Ammo", 5);
+    animator.SetBool("Grounded", false);
+    scene.Step();
+    EXPECT_TRUE(animator.IsInState("Run")) << "Idle -> Run on Speed > 1";
+    animator.SetTrigger("Jump");
+    scene.Step();
+    EXPECT_TRUE(animator.IsInState("Jump")) << "from any state on the trigger";
+    EXPECT_FALSE(animator.IsTriggerSet("Jump")) << "the transition consumed it";
+    animator.SetBool("Grounded", true);
+    animator.SetFloat("Speed", 0);
+    scene.Run(0.5f); // the clip is 0.5 s at speed 1, played at the animator's speed 2
+    EXPECT_TRUE(animator.IsInState("Idle")) << "Jump -> Idle after its exit time, once grounded";
+    EXPECT_EQ(scene.LogLines().size(), 0u) << scene.Dump(LogLevel::Warning);
+
+    // What the controller does not declare is still the content fault it always was.
+    animator.SetFloat("Sped", 1);
+    EXPECT_TRUE(scene.Logged(LogLevel::Warning, "parameter 'Sped' does not exist"));
+}
+
 TEST_F(Authoring, AComponentAuthoredOffIsCreatedButNeverEnabled) {
     SceneObject& hero = Hero();
     Gimbal& gimbal = *hero.GetComponent<Gimbal>();

@@ -107,6 +107,20 @@ Files OneComponent(const std::string& type, const std::string& fields) {
              R"({"name": "T", "components": [{"type": ")" + type + R"(", "fields": )" + fields + "}]}"}};
 }
 
+// An asset X of `type` with these fields (/fields).
+Files AssetFile(const std::string& type, const std::string& fields) {
+    return {{"assets/X.json", R"({"type": ")" + type + R"(", "fields": )" + fields + "}"}};
+}
+
+// An animator controller X with a Float "Speed", a Trigger "Jump", states Idle and Run, and these
+// transitions (/fields/transitions).
+Files Controller(const std::string& transitions) {
+    return AssetFile("Engine.AnimatorStateMachine", R"({
+        "parameters": [{"name": "Speed", "type": "Float"}, {"name": "Jump", "type": "Trigger"}],
+        "states": [{"name": "Idle"}, {"name": "Run"}], "transitions": )" +
+                                                        transitions + "}");
+}
+
 const Files BaseFiles = {
     {"templates/Bullet.json", R"({"name": "Bullet", "components": [{"type": "ContentTest.Bullet"}]})"},
     {"templates/Plain.json", R"({"name": "Plain", "components": [{"type": "ContentTest.Marker"}]})"},
@@ -194,6 +208,52 @@ const std::vector<Refusal> Refusals = {
        R"({"name": "T", "components": [{"type": "ContentTest.Gimbal", "enabled": "no"}]})"}},
      "template:T",
      "templates/T.json: /components/0/enabled: expected true or false, got \"no\""},
+    {"transition to no state", Controller(R"([{"from": "Idle", "to": "Walk"}])"), "asset:X",
+     "assets/X.json: /fields/transitions/0/to: the controller has no state \"Walk\""},
+    {"transition from no state", Controller(R"([{"from": "Fly", "to": "Run"}])"), "asset:X",
+     "/fields/transitions/0/from: the controller has no state \"Fly\""},
+    {"transition without a destination", Controller(R"([{"from": "Idle"}])"), "asset:X",
+     "assets/X.json: /fields/transitions/0: a transition names the state it goes to in \"to\""},
+    {"condition on no parameter",
+     Controller(
+         R"([{"to": "Run", "conditions": [{"mode": "Greater", "parameter": "Sped", "threshold": 1}]}])"),
+     "asset:X",
+     "assets/X.json: /fields/transitions/0/conditions/0/parameter: the controller has no parameter "
+     "\"Sped\""},
+    {"condition a parameter's type cannot meet",
+     Controller(R"([{"to": "Run", "conditions": [{"mode": "Equals", "parameter": "Speed"}]}])"), "asset:X",
+     "/fields/transitions/0/conditions/0/mode: Equals cannot test the Float parameter \"Speed\""},
+    {"condition mode",
+     Controller(R"([{"to": "Run", "conditions": [{"mode": "Above", "parameter": "Speed"}]}])"), "asset:X",
+     "/fields/transitions/0/conditions/0/mode: unknown name \"Above\""},
+    {"parameter declared twice",
+     AssetFile("Engine.AnimatorStateMachine",
+               R"({"parameters": [{"name": "Jump", "type": "Trigger"}, {"name": "Jump", "type": "Bool"}]})"),
+     "asset:X", "assets/X.json: /fields/parameters/1/name: the parameter \"Jump\" is declared twice"},
+    {"parameter default of another type",
+     AssetFile("Engine.AnimatorStateMachine", R"({"parameters": [{"name": "Speed", "defaultFloat": 1}]})"),
+     "asset:X",
+     "assets/X.json: /fields/parameters/0/defaultFloat: the parameter \"Speed\" is a Bool: defaultFloat does "
+     "not apply"},
+    {"state declared twice",
+     AssetFile("Engine.AnimatorStateMachine", R"({"states": [{"name": "Idle"}, {"name": "Idle"}]})"),
+     "asset:X", "/fields/states/1/name: the state \"Idle\" is declared twice"},
+    {"state without a name", AssetFile("Engine.AnimatorStateMachine", R"({"states": [{"length": 1}]})"),
+     "asset:X", "assets/X.json: /fields/states/0: a state needs a name"},
+    {"state of no length",
+     AssetFile("Engine.AnimatorStateMachine", R"({"states": [{"name": "A", "length": 0}]})"), "asset:X",
+     "/fields/states/0/length: 0 is outside 0.001..3600"},
+    {"default state",
+     AssetFile("Engine.AnimatorStateMachine", R"({"states": [{"name": "Idle"}], "defaultState": "Run"})"),
+     "asset:X", "assets/X.json: /fields/defaultState: the controller has no state \"Run\""},
+    {"controller inside a template",
+     {{"assets/X.json", R"({"type": "Engine.AnimatorStateMachine", "fields": {"states": [{"name": "A"}],
+        "transitions": [{"to": "B"}]}})"},
+      OneComponent("Engine.Animator", R"({"controller": "X"})")[0]},
+     "template:T",
+     "assets/X.json: /fields/transitions/0/to: the controller has no state \"B\" (needed by templates/T.json "
+     "at "
+     "/components/0/fields/controller)"},
     // Sizes: nesting, multiplying templates, huge values.
     {"objects nested too deep",
      {{"templates/Deep.json", Chain("Deep", ContentLoader::MaximumObjectDepth + 1)}},
