@@ -47,6 +47,7 @@ protected:
         scene.GetSystem<RenderSystem>().SetBackend(backend);
     }
     SceneObject& Hero() { return scene.Instantiate(*loader.LoadTemplate("authored/Hero")); }
+    SceneObject& Props() { return scene.Instantiate(*loader.LoadTemplate("authored/Props")); }
 
     ContentLoader loader{DataFolder()};
     Testing::TestScene scene;
@@ -111,6 +112,21 @@ TEST_F(Authoring, AComponentAuthoredOffIsCreatedButNeverEnabled) {
     EXPECT_EQ(loaded[1]->enables, 1);
 }
 
+TEST_F(Authoring, ARendererAuthoredOffDrawsNothingUntilSwitchedOn) {
+    Props();
+    scene.Step();
+    MeshRenderer& shadow = *scene.Find("Props/Shadow")->GetComponent<MeshRenderer>();
+    EXPECT_FALSE(shadow.Enabled());
+    auto drawn = [&](const Renderer& r) {
+        return std::any_of(backend->meshes.begin(), backend->meshes.end(),
+                           [&](const MeshDraw& d) { return d.renderer == &r; });
+    };
+    EXPECT_FALSE(drawn(shadow));
+    shadow.SetEnabled(true);
+    scene.Step();
+    EXPECT_TRUE(drawn(shadow));
+}
+
 TEST_F(Authoring, FlagNamesCombineAsTextOrAsAList) {
     Rigidbody& body = *Hero().GetComponent<Rigidbody>();
     EXPECT_EQ(body.constraints,
@@ -126,4 +142,82 @@ TEST_F(Authoring, FlagNamesCombineAsTextOrAsAList) {
     EXPECT_EQ(copy.GetComponent<Rigidbody>()->constraints,
               RigidbodyConstraints::FreezePosition | RigidbodyConstraints::FreezeRotationY);
     EXPECT_EQ(copy.GetComponent<Gimbal>()->locks, static_cast<Lock>(3));
+}
+
+TEST_F(Authoring, MeshesMaterialsLinesAndParticlesReachTheBackendAsAuthored) {
+    SceneObject& props = Props();
+    scene.Step();
+    auto crate = loader.LoadAsset<Material>("Crate");
+    EXPECT_EQ(crate->color, Color(192 / 255.0f, 128 / 255.0f, 64 / 255.0f, 1));
+    EXPECT_EQ(crate->mainTexture, "crate");
+    EXPECT_EQ(crate->mainTextureScale, Vector2(2, 2));
+    EXPECT_EQ(crate->shader, "Unlit");
+
+    ASSERT_EQ(backend->meshes.size(), 1u) << "the shadow is authored off";
+    const MeshDraw& body = backend->meshes[0];
+    EXPECT_EQ(body.mesh, loader.LoadAsset("CubeMesh").get());
+    EXPECT_EQ(body.material, crate.Get());
+    EXPECT_EQ(body.mesh->VertexCount(), 24);
+    EXPECT_EQ(body.mesh->TriangleCount(), 12);
+    EXPECT_EQ(body.mesh->GetBounds().extents, Vector3(0.5f));
+
+    ASSERT_EQ(backend->lines.size(), 1u);
+    const LineRenderer& trail = *backend->lines[0].line;
+    EXPECT_EQ(backend->lines[0].material, crate.Get());
+    EXPECT_FLOAT_EQ(trail.width, 0.25f);
+    EXPECT_TRUE(trail.loop);
+    EXPECT_FALSE(trail.useWorldSpace);
+    EXPECT_EQ(trail.Positions(), (std::vector<Vector3>{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}}));
+
+    // The first burst at once; the second a quarter second in; then the system ends and destroys its
+    // object, as authored.
+    ASSERT_EQ(backend->particles.size(), 1u);
+    EXPECT_EQ(backend->particles[0].material, crate.Get());
+    const ParticleSystem& sparks = *backend->particles[0].system;
+    EXPECT_EQ(sparks.ParticleCount(), 4);
+    scene.Run(0.25f);
+    EXPECT_EQ(sparks.ParticleCount(), 2);
+    EXPECT_TRUE(scene.RunUntil([&] { return !scene.Find("Props/Sparks"); }, 2.0f));
+    EXPECT_TRUE(props.GetTransform().Find("Trail"));
+}
+
+TEST_F(Authoring, AListedMeshIsCheckedAndGetsItsNormals) {
+    auto ramp = loader.LoadAsset<Mesh>("Ramp");
+    ASSERT_EQ(ramp->TriangleCount(), 1);
+    ASSERT_TRUE(ramp->HasNormals());
+    // Clockwise from above-behind: the face looks up and back.
+    EXPECT_LT(Math::Distance(ramp->Normals()[0], Math::Normalized(Vector3(0, 1, -1))), 1e-5f);
+    EXPECT_EQ(ramp->GetBounds().Max(), Vector3(1, 1, 1));
+}
+
+TEST_F(Authoring, AFilledImageShowsItsAuthoredFillAmount) {
+    Image& bar = *Props().GetTransform().Find("HealthBar")->GetSceneObject().GetComponent<Image>();
+    EXPECT_EQ(bar.type, ImageType::Filled);
+    EXPECT_FLOAT_EQ(bar.FillAmount(), 0.25f);
+    EXPECT_FLOAT_EQ(bar.VisiblePart(Rect{{0, 0}, {200, 20}}).size.x, 50);
+}
+
+TEST_F(Authoring, AWheelEntryInASettingsAssetBecomesItsButton) {
+    auto pistol = loader.LoadAsset<WheelWeapon>("PistolData");
+    EXPECT_EQ(pistol->wheel.id, 2);
+    EXPECT_EQ(pistol->wheel.icon, "pistol.png");
+    ASSERT_EQ(pistol->modes.size(), 2u);
+    EXPECT_EQ(pistol->modes[1].name, "Burst");
+    EXPECT_TRUE(pistol->modes[1].selectable) << "absent: the record's default";
+
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& object = scene.CreateObject("WeaponMenu", &canvas.GetTransform());
+    object.AddComponent<RectTransform>();
+    RadialMenu& menu = object.AddComponent<RadialMenu>();
+    menu.AddButton(pistol->wheel, 0, nullptr, {});
+    menu.AddButton(pistol->modes[1], 1, nullptr, {});
+    EXPECT_EQ(menu.ButtonKey(0), "pistol");
+    EXPECT_EQ(menu.ButtonText(0), "Pistol 12");
+    EXPECT_FALSE(menu.ButtonSelectable(0));
+    EXPECT_EQ(menu.ButtonText(1), "Burst") << "no text: the name";
+    EXPECT_TRUE(menu.ButtonSelectable(1));
+    // Registration links the shared asset's record to its button.
+    pistol->wheel.MakeSelectable();
+    EXPECT_TRUE(menu.ButtonSelectable(0));
 }

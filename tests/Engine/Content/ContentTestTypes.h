@@ -18,6 +18,7 @@
 #include "Engine/Core/Template.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Registry/EngineTypes.h"
+#include "Engine/UI/RadialButtonInfo.h"
 #include "Harness/TempFolder.h"
 
 namespace ContentTest {
@@ -196,6 +197,17 @@ private:
     float _gain = 0;
 };
 
+// Stands in for the game's weapon data: a weapon's entry on the weapon wheel, held by a settings asset.
+class WheelWeapon : public Engine::Asset {
+public:
+    Engine::RadialButtonInfo wheel;
+    std::vector<Engine::RadialButtonInfo> modes;
+    static void RegisterFields(Engine::Fields<WheelWeapon>& f) {
+        f.Field("wheel", &WheelWeapon::wheel);
+        f.Field("modes", &WheelWeapon::modes);
+    }
+};
+
 // A field whose reading runs out of memory, as a huge value would on a small device.
 struct Hungry {};
 
@@ -218,6 +230,7 @@ inline void RegisterTestTypes() {
     using Engine::ContentRegistry;
     Engine::RegisterEngineTypes();
     ContentRegistry::Component<Gimbal>();
+    ContentRegistry::Asset<WheelWeapon>();
     ContentRegistry::Record<PoolEntry>();
     ContentRegistry::Record<Muzzle>();
     ContentRegistry::Asset<Settings>();
