@@ -85,16 +85,18 @@ struct Builder {
 };
 
 void Cube(Builder& b) {
-    // Each face: its normal and two edge directions spanning it.
-    const Vector3 faces[6][3] = {
+    struct Face {
+        Vector3 normal, right, up; // the two edges span the face
+    };
+    const Face faces[6] = {
         {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
         {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
     };
-    for (const auto& [normal, right, up] : faces)
-        b.Grid(1, 1, [&](float u, float v, Vector3& position, Vector3& n) {
-            position = 0.5f * normal + (u - 0.5f) * right + (v - 0.5f) * up;
-            n = normal;
+    for (const Face& face : faces)
+        b.Grid(1, 1, [&](float u, float v, Vector3& position, Vector3& normal) {
+            position = 0.5f * face.normal + (u - 0.5f) * face.right + (v - 0.5f) * face.up;
+            normal = face.normal;
         });
 }
 
