@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "Engine/Animation/AnimationSystem.h"
+#include "Engine/Content/Fields.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
 
@@ -28,6 +29,11 @@ const char* TypeWord(AnimatorParameterType type) {
     return "?";
 }
 } // namespace
+
+void Animator::RegisterFields(Fields<Animator>& fields) {
+    fields.Property("controller", &Animator::SetController);
+    fields.Field("speed", &Animator::speed).Range(0, 100);
+}
 
 int Animator::StringToHash(std::string_view name) {
     uint32_t hash = 2166136261u;

@@ -23,8 +23,14 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class Animator : public Component {
 public:
+    // Authored fields, for the content loader: "controller" (an animator controller asset by name, taken
+    // through SetController) and "speed".
+    static void RegisterFields(Fields<Animator>& fields);
+
     static int StringToHash(std::string_view name);
 
     // Playback speed multiplier for every state.

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "Engine/Animation/Animator.h"
+#include "Engine/Content/FieldReader.h"
+#include "Engine/Content/Fields.h"
 #include "Engine/Core/Log.h"
 
 namespace Engine {
@@ -106,6 +108,8 @@ AnimatorTransition& AnimatorStateMachine::AddTransition(std::string_view from, s
     _transitions.emplace_back();
     _transitions.back().from = source;
     _transitions.back().to = target;
+    _transitions.back().fromState = std::string(from);
+    _transitions.back().toState = std::string(to);
     return _transitions.back();
 }
 
@@ -119,6 +123,7 @@ AnimatorTransition& AnimatorStateMachine::AddAnyStateTransition(std::string_view
     _transitions.emplace_back();
     _transitions.back().from = AnimatorTransition::AnyState;
     _transitions.back().to = target;
+    _transitions.back().toState = std::string(to);
     return _transitions.back();
 }
 
@@ -132,6 +137,148 @@ int AnimatorStateMachine::FindParameter(int id) const {
     for (size_t i = 0; i < _parameters.size(); ++i)
         if (_parameters[i].id == id) return static_cast<int>(i);
     return -1;
+}
+
+void AnimatorParameter::RegisterFields(Fields<AnimatorParameter>& fields) {
+    fields.Field("name", &AnimatorParameter::name);
+    fields.Enum("type", &AnimatorParameter::type,
+                {{"Float", AnimatorParameterType::Float},
+                 {"Int", AnimatorParameterType::Int},
+                 {"Bool", AnimatorParameterType::Bool},
+                 {"Trigger", AnimatorParameterType::Trigger}});
+    fields.Field("defaultFloat", &AnimatorParameter::defaultFloat);
+    fields.Field("defaultInt", &AnimatorParameter::defaultInt);
+    fields.Field("defaultBool", &AnimatorParameter::defaultBool);
+}
+
+void AnimatorCondition::RegisterFields(Fields<AnimatorCondition>& fields) {
+    fields.Enum("mode", &AnimatorCondition::mode,
+                {{"If", AnimatorConditionMode::If},
+                 {"IfNot", AnimatorConditionMode::IfNot},
+                 {"Greater", AnimatorConditionMode::Greater},
+                 {"Less", AnimatorConditionMode::Less},
+                 {"Equals", AnimatorConditionMode::Equals},
+                 {"NotEqual", AnimatorConditionMode::NotEqual}});
+    fields.Field("parameter", &AnimatorCondition::parameter);
+    fields.Field("threshold", &AnimatorCondition::threshold);
+}
+
+void AnimatorState::RegisterFields(Fields<AnimatorState>& fields) {
+    fields.Field("name", &AnimatorState::name);
+    // A clip of no length would make the normalized time infinite.
+    fields.Field("length", &AnimatorState::length).Range(0.001, 3600);
+    fields.Field("speed", &AnimatorState::speed).Range(0, 100);
+    fields.Field("loop", &AnimatorState::loop);
+}
+
+void AnimatorTransition::RegisterFields(Fields<AnimatorTransition>& fields) {
+    fields.Field("from", &AnimatorTransition::fromState);
+    fields.Field("to", &AnimatorTransition::toState);
+    fields.Field("conditions", &AnimatorTransition::conditions);
+    fields.Field("hasExitTime", &AnimatorTransition::hasExitTime);
+    fields.Field("exitTime", &AnimatorTransition::exitTime).Range(0, 1000);
+    fields.Field("duration", &AnimatorTransition::duration).Range(0, 3600);
+    fields.Field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf);
+}
+
+void AnimatorStateMachine::RegisterFields(Fields<AnimatorStateMachine>& fields) {
+    fields.Field("parameters", &AnimatorStateMachine::_parameters);
+    fields.Field("states", &AnimatorStateMachine::_states);
+    fields.Field("defaultState", &AnimatorStateMachine::_defaultStateName);
+    fields.Field("transitions", &AnimatorStateMachine::_transitions);
+}
+
+namespace {
+// Refuses at the value of `key` of list element `index`, or at the element itself when the key is absent.
+[[noreturn]] void FailAt(const FieldReader& list, size_t index, std::string_view key,
+                         const std::string& reason) {
+    const FieldReader element = list.Element(index);
+    if (element.Has(key)) element.Member(key).Fail(reason);
+    element.Fail(reason);
+}
+
+bool Tests(AnimatorConditionMode mode, AnimatorParameterType type) {
+    switch (mode) {
+    case AnimatorConditionMode::If:
+        return type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+    case AnimatorConditionMode::IfNot:
+        return type == AnimatorParameterType::Bool;
+    case AnimatorConditionMode::Greater:
+    case AnimatorConditionMode::Less:
+        return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
+    case AnimatorConditionMode::Equals:
+    case AnimatorConditionMode::NotEqual:
+        return type == AnimatorParameterType::Int;
+    }
+    return false;
+}
+} // namespace
+
+void AnimatorStateMachine::OnLoaded(const FieldReader& fields) {
+    for (size_t i = 0; i < _parameters.size(); ++i) {
+        AnimatorParameter& p = _parameters[i];
+        const FieldReader list = fields.Member("parameters");
+        if (p.name.empty()) FailAt(list, i, "name", "a parameter needs a name");
+        p.id = Animator::StringToHash(p.name);
+        if (FindParameter(p.id) != static_cast<int>(i))
+            FailAt(list, i, "name",
+                   fmt::format("the parameter {} is declared twice", FieldReader::Quote(p.name)));
+        static constexpr const char* Defaults[] = {"defaultFloat", "defaultInt", "defaultBool"};
+        static constexpr const char* Types[] = {"Float", "Int", "Bool", "Trigger"};
+        const size_t type = static_cast<size_t>(p.type);
+        for (size_t d = 0; d < 3; ++d)
+            if (d != type && list.Element(i).Has(Defaults[d]))
+                FailAt(list, i, Defaults[d],
+                       fmt::format("the parameter {} is a {}: {} does not apply", FieldReader::Quote(p.name),
+                                   Types[type], Defaults[d]));
+    }
+    for (size_t i = 0; i < _states.size(); ++i) {
+        const FieldReader list = fields.Member("states");
+        if (_states[i].name.empty()) FailAt(list, i, "name", "a state needs a name");
+        if (FindState(_states[i].name) != static_cast<int>(i))
+            FailAt(list, i, "name",
+                   fmt::format("the state {} is declared twice", FieldReader::Quote(_states[i].name)));
+    }
+    _defaultState = _states.empty() ? -1 : 0;
+    if (!_defaultStateName.empty()) {
+        _defaultState = FindState(_defaultStateName);
+        if (_defaultState < 0)
+            fields.Member("defaultState")
+                .Fail(fmt::format("the controller has no state {}", FieldReader::Quote(_defaultStateName)));
+    }
+    for (size_t i = 0; i < _transitions.size(); ++i) {
+        AnimatorTransition& t = _transitions[i];
+        const FieldReader list = fields.Member("transitions");
+        auto state = [&](const std::string& name, std::string_view key) {
+            const int index = FindState(name);
+            if (index < 0)
+                FailAt(list, i, key, fmt::format("the controller has no state {}", FieldReader::Quote(name)));
+            return index;
+        };
+        if (t.toState.empty()) FailAt(list, i, "to", "a transition names the state it goes to in \"to\"");
+        t.from = t.fromState.empty() ? AnimatorTransition::AnyState : state(t.fromState, "from");
+        t.to = state(t.toState, "to");
+        if (t.conditions.empty()) continue;
+        const FieldReader element = list.Element(i);
+        const FieldReader conditions = element.Member("conditions");
+        for (size_t c = 0; c < t.conditions.size(); ++c) {
+            AnimatorCondition& condition = t.conditions[c];
+            condition.parameterId = Animator::StringToHash(condition.parameter);
+            const int index = FindParameter(condition.parameterId);
+            if (index < 0)
+                FailAt(conditions, c, "parameter",
+                       fmt::format("the controller has no parameter {}",
+                                   FieldReader::Quote(condition.parameter)));
+            static constexpr const char* Types[] = {"Float", "Int", "Bool", "Trigger"};
+            static constexpr const char* Modes[] = {"If", "IfNot", "Greater", "Less", "Equals", "NotEqual"};
+            const AnimatorParameterType type = _parameters[static_cast<size_t>(index)].type;
+            if (!Tests(condition.mode, type))
+                FailAt(conditions, c, "mode",
+                       fmt::format(
+                           "{} cannot test the {} parameter {}", Modes[static_cast<size_t>(condition.mode)],
+                           Types[static_cast<size_t>(type)], FieldReader::Quote(condition.parameter)));
+        }
+    }
 }
 
 } // namespace Engine

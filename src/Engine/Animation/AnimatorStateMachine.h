@@ -1,6 +1,8 @@
 // The authored part of an animator: its parameters with their defaults, its states (each standing for a
 // clip with a length) and the transitions between them, conditioned on parameters. One machine is shared
-// by every Animator that uses it; the values live in each Animator. Built in code for now.
+// by every Animator that uses it; the values live in each Animator. Built in code, or loaded as an
+// animator controller asset (assets/<Name>.json of type "Engine.AnimatorStateMachine") that an Animator
+// names in its "controller" field.
 #pragma once
 
 #include <memory>
@@ -8,13 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/Core/Object.h"
+#include "Engine/Content/Asset.h"
 
 namespace Engine {
+
+template <class T> class Fields;
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
 struct AnimatorParameter {
+    // Authored fields of a controller asset's parameter; a default is given for its own type only.
+    static void RegisterFields(Fields<AnimatorParameter>& fields);
+
     std::string name;
     int id = 0; // Animator::StringToHash(name)
     AnimatorParameterType type = AnimatorParameterType::Bool;
@@ -33,6 +40,8 @@ enum class AnimatorConditionMode {
 };
 
 struct AnimatorCondition {
+    static void RegisterFields(Fields<AnimatorCondition>& fields);
+
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     std::string parameter;
     int parameterId = 0;
@@ -40,6 +49,8 @@ struct AnimatorCondition {
 };
 
 struct AnimatorState {
+    static void RegisterFields(Fields<AnimatorState>& fields);
+
     std::string name;
     float length = 1.0f; // seconds of the clip at speed 1
     float speed = 1.0f;
@@ -47,9 +58,15 @@ struct AnimatorState {
 };
 
 struct AnimatorTransition {
+    // Authored by state names ("from" absent: from any state); the loaded controller turns them into indices.
+    static void RegisterFields(Fields<AnimatorTransition>& fields);
+
     static constexpr int AnyState = -1;
     int from = AnyState; // a state index, or AnyState
     int to = 0;
+    // The names from and to stand for (empty fromState: any state).
+    std::string fromState;
+    std::string toState;
     // Every condition must hold. A condition on a parameter the machine does not have never holds.
     std::vector<AnimatorCondition> conditions;
     // When set, also waits until the source state's normalized time reaches exitTime.
@@ -73,9 +90,17 @@ private:
     AnimatorTransition& Add(AnimatorConditionMode mode, std::string_view parameter, float threshold);
 };
 
-class AnimatorStateMachine : public Object {
+class AnimatorStateMachine : public Asset {
 public:
     explicit AnimatorStateMachine(std::string name = "Animator Controller");
+
+    // Authored fields of a controller asset: "parameters", "states", "defaultState" (the first state when
+    // absent) and "transitions".
+    static void RegisterFields(Fields<AnimatorStateMachine>& fields);
+    // Refuses a parameter or state named twice or without a name, a default of another type than its
+    // parameter, a transition or default naming no state, and a condition naming no parameter or one of a
+    // type its mode cannot test; then resolves the names.
+    void OnLoaded(const FieldReader& fields) override;
 
     // A name added twice keeps the first declaration (the second is refused with an error).
     void AddFloat(std::string_view name, float defaultValue = 0.0f);
@@ -108,6 +133,7 @@ private:
     std::vector<AnimatorTransition> _transitions;
     AnimatorTransition _discarded; // what a refused AddTransition hands back, so chained calls stay harmless
     int _defaultState = -1;
+    std::string _defaultStateName; // as authored
 };
 
 } // namespace Engine

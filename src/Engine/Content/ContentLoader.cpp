@@ -210,7 +210,7 @@ void ReadPlacement(const FieldReader& r, TemplateNode& node) {
 // `anchorDepth`: how far the component's object is below the root its references start from; -1 in the
 // scene file, whose references start with a top-level name and go through the copy's own context.
 TemplateComponent ReadComponent(const FieldReader& r, int anchorDepth) {
-    r.ExpectKeys({"type", "fields"});
+    r.ExpectKeys({"type", "enabled", "fields"});
     FieldReader typeValue = r.Member("type");
     const std::string typeName = typeValue.ReadString();
     const ContentRegistry::ComponentType* type = ContentRegistry::FindComponent(typeName);
@@ -224,6 +224,10 @@ TemplateComponent ReadComponent(const FieldReader& r, int anchorDepth) {
     component.typeName = type->name;
     component.create = type->create;
     component.companions = type->companions;
+    // Set before any field and before the copy's creation steps, so a component authored off is never
+    // enabled on a copy: it gets OnCreate but no OnEnable.
+    if (r.Has("enabled") && !r.Member("enabled").ReadBool())
+        component.setup.push_back([](Component& target, CopyContext&) { target.SetEnabled(false); });
     if (!r.Has("fields")) return component;
     auto setters =
         std::make_shared<const std::vector<FieldSetter>>(type->fields->Read(r.Member("fields"), type->name));
@@ -481,11 +485,12 @@ std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& nam
     }
     std::shared_ptr<Asset> asset = type->create();
     asset->SetName(name);
-    if (root.Has("fields")) {
-        void* fields = type->object(*asset);
-        for (const FieldSetter& set : type->fields->Read(root.Member("fields"), type->name))
-            set(fields, nullptr);
-    }
+    static const nlohmann::json NoFields = nlohmann::json::object();
+    const FieldReader fields = root.Has("fields") ? root.Member("fields") : FieldReader(state, NoFields);
+    void* object = type->object(*asset);
+    for (const FieldSetter& set : type->fields->Read(fields, type->name))
+        set(object, nullptr);
+    asset->OnLoaded(fields);
     _stagedAssets.emplace(file, asset);
     return asset;
 }

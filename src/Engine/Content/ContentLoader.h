@@ -6,7 +6,8 @@
 //   templates/<Name>.json one node, the template's root
 //   assets/<Name>.json    {"type": "Brackwater.Settings.GameSettings", "fields": {...}}
 // A node: {"name", "active", "tag", "layer" (a layer name), "position", "rotation" (Euler degrees),
-// "scale", "components": [{"type", "fields"}], "children": [node, ...]}; only "name" is required. A node
+// "scale", "components": [{"type", "enabled", "fields"}], "children": [node, ...]}; only "name" is required
+// ("enabled": false makes a component that is created but not enabled on each copy). A node
 // {"template": "Player", ...} inlines a copy of that template's tree there; it may override name, active,
 // tag, layer, position, rotation and scale of the copied root. The companions a listed component requires
 // (Engine/Core/Requires.h) are added by each copy; references and root checks count them as present.

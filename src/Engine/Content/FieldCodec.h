@@ -111,7 +111,9 @@ template <class M>
 requires std::is_enum_v<M>
 struct FieldCodec<M> {
     static constexpr bool Supported = true, Plain = true;
-    static M Decode(const FieldReader& r, const FieldInfo& info) { return static_cast<M>(r.ReadEnum(info)); }
+    static M Decode(const FieldReader& r, const FieldInfo& info) {
+        return static_cast<M>(info.flags ? r.ReadFlags(info) : r.ReadEnum(info));
+    }
 };
 
 // By asset name; null for none.
@@ -125,6 +127,16 @@ template <class T> struct FieldCodec<AssetRef<T>> {
         auto typed = std::dynamic_pointer_cast<const T>(asset);
         if (!typed) r.FailAssetType(name, *asset, TypeNameOf<T>());
         return AssetRef<T>(std::move(typed));
+    }
+};
+
+// A shared asset held directly (a material, a mesh, an animator controller), by asset name; null for none.
+template <class T>
+requires std::is_base_of_v<Asset, T>
+struct FieldCodec<std::shared_ptr<const T>> {
+    static constexpr bool Supported = true, Plain = true;
+    static std::shared_ptr<const T> Decode(const FieldReader& r, const FieldInfo& info) {
+        return FieldCodec<AssetRef<T>>::Decode(r, info).Shared();
     }
 };
 

@@ -233,13 +233,42 @@ LayerMask FieldReader::ReadLayerMask() const {
 }
 
 int64_t FieldReader::ReadEnum(const FieldInfo& info) const {
-    std::string name = ReadString();
+    return EnumValue(ReadString(), info);
+}
+
+int64_t FieldReader::EnumValue(std::string_view name, const FieldInfo& info) const {
     for (const auto& [text, value] : info.enumNames)
         if (text == name) return value;
     std::vector<std::string_view> names;
     for (const auto& entry : info.enumNames)
         names.push_back(entry.first);
     Fail(fmt::format("unknown name {} (expected one of {})", Quote(name), fmt::join(names, ", ")));
+}
+
+int64_t FieldReader::ReadFlags(const FieldInfo& info) const {
+    int64_t combined = 0;
+    if (Value().is_array()) {
+        for (size_t i = 0, n = Size(); i < n; ++i)
+            combined |= Element(i).ReadEnum(info);
+        return combined;
+    }
+    if (!Value().is_string())
+        Fail(fmt::format("expected names joined by \" | \" or a list of names, got {}", Text()));
+    const std::string& text = Value().get_ref<const std::string&>();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('|', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view name(text.data() + start, end - start);
+        while (!name.empty() && name.front() == ' ')
+            name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ')
+            name.remove_suffix(1);
+        if (name.empty()) Fail(fmt::format("{} has an empty name between \"|\"", Text()));
+        combined |= EnumValue(name, info);
+        start = end + 1;
+    }
+    return combined;
 }
 
 void FieldReader::CheckLimits(double value, const FieldInfo& info, bool asFloat) const {

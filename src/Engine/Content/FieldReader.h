@@ -59,6 +59,8 @@ public:
     LayerMask ReadLayerMask() const;
     // A name of the field's enum table, as its value.
     int64_t ReadEnum(const FieldInfo& info) const;
+    // Names of the field's enum table combined: "A | B", or a list of names; their values or'ed together.
+    int64_t ReadFlags(const FieldInfo& info) const;
     // Refuses `value` outside the field's Range; float fields compare in float precision.
     void CheckLimits(double value, const FieldInfo& info, bool asFloat) const;
 
@@ -95,6 +97,7 @@ private:
         : _file(parent._file), _value(&value), _parent(&parent), _segment(std::move(segment)) {}
     const nlohmann::json& Value() const { return *_value; }
     void ReadFloats(float* out, size_t count, const char* shape) const;
+    int64_t EnumValue(std::string_view name, const FieldInfo& info) const;
 
     ContentFile* _file;
     const nlohmann::json* _value;

@@ -30,6 +30,8 @@ struct FieldInfo {
     double max = 0;
     // Enum fields: the authored names and their values.
     std::vector<std::pair<std::string, int64_t>> enumNames;
+    // A flag enum: several names combined, "A | B" or ["A", "B"], their values or'ed together.
+    bool flags = false;
 };
 
 class FieldTable {

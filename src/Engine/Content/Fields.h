@@ -5,11 +5,16 @@
 //         f.Field("fireRate", &Turret::fireRate).Range(0.2f, 20.0f);
 //         f.Field("target", &Turret::target);              // Ref<T>: path inside the template
 //         f.Enum("kind", &Turret::kind, {{"Pistol", Kind::Pistol}, {"Rifle", Kind::Rifle}});
+//         f.Flags("locks", &Turret::locks, {{"Yaw", Lock::Yaw}, {"Pitch", Lock::Pitch}}); // "Yaw | Pitch"
+//         f.Property("fillAmount", &Turret::SetFillAmount); // written through the setter, at copy time
 //     }
 //
 // Supported field types: bool, integers, float, std::string, Vector2/3/4, Quaternion (Euler degrees),
-// Color, LayerMask, enums (through Enum), Ref<T>, AssetRef<T>, TemplateRef<T>, nested records (structs
-// with their own RegisterFields) and std::vector of each of these.
+// Color, LayerMask, enums (through Enum), flag enums (through Flags), Ref<T>, AssetRef<T>,
+// std::shared_ptr<const T> of an asset class T (by asset name, like AssetRef), TemplateRef<T>, nested
+// records (structs with their own RegisterFields) and std::vector of each of these.
+//
+// Every component also takes a reserved "enabled" key beside "type" and "fields" (see ContentLoader.h).
 //
 // Base classes: a class with a RegisterFields of its own lists its base's fields with Base<B>() (first,
 // by convention). A class that declares none has the fields of the base whose RegisterFields it inherits;
@@ -79,6 +84,37 @@ public:
                      std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
         static_assert(std::is_enum_v<E>, "Enum() is for lists of enum members");
         return AddEnum<E>(std::move(name), member, names);
+    }
+
+    // A flag enum: any of the names combined, authored as "A | B" or ["A", "B"]; the values are or'ed.
+    template <class E, class C>
+    FieldOption Flags(std::string name, E C::*member,
+                      std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
+        static_assert(std::is_enum_v<E>, "Flags() is for enum members");
+        FieldOption option = AddEnum<E>(std::move(name), member, names);
+        _table.At(_table.Entries().size() - 1).flags = true;
+        return option;
+    }
+
+    // A field written through a setter that does more than store (one that clamps, or rebinds state),
+    // at copy time like every field. Only for values decoded at load time (no inner references).
+    template <class C, class P> FieldOption Property(std::string name, void (C::*setter)(P)) {
+        using M = std::remove_cvref_t<P>;
+        static_assert(std::is_base_of_v<C, T>, "the setter belongs to another class");
+        static_assert(!std::is_enum_v<M>,
+                      "an enum property is not supported; register the member with Enum()");
+        static_assert(FieldCodec<M>::Supported && FieldCodec<M>::Plain,
+                      "a property takes a value read at load time");
+        FieldInfo info;
+        info.name = std::move(name);
+        info.numeric = IsNumericField<M>::value;
+        info.read = [setter](const FieldReader& r, const FieldInfo& i) -> FieldSetter {
+            M value = FieldCodec<M>::Decode(r, i);
+            return [setter, value = std::move(value)](void* object, const CopyContext*) {
+                (static_cast<T*>(object)->*setter)(value);
+            };
+        };
+        return Add(std::move(info));
     }
 
     // Adds the fields of the registered base class B, as B declared them.

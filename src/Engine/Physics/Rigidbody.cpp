@@ -218,17 +218,18 @@ void Rigidbody::RegisterFields(Fields<Rigidbody>& fields) {
     fields.Field("angularDrag", &Rigidbody::angularDrag);
     fields.Field("useGravity", &Rigidbody::useGravity);
     fields.Field("isKinematic", &Rigidbody::isKinematic);
-    fields.Enum("constraints", &Rigidbody::constraints,
-                {{"None", RigidbodyConstraints::None},
-                 {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
-                 {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
-                 {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
-                 {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
-                 {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
-                 {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
-                 {"FreezePosition", RigidbodyConstraints::FreezePosition},
-                 {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
-                 {"FreezeAll", RigidbodyConstraints::FreezeAll}});
+    // Combined: "FreezeRotationX | FreezeRotationZ", or a list of the names.
+    fields.Flags("constraints", &Rigidbody::constraints,
+                 {{"None", RigidbodyConstraints::None},
+                  {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+                  {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+                  {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+                  {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
+                  {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
+                  {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+                  {"FreezePosition", RigidbodyConstraints::FreezePosition},
+                  {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+                  {"FreezeAll", RigidbodyConstraints::FreezeAll}});
 }
 
 } // namespace Engine

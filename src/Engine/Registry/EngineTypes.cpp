@@ -25,6 +25,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Joystick.h"
 #include "Engine/UI/PointerEventTrigger.h"
+#include "Engine/UI/RadialButtonInfo.h"
 #include "Engine/UI/RadialMenu.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
@@ -33,6 +34,15 @@ namespace Engine {
 
 void RegisterEngineTypes() {
     using R = ContentRegistry;
+    R::Asset<Material>();
+    R::Asset<Mesh>();
+    R::Asset<AnimatorStateMachine>();
+    R::Record<ParticleBurst>();
+    R::Record<AnimatorParameter>();
+    R::Record<AnimatorState>();
+    R::Record<AnimatorCondition>();
+    R::Record<AnimatorTransition>();
+    R::Record<RadialButtonInfo>();
     R::Component<Camera>();
     R::Component<MeshFilter>();
     R::Component<MeshRenderer>();

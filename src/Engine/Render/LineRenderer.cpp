@@ -4,10 +4,19 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Content/Fields.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Transform.h"
 
 namespace Engine {
+
+void LineRenderer::RegisterFields(Fields<LineRenderer>& fields) {
+    fields.Base<Renderer>();
+    fields.Field("width", &LineRenderer::width).Range(0, 1000);
+    fields.Field("useWorldSpace", &LineRenderer::useWorldSpace);
+    fields.Field("loop", &LineRenderer::loop);
+    fields.Field("positions", &LineRenderer::_positions);
+}
 
 void LineRenderer::SetPositionCount(int count) {
     _positions.resize(static_cast<size_t>(std::max(count, 0)), Vector3(0.0f));

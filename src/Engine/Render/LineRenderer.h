@@ -10,6 +10,9 @@ namespace Engine {
 
 class LineRenderer : public Renderer {
 public:
+    // Authored fields, for the content loader: the material, width, useWorldSpace, loop and "positions".
+    static void RegisterFields(Fields<LineRenderer>& fields);
+
     // Width of the line in world units.
     float width = 0.1f;
     // Points are world positions; when false they are in the object's local space and move with it.

@@ -1,8 +1,13 @@
 #include "Engine/Render/Mesh.h"
 
+#include <string_view>
+
 #include <fmt/format.h>
 
+#include "Engine/Content/FieldReader.h"
+#include "Engine/Content/Fields.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Render/PrimitiveMesh.h"
 
 namespace Engine {
 
@@ -92,6 +97,55 @@ void Mesh::RecalculateNormals() {
     for (Vector3& n : _normals)
         n = Math::Normalized(n);
     ++_version;
+}
+
+void Mesh::RegisterFields(Fields<Mesh>& fields) {
+    fields.Enum("primitive", &Mesh::_primitive,
+                {{"None", PrimitiveType::None},
+                 {"Cube", PrimitiveType::Cube},
+                 {"Sphere", PrimitiveType::Sphere},
+                 {"Capsule", PrimitiveType::Capsule},
+                 {"Cylinder", PrimitiveType::Cylinder},
+                 {"Plane", PrimitiveType::Plane},
+                 {"Quad", PrimitiveType::Quad}});
+    fields.Field("vertices", &Mesh::_vertices);
+    fields.Field("normals", &Mesh::_normals);
+    fields.Field("uv", &Mesh::_uv);
+    fields.Field("triangles", &Mesh::_triangles);
+}
+
+void Mesh::OnLoaded(const FieldReader& fields) {
+    if (_primitive != PrimitiveType::None) {
+        for (const char* key : {"vertices", "normals", "uv", "triangles"})
+            if (fields.Has(key)) fields.Member(key).Fail("a primitive mesh takes no geometry of its own");
+        PrimitiveMesh::Build(_primitive, *this);
+        return;
+    }
+    if (_triangles.size() % 3 != 0)
+        fields.Member("triangles")
+            .Fail(fmt::format("{} indices are not whole triangles (a multiple of 3)", _triangles.size()));
+    for (size_t i = 0; i < _triangles.size(); ++i)
+        if (_triangles[i] < 0 || static_cast<size_t>(_triangles[i]) >= _vertices.size())
+            fields.Member("triangles")
+                .Element(i)
+                .Fail(fmt::format("{} names no vertex (there are {})", _triangles[i], _vertices.size()));
+    for (const char* key : {"normals", "uv"}) {
+        const size_t count = key == std::string_view("uv") ? _uv.size() : _normals.size();
+        if (fields.Has(key) && count != _vertices.size())
+            fields.Member(key).Fail(fmt::format("{} {} for {} vertices", count, key, _vertices.size()));
+    }
+    // Through the setters, which keep the bounds and the version.
+    const std::vector<Vector3> vertices = std::move(_vertices), normals = std::move(_normals);
+    const std::vector<Vector2> uv = std::move(_uv);
+    const std::vector<int> triangles = std::move(_triangles);
+    Clear();
+    SetVertices(vertices);
+    SetTriangles(triangles);
+    SetUv(uv);
+    if (normals.empty())
+        RecalculateNormals();
+    else
+        SetNormals(normals);
 }
 
 std::shared_ptr<Mesh> Mesh::Copy() const {

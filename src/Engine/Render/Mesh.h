@@ -10,15 +10,28 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Object.h"
+#include "Engine/Content/Asset.h"
 #include "Engine/Math/Bounds.h"
 
 namespace Engine {
 
-class Mesh : public Object {
+template <class T> class Fields;
+
+// The built-in shapes (PrimitiveMesh builds them).
+enum class PrimitiveType { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+
+// A mesh asset (assets/<Name>.json of type "Engine.Mesh") is either a built-in shape, {"primitive":
+// "Sphere"}, or its geometry listed: "vertices", "triangles", and optional "normals" (calculated when
+// absent) and "uv".
+class Mesh : public Asset {
 public:
     Mesh() : Mesh("Mesh") {}
     explicit Mesh(std::string name);
+
+    static void RegisterFields(Fields<Mesh>& fields);
+    // Refuses a shape with geometry beside it, triangles that are not whole or name a missing vertex, and
+    // normals or texture coordinates not one per vertex; then builds the shape or takes the geometry.
+    void OnLoaded(const FieldReader& fields) override;
 
     const std::vector<Vector3>& Vertices() const { return _vertices; }
     int VertexCount() const { return static_cast<int>(_vertices.size()); }
@@ -59,6 +72,7 @@ private:
     std::vector<int> _triangles;
     Bounds _bounds;
     unsigned _version = 0;
+    PrimitiveType _primitive = PrimitiveType::None; // as authored
 };
 
 } // namespace Engine

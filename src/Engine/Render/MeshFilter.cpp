@@ -1,6 +1,12 @@
 #include "Engine/Render/MeshFilter.h"
 
+#include "Engine/Content/Fields.h"
+
 namespace Engine {
+
+void MeshFilter::RegisterFields(Fields<MeshFilter>& fields) {
+    fields.Property("mesh", &MeshFilter::SetSharedMesh);
+}
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
     _mesh = std::move(mesh);

@@ -9,8 +9,13 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class MeshFilter : public Component {
 public:
+    // Authored fields, for the content loader: "mesh", a mesh asset by name.
+    static void RegisterFields(Fields<MeshFilter>& fields);
+
     // The mesh drawn (the own copy once OwnMesh made one); may be null. Shared meshes are read-only
     // assets.
     const std::shared_ptr<const Mesh>& SharedMesh() const { return _mesh; }

@@ -164,8 +164,13 @@ void ParticleSystem::Finish() {
     }
 }
 
+void ParticleBurst::RegisterFields(Fields<ParticleBurst>& fields) {
+    fields.Field("time", &ParticleBurst::time).Range(0, 3600);
+    fields.Field("count", &ParticleBurst::count).Range(0, 10000);
+}
+
 void ParticleSystem::RegisterFields(Fields<ParticleSystem>& fields) {
-    fields.Field("duration", &ParticleSystem::duration);
+    fields.Field("duration", &ParticleSystem::duration).Range(MinimumDuration, 3600);
     fields.Field("loop", &ParticleSystem::loop);
     fields.Field("playOnAwake", &ParticleSystem::playOnAwake);
     fields.Field("startLifetime", &ParticleSystem::startLifetime);
@@ -178,6 +183,13 @@ void ParticleSystem::RegisterFields(Fields<ParticleSystem>& fields) {
     fields.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 10000);
     fields.Field("shapeAngle", &ParticleSystem::shapeAngle);
     fields.Field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace);
+    fields.Field("bursts", &ParticleSystem::bursts);
+    fields.Enum("stopAction", &ParticleSystem::stopAction,
+                {{"None", ParticleStopAction::None},
+                 {"Disable", ParticleStopAction::Disable},
+                 {"Destroy", ParticleStopAction::Destroy}});
+    fields.Field("material", &ParticleSystem::material);
+    fields.Field("randomSeed", &ParticleSystem::randomSeed);
 }
 
 } // namespace Engine

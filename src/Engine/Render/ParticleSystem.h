@@ -23,6 +23,8 @@ template <class T> class Fields;
 enum class ParticleStopAction { None, Disable, Destroy };
 
 struct ParticleBurst {
+    static void RegisterFields(Fields<ParticleBurst>& fields);
+
     float time = 0.0f; // seconds into the cycle
     int count = 10;
 };

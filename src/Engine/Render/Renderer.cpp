@@ -1,9 +1,14 @@
 #include "Engine/Render/Renderer.h"
 
+#include "Engine/Content/Fields.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Render/RenderSystem.h"
 
 namespace Engine {
+
+void Renderer::RegisterFields(Fields<Renderer>& fields) {
+    fields.Property("material", &Renderer::SetSharedMaterial);
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<const Material> material) {
     _material = std::move(material);

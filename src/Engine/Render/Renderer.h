@@ -10,8 +10,14 @@
 
 namespace Engine {
 
+template <class T> class Fields;
+
 class Renderer : public Component {
 public:
+    // Authored fields, for the content loader: "material", a material asset by name. A renderer that
+    // declares no fields of its own (MeshRenderer) has these.
+    static void RegisterFields(Fields<Renderer>& fields);
+
     // The material drawn: the shared asset, or this renderer's own copy once OwnMaterial made one.
     // Shared materials are read-only assets; only an own copy is changed.
     const std::shared_ptr<const Material>& SharedMaterial() const { return _material; }

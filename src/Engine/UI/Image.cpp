@@ -22,6 +22,8 @@ void Image::RegisterFields(Fields<Image>& fields) {
     fields.Field("color", &Image::color);
     fields.Field("raycastTarget", &Image::raycastTarget);
     fields.Field("sprite", &Image::sprite);
+    fields.Enum("type", &Image::type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+    fields.Property("fillAmount", &Image::SetFillAmount).Range(0, 1);
 }
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Content/Fields.h"
 #include "Engine/Core/Log.h"
 #include "Engine/UI/RadialMenu.h"
 
@@ -13,6 +14,16 @@ void NotRegistered(const RadialButtonInfo& info, const char* operation) {
                              operation));
 }
 } // namespace
+
+void RadialButtonInfo::RegisterFields(Fields<RadialButtonInfo>& fields) {
+    fields.Field("key", &RadialButtonInfo::key);
+    fields.Field("id", &RadialButtonInfo::id);
+    fields.Field("name", &RadialButtonInfo::name);
+    fields.Field("description", &RadialButtonInfo::description);
+    fields.Field("icon", &RadialButtonInfo::icon);
+    fields.Field("text", &RadialButtonInfo::text);
+    fields.Field("selectable", &RadialButtonInfo::selectable);
+}
 
 bool RadialButtonInfo::Registered() const {
     return _menu && _menu->SlotById(_button) != nullptr;

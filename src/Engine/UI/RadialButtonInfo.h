@@ -1,5 +1,6 @@
 // The description of one button of a radial menu: its key text (what the button stands for, handed to
-// its callback when chosen), an id, a name (the button's first label), a description and an icon name.
+// its callback when chosen), an id, a name, a description, an icon name, and how the button starts: its
+// text (the name when empty) and whether it is selectable. An authored record (a weapon's wheel entry).
 // Registering the record on a menu links it to its button; from then on SetText, MakeSelectable and
 // MakeUnselectable act on that button. Before that they log a warning and change nothing.
 #pragma once
@@ -11,14 +12,21 @@
 namespace Engine {
 
 class RadialMenu;
+template <class T> class Fields;
 
 class RadialButtonInfo {
 public:
+    // Authored fields, for the content loader.
+    static void RegisterFields(Fields<RadialButtonInfo>& fields);
+
     std::string key;
     int id = 0;
     std::string name;
     std::string description;
     std::string icon;
+    // What the button shows when added to a menu; the name when empty.
+    std::string text;
+    bool selectable = true;
 
     // The text drawn on the button.
     void SetText(const std::string& text) const;

@@ -130,9 +130,9 @@ void RadialMenu::AddButton(const RadialButtonInfo& info, int position, const Obj
         InsertSlot(_slots.size());
     Slot& slot = index < _slots.size() && !_slots[index].used ? _slots[index] : InsertSlot(index);
     slot.used = true;
-    slot.selectable = true;
+    slot.selectable = info.selectable;
     slot.key = info.key;
-    slot.text = info.name;
+    slot.text = info.text.empty() ? info.name : info.text;
     slot.chosen.Clear();
     if (callback) slot.chosen.Subscribe(owner, std::move(callback));
     if (slot.label) slot.label->text = slot.text;

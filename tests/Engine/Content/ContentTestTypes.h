@@ -17,6 +17,8 @@
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Template.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Registry/EngineTypes.h"
+#include "Engine/UI/RadialButtonInfo.h"
 #include "Harness/TempFolder.h"
 
 namespace ContentTest {
@@ -170,6 +172,42 @@ public:
     }
 };
 
+enum class Lock : uint32_t { None = 0, Yaw = 1, Pitch = 2, Roll = 4, All = 7 };
+
+// A flag field, a field written through a setter, and a count of its enable call-ins.
+class Gimbal : public Engine::Component {
+public:
+    Lock locks = Lock::None;
+    float Gain() const { return _gain; }
+    // Halves what it is given, so a test tells a setter call from a plain store.
+    void SetGain(float gain) { _gain = gain / 2; }
+    int enables = 0;
+    void OnEnable() override { ++enables; }
+    static void RegisterFields(Engine::Fields<Gimbal>& f) {
+        f.Flags("locks", &Gimbal::locks,
+                {{"None", Lock::None},
+                 {"Yaw", Lock::Yaw},
+                 {"Pitch", Lock::Pitch},
+                 {"Roll", Lock::Roll},
+                 {"All", Lock::All}});
+        f.Property("gain", &Gimbal::SetGain).Range(0, 10);
+    }
+
+private:
+    float _gain = 0;
+};
+
+// Stands in for the game's weapon data: a weapon's entry on the weapon wheel, held by a settings asset.
+class WheelWeapon : public Engine::Asset {
+public:
+    Engine::RadialButtonInfo wheel;
+    std::vector<Engine::RadialButtonInfo> modes;
+    static void RegisterFields(Engine::Fields<WheelWeapon>& f) {
+        f.Field("wheel", &WheelWeapon::wheel);
+        f.Field("modes", &WheelWeapon::modes);
+    }
+};
+
 // A field whose reading runs out of memory, as a huge value would on a small device.
 struct Hungry {};
 
@@ -190,6 +228,9 @@ public:
 
 inline void RegisterTestTypes() {
     using Engine::ContentRegistry;
+    Engine::RegisterEngineTypes();
+    ContentRegistry::Component<Gimbal>();
+    ContentRegistry::Asset<WheelWeapon>();
     ContentRegistry::Record<PoolEntry>();
     ContentRegistry::Record<Muzzle>();
     ContentRegistry::Asset<Settings>();

@@ -101,6 +101,26 @@ Files TurretTemplate(const std::string& fields) {
                  R"(}], "children": [{"name": "Base", "children": [{"name": "Barrel"}]}]})"}};
 }
 
+// A template T with one component of `type` and these fields (/components/0/fields).
+Files OneComponent(const std::string& type, const std::string& fields) {
+    return {{"templates/T.json",
+             R"({"name": "T", "components": [{"type": ")" + type + R"(", "fields": )" + fields + "}]}"}};
+}
+
+// An asset X of `type` with these fields (/fields).
+Files AssetFile(const std::string& type, const std::string& fields) {
+    return {{"assets/X.json", R"({"type": ")" + type + R"(", "fields": )" + fields + "}"}};
+}
+
+// An animator controller X with a Float "Speed", a Trigger "Jump", states Idle and Run, and these
+// transitions (/fields/transitions).
+Files Controller(const std::string& transitions) {
+    return AssetFile("Engine.AnimatorStateMachine", R"({
+        "parameters": [{"name": "Speed", "type": "Float"}, {"name": "Jump", "type": "Trigger"}],
+        "states": [{"name": "Idle"}, {"name": "Run"}], "transitions": )" +
+                                                        transitions + "}");
+}
+
 const Files BaseFiles = {
     {"templates/Bullet.json", R"({"name": "Bullet", "components": [{"type": "ContentTest.Bullet"}]})"},
     {"templates/Plain.json", R"({"name": "Plain", "components": [{"type": "ContentTest.Marker"}]})"},
@@ -169,6 +189,114 @@ const std::vector<Refusal> Refusals = {
         "fields": {"appetite": 1}}]}]})"}},
      "scene",
      "scene.json: there is not enough memory to load it"},
+    // Flag enums, the enabled key and properties.
+    {"flag name", OneComponent("ContentTest.Gimbal", R"({"locks": "Yaw | Spin"})"), "template:T",
+     "templates/T.json: /components/0/fields/locks: unknown name \"Spin\" (expected one of None, Yaw, Pitch, "
+     "Roll, "
+     "All)"},
+    {"flag name in a list",
+     OneComponent("Engine.Rigidbody", R"({"constraints": ["FreezeRotationX", "Frozen"]})"), "template:T",
+     "templates/T.json: /components/0/fields/constraints/1: unknown name \"Frozen\""},
+    {"empty flag name", OneComponent("ContentTest.Gimbal", R"({"locks": "Yaw || Roll"})"), "template:T",
+     "/fields/locks: \"Yaw || Roll\" has an empty name between \"|\""},
+    {"flags that are neither text nor a list", OneComponent("ContentTest.Gimbal", R"({"locks": 3})"),
+     "template:T", "/fields/locks: expected names joined by \" | \" or a list of names, got 3"},
+    {"property outside its range", OneComponent("ContentTest.Gimbal", R"({"gain": 11})"), "template:T",
+     "/fields/gain: 11 is outside 0..10"},
+    {"enabled that is not a bool",
+     {{"templates/T.json",
+       R"({"name": "T", "components": [{"type": "ContentTest.Gimbal", "enabled": "no"}]})"}},
+     "template:T",
+     "templates/T.json: /components/0/enabled: expected true or false, got \"no\""},
+    // Engine components and assets.
+    {"fill amount above full", OneComponent("Engine.Image", R"({"fillAmount": 1.5})"), "template:T",
+     "templates/T.json: /components/0/fields/fillAmount: 1.5 is outside 0..1"},
+    {"image type", OneComponent("Engine.Image", R"({"type": "Radial"})"), "template:T",
+     "/fields/type: unknown name \"Radial\" (expected one of Simple, Filled)"},
+    {"wheel entry field", AssetFile("ContentTest.WheelWeapon", R"({"wheel": {"label": "Pistol"}})"),
+     "asset:X", "assets/X.json: /fields/wheel/label: unknown field \"label\" of Engine.RadialButtonInfo"},
+    {"particle burst count", OneComponent("Engine.ParticleSystem", R"({"bursts": [{"count": -1}]})"),
+     "template:T", "/fields/bursts/0/count: -1 is outside 0..10000"},
+    {"particle stop action", OneComponent("Engine.ParticleSystem", R"({"stopAction": "Explode"})"),
+     "template:T", "/fields/stopAction: unknown name \"Explode\" (expected one of None, Disable, Destroy)"},
+    {"particle material of another type",
+     OneComponent("Engine.ParticleSystem", R"({"material": "Settings"})"), "template:T",
+     "/fields/material: the asset \"Settings\" is a ContentTest.Settings, not a Engine.Material"},
+    {"missing material", OneComponent("Engine.MeshRenderer", R"({"material": "Nope"})"), "template:T",
+     "/fields/material: the asset \"Nope\" does not exist (assets/Nope.json)"},
+    {"material colour", AssetFile("Engine.Material", R"({"color": [1, 2, 0]})"), "asset:X",
+     "assets/X.json: /fields/color/1: 2 is outside 0..1"},
+    {"line width", OneComponent("Engine.LineRenderer", R"({"width": -1})"), "template:T",
+     "/fields/width: -1 is outside 0..1000"},
+    {"mesh filter naming a material",
+     {{"assets/M.json", R"({"type": "Engine.Material"})"},
+      OneComponent("Engine.MeshFilter", R"({"mesh": "M"})")[0]},
+     "template:T",
+     "/fields/mesh: the asset \"M\" is a Engine.Material, not a Engine.Mesh"},
+    {"unknown primitive", AssetFile("Engine.Mesh", R"({"primitive": "Torus"})"), "asset:X",
+     "assets/X.json: /fields/primitive: unknown name \"Torus\""},
+    {"primitive with geometry", AssetFile("Engine.Mesh", R"({"primitive": "Cube", "triangles": [0, 1, 2]})"),
+     "asset:X", "assets/X.json: /fields/triangles: a primitive mesh takes no geometry of its own"},
+    {"triangle naming no vertex",
+     AssetFile("Engine.Mesh", R"({"vertices": [[0, 0, 0], [0, 1, 0], [1, 0, 0]], "triangles": [0, 1, 3]})"),
+     "asset:X", "assets/X.json: /fields/triangles/2: 3 names no vertex (there are 3)"},
+    {"triangles not whole", AssetFile("Engine.Mesh", R"({"vertices": [[0, 0, 0]], "triangles": [0, 0]})"),
+     "asset:X", "assets/X.json: /fields/triangles: 2 indices are not whole triangles"},
+    {"normals not one per vertex",
+     AssetFile("Engine.Mesh", R"({"vertices": [[0, 0, 0], [0, 1, 0]], "normals": [[0, 1, 0]]})"), "asset:X",
+     "assets/X.json: /fields/normals: 1 normals for 2 vertices"},
+    {"animator naming a material",
+     {{"assets/M.json", R"({"type": "Engine.Material"})"},
+      OneComponent("Engine.Animator", R"({"controller": "M"})")[0]},
+     "template:T",
+     "templates/T.json: /components/0/fields/controller: the asset \"M\" is a Engine.Material, not a "
+     "Engine.AnimatorStateMachine"},
+    {"transition to no state", Controller(R"([{"from": "Idle", "to": "Walk"}])"), "asset:X",
+     "assets/X.json: /fields/transitions/0/to: the controller has no state \"Walk\""},
+    {"transition from no state", Controller(R"([{"from": "Fly", "to": "Run"}])"), "asset:X",
+     "/fields/transitions/0/from: the controller has no state \"Fly\""},
+    {"transition without a destination", Controller(R"([{"from": "Idle"}])"), "asset:X",
+     "assets/X.json: /fields/transitions/0: a transition names the state it goes to in \"to\""},
+    {"condition on no parameter",
+     Controller(
+         R"([{"to": "Run", "conditions": [{"mode": "Greater", "parameter": "Sped", "threshold": 1}]}])"),
+     "asset:X",
+     "assets/X.json: /fields/transitions/0/conditions/0/parameter: the controller has no parameter "
+     "\"Sped\""},
+    {"condition a parameter's type cannot meet",
+     Controller(R"([{"to": "Run", "conditions": [{"mode": "Equals", "parameter": "Speed"}]}])"), "asset:X",
+     "/fields/transitions/0/conditions/0/mode: Equals cannot test the Float parameter \"Speed\""},
+    {"condition mode",
+     Controller(R"([{"to": "Run", "conditions": [{"mode": "Above", "parameter": "Speed"}]}])"), "asset:X",
+     "/fields/transitions/0/conditions/0/mode: unknown name \"Above\""},
+    {"parameter declared twice",
+     AssetFile("Engine.AnimatorStateMachine",
+               R"({"parameters": [{"name": "Jump", "type": "Trigger"}, {"name": "Jump", "type": "Bool"}]})"),
+     "asset:X", "assets/X.json: /fields/parameters/1/name: the parameter \"Jump\" is declared twice"},
+    {"parameter default of another type",
+     AssetFile("Engine.AnimatorStateMachine", R"({"parameters": [{"name": "Speed", "defaultFloat": 1}]})"),
+     "asset:X",
+     "assets/X.json: /fields/parameters/0/defaultFloat: the parameter \"Speed\" is a Bool: defaultFloat does "
+     "not apply"},
+    {"state declared twice",
+     AssetFile("Engine.AnimatorStateMachine", R"({"states": [{"name": "Idle"}, {"name": "Idle"}]})"),
+     "asset:X", "/fields/states/1/name: the state \"Idle\" is declared twice"},
+    {"state without a name", AssetFile("Engine.AnimatorStateMachine", R"({"states": [{"length": 1}]})"),
+     "asset:X", "assets/X.json: /fields/states/0: a state needs a name"},
+    {"state of no length",
+     AssetFile("Engine.AnimatorStateMachine", R"({"states": [{"name": "A", "length": 0}]})"), "asset:X",
+     "/fields/states/0/length: 0 is outside 0.001..3600"},
+    {"default state",
+     AssetFile("Engine.AnimatorStateMachine", R"({"states": [{"name": "Idle"}], "defaultState": "Run"})"),
+     "asset:X", "assets/X.json: /fields/defaultState: the controller has no state \"Run\""},
+    {"controller inside a template",
+     {{"assets/X.json", R"({"type": "Engine.AnimatorStateMachine", "fields": {"states": [{"name": "A"}],
+        "transitions": [{"to": "B"}]}})"},
+      OneComponent("Engine.Animator", R"({"controller": "X"})")[0]},
+     "template:T",
+     "assets/X.json: /fields/transitions/0/to: the controller has no state \"B\" (needed by templates/T.json "
+     "at "
+     "/components/0/fields/controller)"},
     // Sizes: nesting, multiplying templates, huge values.
     {"objects nested too deep",
      {{"templates/Deep.json", Chain("Deep", ContentLoader::MaximumObjectDepth + 1)}},
