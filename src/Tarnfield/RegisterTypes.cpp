@@ -1,6 +1,8 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/Damageable/Explosive.h"
+#include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
 
 namespace Tarnfield {
@@ -9,6 +11,8 @@ namespace Tarnfield {
 void RegisterTypes() {
     using Engine::ContentRegistry;
     ContentRegistry::Component<EconomyController>();
+    ContentRegistry::Component<Damageable::Explosive>();
+    ContentRegistry::Component<Damageable::SecretBox>();
 }
 
 } // namespace Tarnfield

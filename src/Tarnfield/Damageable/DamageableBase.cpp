@@ -1,0 +1,38 @@
+#include "Tarnfield/Damageable/DamageableBase.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Engine/Content/Fields.h"
+#include "Engine/Physics/Collider.h"
+
+namespace Tarnfield::Damageable {
+
+void DamageableBase::RegisterFields(Engine::Fields<DamageableBase>& fields) {
+    fields.Field("initialHealth", &DamageableBase::initialHealth);
+}
+
+void DamageableBase::OnCreate() {
+    _collider = GetComponent<Engine::Collider>();
+}
+
+void DamageableBase::OnFirstFrame() {
+    SetHealth(initialHealth);
+}
+
+void DamageableBase::TakeDamage(int32_t damage) {
+    // Worked out in 64 bits and held within int32, so that repeated hits on a dead object cannot wrap its
+    // health round to a large positive count.
+    const int64_t health = static_cast<int64_t>(Health()) - damage;
+    SetHealth(static_cast<int32_t>(std::clamp<int64_t>(health, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max())));
+    if (Health() <= 0) Die();
+}
+
+void DamageableBase::Die() {
+    // Looked up again in case the collider was replaced since creation.
+    if (!_collider) _collider = GetComponent<Engine::Collider>();
+    if (_collider) _collider->SetEnabled(false);
+}
+
+} // namespace Tarnfield::Damageable

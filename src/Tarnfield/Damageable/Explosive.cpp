@@ -1,0 +1,55 @@
+#include "Tarnfield/Damageable/Explosive.h"
+
+#include <vector>
+
+#include "Brackwater/Manager/HapticManager.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Physics.h"
+#include "Engine/Render/ParticleSystem.h"
+
+namespace Tarnfield::Damageable {
+
+void Explosive::RegisterFields(Engine::Fields<Explosive>& fields) {
+    fields.Base<DamageableBase>();
+    fields.Field("damage", &Explosive::damage);
+    fields.Field("explosionRadius", &Explosive::explosionRadius);
+    fields.Field("targetLayer", &Explosive::targetLayer);
+    fields.Field("explosionFx", &Explosive::explosionFx);
+    fields.Field("burnFx", &Explosive::burnFx);
+    fields.Field("barrel", &Explosive::barrel);
+}
+
+void Explosive::Die() {
+    // Collider off first: the blast below must not find this barrel, nor the blast of a barrel it sets off.
+    DamageableBase::Die();
+    if (_hasExploded) return;
+    _hasExploded = true;
+    Explode();
+}
+
+void Explosive::Explode() {
+    if (barrel) barrel->SetActive(false);
+
+    // Handles, not the query's raw pointers: every victim runs its own death inside this loop.
+    std::vector<Engine::Ref<Engine::Collider>> inRange;
+    for (Engine::Collider* found :
+         Engine::Physics::OverlapSphere(GetTransform().Position(), explosionRadius, targetLayer))
+        inRange.emplace_back(found);
+    for (const Engine::Ref<Engine::Collider>& collider : inRange) {
+        // A victim that died since the query (in the blast of a barrel this one set off) has its collider
+        // off: it is no target any more, as for every other weapon, and must not die a second time.
+        if (!collider || !collider->IsActiveAndEnabled()) continue;
+        if (Engine::Ref<IDamageable> victim = collider->GetComponent<IDamageable>())
+            victim->TakeDamage(damage);
+    }
+
+    if (burnFx) burnFx->Stop();
+    if (explosionFx) explosionFx->Play();
+    // The camera shake (amplitude 0.5, frequency 0.5, 0.3 s) waits for the camera manager.
+    Brackwater::Manager::HapticManager::Explosion();
+}
+
+} // namespace Tarnfield::Damageable

@@ -1,0 +1,42 @@
+// A breakable box hiding a way on: when it dies it removes its obstacle from the level, blows its pieces
+// apart (kinematic rigid bodies on the box and its descendants until then) and drops coins.
+#pragma once
+
+#include <cstdint>
+
+#include "Engine/Core/Ref.h"
+#include "Tarnfield/Damageable/DamageableBase.h"
+
+namespace Engine {
+class SceneObject;
+}
+
+namespace Tarnfield::Damageable {
+
+class SecretBox : public DamageableBase {
+public:
+    // The push that scatters the pieces: a continuous force, centred on the box.
+    static constexpr float PieceForce = 5.0f;
+    static constexpr float PieceForceRadius = 0.5f;
+    static constexpr float PieceUpwardsModifier = 1.0f;
+
+    // Coins dropped when the box breaks.
+    int32_t coinCount = 3;
+    // The blocking object removed when the box breaks.
+    Engine::Ref<Engine::SceneObject> obstacle;
+
+    // Breaks once. A later call, on a box already broken, only keeps its collider off: its coins are
+    // dropped a single time.
+    void Die() override;
+
+    bool IsBroken() const { return _isBroken; }
+
+    static void RegisterFields(Engine::Fields<SecretBox>& fields);
+
+private:
+    void Break();
+
+    bool _isBroken = false;
+};
+
+} // namespace Tarnfield::Damageable
