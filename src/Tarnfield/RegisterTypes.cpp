@@ -2,6 +2,9 @@
 
 #include "Engine/Content/ContentRegistry.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/PlayerMovement.h"
+#include "Tarnfield/Player/PlayerWrapper.h"
 
 namespace Tarnfield {
 
@@ -9,6 +12,9 @@ namespace Tarnfield {
 void RegisterTypes() {
     using Engine::ContentRegistry;
     ContentRegistry::Component<EconomyController>();
+    ContentRegistry::Component<Player::AnimatorController>();
+    ContentRegistry::Component<Player::PlayerMovement>();
+    ContentRegistry::Component<Player::PlayerWrapper>();
 }
 
 } // namespace Tarnfield
