@@ -43,8 +43,9 @@ private:
     // Stops every tween on the character and stands it at the origin facing +Z.
     void ResetToOrigin();
 
-    // The collaborators found on creation, looked for again while missing: a companion added after this
-    // one (the wrapper adds it before itself) or a joystick laid out later is found at first use.
+    // The collaborators found on creation, looked for again while missing or destroyed: added from code,
+    // the wrapper attaches this component (and creates it) before itself, so it is found at first use,
+    // as are a replaced model's animator and a joystick handed to the game manager later.
     Engine::Rigidbody* Body();
     Engine::Animator* Animator();
     Engine::Joystick* Joystick();
