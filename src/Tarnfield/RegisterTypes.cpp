@@ -4,6 +4,9 @@
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/PlayerMovement.h"
+#include "Tarnfield/Player/PlayerWrapper.h"
 
 namespace Tarnfield {
 
@@ -13,6 +16,9 @@ void RegisterTypes() {
     ContentRegistry::Component<EconomyController>();
     ContentRegistry::Component<Damageable::Explosive>();
     ContentRegistry::Component<Damageable::SecretBox>();
+    ContentRegistry::Component<Player::AnimatorController>();
+    ContentRegistry::Component<Player::PlayerMovement>();
+    ContentRegistry::Component<Player::PlayerWrapper>();
 }
 
 } // namespace Tarnfield
