@@ -13,7 +13,11 @@
 #include "Brackwater/MoneyUI.h"
 #include "Brackwater/Settings/GameSettings.h"
 #include "Brackwater/Settings/PlayerSettings.h"
+#include "Brackwater/Utility/AspectRatioFitter.h"
+#include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/HealthBar.h"
+#include "Brackwater/Utility/LookAtMainCamera.h"
+#include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
 
 namespace Brackwater {
@@ -36,6 +40,10 @@ void RegisterTypes() {
     ContentRegistry::Component<Level>();
     ContentRegistry::Component<MoneyUI>();
     ContentRegistry::Component<Utility::HealthBar>();
+    ContentRegistry::Component<Utility::AspectRatioFitter>();
+    ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
+    ContentRegistry::Component<Utility::VirtualCameraLocker>();
+    ContentRegistry::Component<Utility::LookAtMainCamera>();
 }
 
 } // namespace Brackwater
