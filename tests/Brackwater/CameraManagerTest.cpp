@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,13 @@
 #include "Brackwater/Manager/GameCam.h"
 #include "Brackwater/Manager/SuccessCam.h"
 #include "Brackwater/Manager/VirtualCameraConfigs.h"
+#include "Brackwater/RegisterTypes.h"
+#include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Cameras/CameraBrain.h"
+#include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Registry/EngineTypes.h"
+#include "Harness/TempFolder.h"
 #include "SpineFixture.h"
 
 using Brackwater::Level;
@@ -274,4 +280,46 @@ TEST_F(CameraRig, SettingsWithoutTheirStageAreSkipped) {
     auto& game = *scene.Find("Cameras/GameCam")->GetComponent<Brackwater::Manager::GameCam>();
     game.SetFollowOffsetX(3.0f);
     EXPECT_EQ(Camera(Type::Game).Body()->followOffset, Engine::Vector3(3.0f, 0.0f, -10.0f));
+}
+
+// A level file names its camera targets by type and by path inside the level; a rig file carries the
+// cameras and the locker's settings.
+TEST(CameraContent, ALevelFileConfiguresTheRigOfTheSceneFile) {
+    Engine::RegisterEngineTypes();
+    Brackwater::RegisterTypes();
+    Testing::TempFolder content;
+    std::ofstream(content.Path() / "scene.json") << R"({"objects": [{"name": "Cameras", "components": [
+        {"type": "Brackwater.Manager.CameraManager"}],
+        "children": [
+          {"name": "Game", "components": [{"type": "Brackwater.Manager.GameCam"},
+            {"type": "Brackwater.Utility.VirtualCameraLocker",
+             "fields": {"lockY": true, "y": 10, "lockX": false, "x": 1, "lockZ": false, "z": 2}}]},
+          {"name": "Success", "components": [{"type": "Brackwater.Manager.SuccessCam"}]}]}]})";
+    std::filesystem::create_directories(content.Path() / "templates");
+    std::ofstream(content.Path() / "templates" / "Level.json") << R"({"name": "Level", "components": [
+        {"type": "Brackwater.Level", "fields": {"cameraConfigs": [
+          {"cameraType": "Game", "follow": "Player", "lookAt": "Player/Head"},
+          {"cameraType": "Success", "follow": "Player"}]}}],
+        "children": [{"name": "Player", "children": [{"name": "Head"}]}]})";
+    Engine::ContentLoader loader(content.Path());
+    auto sceneTemplate = loader.LoadScene();
+    auto level = loader.LoadTemplate<Level>("Level");
+    Testing::TestScene scene;
+    scene.Load(*sceneTemplate);
+    auto instance = scene.Instantiate(level);
+    ASSERT_TRUE(instance);
+    ASSERT_EQ(instance->CameraConfigs().size(), 2u);
+    CameraManager::Instance()->Init(instance->CameraConfigs());
+
+    auto locker = scene.FindFirst<Brackwater::Utility::VirtualCameraLocker>();
+    ASSERT_TRUE(locker);
+    EXPECT_TRUE(locker->lockY);
+    EXPECT_FLOAT_EQ(locker->y, 10.0f);
+    Engine::VirtualCamera& game = *scene.Find("Cameras/Game")->GetComponent<Engine::VirtualCamera>();
+    Engine::VirtualCamera& success = *scene.Find("Cameras/Success")->GetComponent<Engine::VirtualCamera>();
+    EXPECT_EQ(game.follow->GetSceneObject().Name(), "Player");
+    EXPECT_EQ(game.lookAt->GetSceneObject().Name(), "Head");
+    EXPECT_EQ(success.follow->GetSceneObject().Name(), "Player");
+    EXPECT_TRUE(game.Enabled());
+    EXPECT_FALSE(success.Enabled());
 }
