@@ -252,6 +252,22 @@ TEST_P(Shaking, AShakeEndsOnTimeAfterItsCameraStopsBeingLive) {
     EXPECT_FLOAT_EQ(Noise(Type::Success).amplitudeGain, 1.0f) << "each camera has its own routine";
 }
 
+// Switching the rig off ends the shake's routine early; the camera must not shake on once it is back.
+TEST_P(Shaking, SwitchingTheRigOffMidShakeStillEndsTheShake) {
+    Cameras().ShakeCamera(0.5f, 0.5f, 0.3f);
+    scene.Step(0.05f);
+    scene.Find("Cameras")->SetActive(false);
+    scene.Run(0.5f);
+    scene.Find("Cameras")->SetActive(true);
+    EXPECT_FLOAT_EQ(Amplitude(), 0.0f);
+    EXPECT_FLOAT_EQ(Frequency(), 0.0f);
+
+    Cameras().StartShakeCamera(1.0f, 1.0f); // an open-ended shake is the caller's to stop
+    scene.Find("Cameras")->SetActive(false);
+    scene.Find("Cameras")->SetActive(true);
+    EXPECT_FLOAT_EQ(Amplitude(), 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(TimeScales, Shaking, ::testing::Values(1.0f, 0.2f));
 
 TEST_F(CameraRig, ShakingBeforeAnyCameraIsLiveDoesNothing) {

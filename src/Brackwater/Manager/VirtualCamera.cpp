@@ -36,7 +36,15 @@ void VirtualCamera::Shake(float amplitude, float frequency, float duration) {
 
 Engine::Routine VirtualCamera::ShakeRoutine(float amplitude, float frequency, float duration) {
     StartShake(amplitude, frequency);
+    _timedShakeWaiting = true;
     co_await Engine::WaitSeconds{duration};
+    _timedShakeWaiting = false;
+    StopShake();
+}
+
+void VirtualCamera::OnDisable() {
+    if (!_timedShakeWaiting || _lastShakeRoutine.Running()) return;
+    _timedShakeWaiting = false;
     StopShake();
 }
 

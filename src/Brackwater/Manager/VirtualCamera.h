@@ -39,6 +39,9 @@ protected:
     VirtualCamera() = default;
     // Concrete cameras run this first, then set Type.
     void OnCreate() override;
+    // Switching the object off ends a timed shake's routine before its time is up; the gains it wrote are
+    // reset here instead, or the camera would shake on without end once it is back.
+    void OnDisable() override;
 
     CameraManager::CameraType Type = CameraManager::CameraType::Game;
 
@@ -49,6 +52,7 @@ private:
     Engine::Ref<Engine::CameraFollow> _virtualCameraTransposer; // empty without a body stage
     Engine::Ref<Engine::CameraNoise> _virtualCameraNoise;       // empty without a noise stage
     Engine::RoutineHandle _lastShakeRoutine;
+    bool _timedShakeWaiting = false; // a timed shake has written its gains and not yet reset them
 };
 
 } // namespace Brackwater::Manager
