@@ -31,13 +31,6 @@ std::string ProgressionName() {
     return "Level-" + std::to_string(LevelNumber());
 }
 
-// A scene without a camera rig (a headless run, the level tests) still plays its levels, so a missing rig
-// is not searched for through the singleton, which would report it at every load and stop.
-Engine::Ref<CameraManager> Cameras() {
-    Engine::Scene* scene = Engine::Scene::Current();
-    if (!scene || !scene->FindFirst<CameraManager>()) return {};
-    return CameraManager::Instance();
-}
 } // namespace
 
 void LevelManager::RegisterFields(Engine::Fields<LevelManager>& fields) {
@@ -85,7 +78,7 @@ void LevelManager::LoadLevel(bool nextLevel) {
     if (!*CurrentLevel) Engine::Log::Error("The level template has no Level component on its root", this);
 
     // Without a Level component the level has no camera settings, but the game camera still goes live.
-    if (auto cameras = Cameras())
+    if (auto cameras = CameraManager::InstanceIfPresent())
         cameras->Init(*CurrentLevel ? (*CurrentLevel)->CameraConfigs() : std::vector<VirtualCameraConfigs>{});
     // The completion and failure screens are hidden, the level label set and the home screen shown here
     // once the screens exist.
@@ -113,7 +106,7 @@ void LevelManager::StopLevel(bool isSuccess) {
     if (!GameManager::IsPlaying()) return;
     GameManager::SetIsPlaying(false);
     Engine::Haptics::Play(isSuccess ? Engine::HapticKind::Success : Engine::HapticKind::Failure);
-    if (auto cameras = Cameras())
+    if (auto cameras = CameraManager::InstanceIfPresent())
         cameras->SetCamera(isSuccess ? CameraManager::CameraType::Success
                                      : CameraManager::CameraType::Failure);
     // The completion or failure screen is shown here once the screens exist.
