@@ -1,6 +1,9 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/Collectable/AmmoBox.h"
+#include "Tarnfield/Collectable/Coin.h"
+#include "Tarnfield/Collectable/HealBox.h"
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
@@ -13,6 +16,9 @@ void RegisterTypes() {
     ContentRegistry::Component<EconomyController>();
     ContentRegistry::Component<Damageable::Explosive>();
     ContentRegistry::Component<Damageable::SecretBox>();
+    ContentRegistry::Component<Collectable::AmmoBox>();
+    ContentRegistry::Component<Collectable::HealBox>();
+    ContentRegistry::Component<Collectable::Coin>();
 }
 
 } // namespace Tarnfield
