@@ -1,6 +1,9 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/Collectable/AmmoBox.h"
+#include "Tarnfield/Collectable/Coin.h"
+#include "Tarnfield/Collectable/HealBox.h"
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
@@ -19,6 +22,9 @@ void RegisterTypes() {
     ContentRegistry::Component<Player::AnimatorController>();
     ContentRegistry::Component<Player::PlayerMovement>();
     ContentRegistry::Component<Player::PlayerWrapper>();
+    ContentRegistry::Component<Collectable::AmmoBox>();
+    ContentRegistry::Component<Collectable::HealBox>();
+    ContentRegistry::Component<Collectable::Coin>();
 }
 
 } // namespace Tarnfield
