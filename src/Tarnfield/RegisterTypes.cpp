@@ -1,9 +1,17 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/Bullet.h"
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/Knife.h"
+#include "Tarnfield/MachineGun.h"
+#include "Tarnfield/Pistol.h"
+#include "Tarnfield/Rifle.h"
+#include "Tarnfield/Shotgun.h"
+#include "Tarnfield/Sniper.h"
+#include "Tarnfield/WeaponData.h"
 
 namespace Tarnfield {
 
@@ -13,6 +21,14 @@ void RegisterTypes() {
     ContentRegistry::Component<EconomyController>();
     ContentRegistry::Component<Damageable::Explosive>();
     ContentRegistry::Component<Damageable::SecretBox>();
+    ContentRegistry::Asset<WeaponData>();
+    ContentRegistry::Component<Knife>();
+    ContentRegistry::Component<Pistol>();
+    ContentRegistry::Component<Rifle>();
+    ContentRegistry::Component<Shotgun>();
+    ContentRegistry::Component<Sniper>();
+    ContentRegistry::Component<MachineGun>();
+    ContentRegistry::Component<Bullet>();
 }
 
 } // namespace Tarnfield
