@@ -30,8 +30,6 @@ Engine::Routine Bullet::Life() {
 }
 
 void Bullet::OnTriggerEnter(Engine::Collider& other) {
-    // A second contact of the same step reaches a bullet already back in the pool: it hits nothing more.
-    if (!IsActiveAndEnabled()) return;
     Engine::Ref<IDamageable> target = other.GetComponent<IDamageable>();
     if (!target) return;
     target->TakeDamage(damage);
