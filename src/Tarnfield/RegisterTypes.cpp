@@ -1,15 +1,23 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/Bullet.h"
 #include "Tarnfield/Collectable/AmmoBox.h"
 #include "Tarnfield/Collectable/Coin.h"
 #include "Tarnfield/Collectable/HealBox.h"
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/Knife.h"
+#include "Tarnfield/MachineGun.h"
+#include "Tarnfield/Pistol.h"
 #include "Tarnfield/Player/AnimatorController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
 #include "Tarnfield/Player/PlayerWrapper.h"
+#include "Tarnfield/Rifle.h"
+#include "Tarnfield/Shotgun.h"
+#include "Tarnfield/Sniper.h"
+#include "Tarnfield/WeaponData.h"
 
 namespace Tarnfield {
 
@@ -25,6 +33,14 @@ void RegisterTypes() {
     ContentRegistry::Component<Collectable::AmmoBox>();
     ContentRegistry::Component<Collectable::HealBox>();
     ContentRegistry::Component<Collectable::Coin>();
+    ContentRegistry::Asset<WeaponData>();
+    ContentRegistry::Component<Knife>();
+    ContentRegistry::Component<Pistol>();
+    ContentRegistry::Component<Rifle>();
+    ContentRegistry::Component<Shotgun>();
+    ContentRegistry::Component<Sniper>();
+    ContentRegistry::Component<MachineGun>();
+    ContentRegistry::Component<Bullet>();
 }
 
 } // namespace Tarnfield

@@ -1,0 +1,44 @@
+#include "Tarnfield/Bullet.h"
+
+#include <limits>
+
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Physics/Collider.h"
+#include "Tarnfield/Damageable/IDamageable.h"
+
+namespace Tarnfield {
+
+void Bullet::RegisterFields(Engine::Fields<Bullet>& fields) {
+    fields.Field("damage", &Bullet::damage).Range(0, std::numeric_limits<int32_t>::max());
+}
+
+void Bullet::OnCreate() {
+    _rigidbody = GetComponent<Engine::Rigidbody>();
+}
+
+void Bullet::Fire(const Engine::Vector3& direction) {
+    if (direction != Engine::Vector3(0.0f)) GetTransform().SetRotation(Engine::Math::LookRotation(direction));
+    if (!_rigidbody) _rigidbody = GetComponent<Engine::Rigidbody>();
+    if (_rigidbody) _rigidbody->AddForce(direction * LaunchForce);
+    StartRoutine(Life());
+}
+
+Engine::Routine Bullet::Life() {
+    co_await Engine::WaitSeconds{LifeSeconds};
+    Deactivate();
+}
+
+void Bullet::OnTriggerEnter(Engine::Collider& other) {
+    Engine::Ref<IDamageable> target = other.GetComponent<IDamageable>();
+    if (!target) return;
+    target->TakeDamage(damage);
+    Deactivate();
+}
+
+void Bullet::Deactivate() {
+    PoolObject::Deactivate();
+    if (_rigidbody) _rigidbody->SetVelocity(Engine::Vector3(0.0f));
+}
+
+} // namespace Tarnfield

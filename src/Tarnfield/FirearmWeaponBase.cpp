@@ -1,0 +1,74 @@
+#include "Tarnfield/FirearmWeaponBase.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Render/ParticleSystem.h"
+#include "Engine/Services/Prefs.h"
+
+namespace Tarnfield {
+
+void FirearmWeaponBase::RegisterFields(Engine::Fields<FirearmWeaponBase>& fields) {
+    constexpr double Most = std::numeric_limits<int32_t>::max();
+    fields.Base<WeaponBase>();
+    fields.Field("ammo", &FirearmWeaponBase::ammo).Range(0, Most);
+    fields.Field("boughtAmmoCount", &FirearmWeaponBase::boughtAmmoCount).Range(0, Most);
+    fields.Field("bulletKey", &FirearmWeaponBase::bulletKey);
+    fields.Field("muzzle", &FirearmWeaponBase::muzzle);
+    fields.Field("fireFx", &FirearmWeaponBase::fireFx);
+}
+
+void FirearmWeaponBase::OnCreate() {
+    // Subscribing OnWeaponAdded to WeaponMenuController.OnWeaponAdded waits for the weapon wheel.
+    Shop::BuyAmmoButton::OnAmmoBought->Subscribe(this, &FirearmWeaponBase::OnAmmoBought);
+    Deactivate();
+}
+
+void FirearmWeaponBase::OnDestroy() {
+    Shop::BuyAmmoButton::OnAmmoBought->Unsubscribe(this, &FirearmWeaponBase::OnAmmoBought);
+}
+
+void FirearmWeaponBase::SetAmmo(int32_t value) {
+    ammo = std::max(value, 0);
+    OnAmmoChanged(ammo);
+}
+
+void FirearmWeaponBase::Initialize() {
+    WeaponBase::Initialize();
+    const int32_t stored = Engine::Prefs::GetInt(data->AmmoKey(), -1);
+    // 0 is a real count (empty until refilled); only a negative or missing one leaves the editor's.
+    if (stored >= 0) ammo = stored;
+    OnAmmoChanged(ammo);
+}
+
+bool FirearmWeaponBase::Fire(const Engine::Vector3& targetPos) {
+    if (ammo < 1) return false;
+    // Only a registered weapon has a firer, and only a registered one is equipped.
+    if (!firer) return false;
+    const Engine::Vector3 point(targetPos.x, muzzle->Position().y, targetPos.z);
+    if (!firer->Fire(point)) return false;
+    --ammo;
+    OnAmmoChanged(ammo);
+    return true;
+}
+
+void FirearmWeaponBase::OnAmmoChanged(int32_t newAmmoCount) {
+    data->ButtonInfo().SetText(std::to_string(newAmmoCount));
+    Engine::Prefs::SetInt(data->AmmoKey(), newAmmoCount);
+}
+
+void FirearmWeaponBase::OnWeaponAdded(const Engine::AssetRef<WeaponData>& weaponData) {
+    if (weaponData && weaponData == data) Initialize();
+}
+
+void FirearmWeaponBase::OnAmmoBought(Engine::Object*, const Shop::BuyAmmoButton::OnAmmoBoughtEventArgs&) {
+    if (!data->IsUnlocked()) return;
+    // Worked in 64 bits and held at the largest count, so that buying more never wraps it negative.
+    const int64_t total = int64_t{ammo} + boughtAmmoCount;
+    SetAmmo(static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max())));
+}
+
+} // namespace Tarnfield
