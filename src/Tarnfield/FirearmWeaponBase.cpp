@@ -8,6 +8,7 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Services/Prefs.h"
+#include "Tarnfield/Player/WeaponMenuController.h"
 
 namespace Tarnfield {
 
@@ -22,12 +23,13 @@ void FirearmWeaponBase::RegisterFields(Engine::Fields<FirearmWeaponBase>& fields
 }
 
 void FirearmWeaponBase::OnCreate() {
-    // Subscribing OnWeaponAdded to WeaponMenuController.OnWeaponAdded waits for the weapon wheel.
+    Player::WeaponMenuController::OnWeaponAdded->Subscribe(this, &FirearmWeaponBase::OnWeaponAdded);
     Shop::BuyAmmoButton::OnAmmoBought->Subscribe(this, &FirearmWeaponBase::OnAmmoBought);
     Deactivate();
 }
 
 void FirearmWeaponBase::OnDestroy() {
+    Player::WeaponMenuController::OnWeaponAdded->Unsubscribe(this, &FirearmWeaponBase::OnWeaponAdded);
     Shop::BuyAmmoButton::OnAmmoBought->Unsubscribe(this, &FirearmWeaponBase::OnAmmoBought);
 }
 

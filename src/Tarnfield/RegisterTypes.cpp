@@ -14,6 +14,7 @@
 #include "Tarnfield/Player/AnimatorController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
 #include "Tarnfield/Player/PlayerWrapper.h"
+#include "Tarnfield/Player/WeaponMenuController.h"
 #include "Tarnfield/Rifle.h"
 #include "Tarnfield/Shotgun.h"
 #include "Tarnfield/Sniper.h"
@@ -41,6 +42,13 @@ void RegisterTypes() {
     ContentRegistry::Component<Sniper>();
     ContentRegistry::Component<MachineGun>();
     ContentRegistry::Component<Bullet>();
+    ContentRegistry::Component<Player::AnimatorController>();
+    ContentRegistry::Component<Player::PlayerMovement>();
+    ContentRegistry::Component<Player::PlayerWrapper>();
+    ContentRegistry::Component<Player::WeaponMenuController>();
+    ContentRegistry::Component<Collectable::AmmoBox>();
+    ContentRegistry::Component<Collectable::HealBox>();
+    ContentRegistry::Component<Collectable::Coin>();
 }
 
 } // namespace Tarnfield

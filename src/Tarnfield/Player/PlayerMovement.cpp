@@ -10,6 +10,8 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/Math/Math.h"
 #include "Engine/Tween/Tweens.h"
+#include "Engine/UI/RadialMenu.h"
+#include "Tarnfield/Player/WeaponMenuController.h"
 
 namespace Tarnfield::Player {
 
@@ -48,8 +50,11 @@ void PlayerMovement::OnDisable() {
 }
 
 void PlayerMovement::OnFirstFrame() {
-    // OnWeaponMenuEnabled and OnWeaponMenuDisabled subscribe here, for good, to the weapon wheel menu's
-    // opened and closed notifications once the weapon wheel exists.
+    // For good: the character freezes while the wheel is open, whatever happens to the level.
+    if (Engine::Ref<Engine::RadialMenu> menu = WeaponMenuController::WeaponMenu()) {
+        menu->OnOpened.Subscribe(this, &PlayerMovement::OnWeaponMenuEnabled);
+        menu->OnClosed.Subscribe(this, &PlayerMovement::OnWeaponMenuDisabled);
+    }
 }
 
 void PlayerMovement::OnPhysicsStep() {
