@@ -42,13 +42,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Sniper>();
     ContentRegistry::Component<MachineGun>();
     ContentRegistry::Component<Bullet>();
-    ContentRegistry::Component<Player::AnimatorController>();
-    ContentRegistry::Component<Player::PlayerMovement>();
-    ContentRegistry::Component<Player::PlayerWrapper>();
     ContentRegistry::Component<Player::WeaponMenuController>();
-    ContentRegistry::Component<Collectable::AmmoBox>();
-    ContentRegistry::Component<Collectable::HealBox>();
-    ContentRegistry::Component<Collectable::Coin>();
 }
 
 } // namespace Tarnfield
