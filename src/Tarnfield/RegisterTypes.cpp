@@ -1,6 +1,8 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/Damageable/Enemy/BasicEnemy.h"
+#include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
@@ -13,6 +15,8 @@ void RegisterTypes() {
     ContentRegistry::Component<EconomyController>();
     ContentRegistry::Component<Damageable::Explosive>();
     ContentRegistry::Component<Damageable::SecretBox>();
+    ContentRegistry::Component<Damageable::Enemy::BasicEnemy>();
+    ContentRegistry::Component<Damageable::Enemy::PlayerDetector>();
 }
 
 } // namespace Tarnfield
