@@ -15,9 +15,6 @@ void PlayerDetector::OnCreate() {
 
 void PlayerDetector::OnTriggerEnter(Engine::Collider& other) {
     if (!other.GetSceneObject().CompareTag(PlayerTag)) return;
-    // Entries of the same physics step still arrive after the volume was switched off (a player with two
-    // colliders); only the first one counts.
-    if (_collider && !_collider->Enabled()) return;
     OnPlayerDetected.Raise(other.GetTransform());
     Deactivate();
     Brackwater::Manager::HapticManager::Detected();
