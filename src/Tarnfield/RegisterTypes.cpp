@@ -5,6 +5,8 @@
 #include "Tarnfield/Collectable/AmmoBox.h"
 #include "Tarnfield/Collectable/Coin.h"
 #include "Tarnfield/Collectable/HealBox.h"
+#include "Tarnfield/Damageable/Enemy/BasicEnemy.h"
+#include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
@@ -43,6 +45,8 @@ void RegisterTypes() {
     ContentRegistry::Component<MachineGun>();
     ContentRegistry::Component<Bullet>();
     ContentRegistry::Component<Player::WeaponMenuController>();
+    ContentRegistry::Component<Damageable::Enemy::BasicEnemy>();
+    ContentRegistry::Component<Damageable::Enemy::PlayerDetector>();
 }
 
 } // namespace Tarnfield

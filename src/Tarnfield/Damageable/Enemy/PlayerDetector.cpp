@@ -1,0 +1,27 @@
+#include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
+
+#include "Brackwater/Manager/HapticManager.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Physics/Collider.h"
+
+namespace Tarnfield::Damageable::Enemy {
+
+void PlayerDetector::RegisterFields(Engine::Fields<PlayerDetector>&) {}
+
+void PlayerDetector::OnCreate() {
+    _collider = GetComponent<Engine::Collider>();
+}
+
+void PlayerDetector::OnTriggerEnter(Engine::Collider& other) {
+    if (!other.GetSceneObject().CompareTag(PlayerTag)) return;
+    OnPlayerDetected.Raise(other.GetTransform());
+    Deactivate();
+    Brackwater::Manager::HapticManager::Detected();
+}
+
+void PlayerDetector::Deactivate() {
+    if (_collider) _collider->SetEnabled(false);
+}
+
+} // namespace Tarnfield::Damageable::Enemy
