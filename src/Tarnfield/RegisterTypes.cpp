@@ -1,11 +1,17 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/Collectable/AmmoBox.h"
+#include "Tarnfield/Collectable/Coin.h"
+#include "Tarnfield/Collectable/HealBox.h"
 #include "Tarnfield/Damageable/Enemy/BasicEnemy.h"
 #include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/PlayerMovement.h"
+#include "Tarnfield/Player/PlayerWrapper.h"
 
 namespace Tarnfield {
 
@@ -17,6 +23,12 @@ void RegisterTypes() {
     ContentRegistry::Component<Damageable::SecretBox>();
     ContentRegistry::Component<Damageable::Enemy::BasicEnemy>();
     ContentRegistry::Component<Damageable::Enemy::PlayerDetector>();
+    ContentRegistry::Component<Player::AnimatorController>();
+    ContentRegistry::Component<Player::PlayerMovement>();
+    ContentRegistry::Component<Player::PlayerWrapper>();
+    ContentRegistry::Component<Collectable::AmmoBox>();
+    ContentRegistry::Component<Collectable::HealBox>();
+    ContentRegistry::Component<Collectable::Coin>();
 }
 
 } // namespace Tarnfield
