@@ -10,6 +10,7 @@
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
 #include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/PlayerHealthController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
 #include "Tarnfield/Player/PlayerWrapper.h"
 
@@ -24,6 +25,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Damageable::Enemy::BasicEnemy>();
     ContentRegistry::Component<Damageable::Enemy::PlayerDetector>();
     ContentRegistry::Component<Player::AnimatorController>();
+    ContentRegistry::Component<Player::PlayerHealthController>();
     ContentRegistry::Component<Player::PlayerMovement>();
     ContentRegistry::Component<Player::PlayerWrapper>();
     ContentRegistry::Component<Collectable::AmmoBox>();
