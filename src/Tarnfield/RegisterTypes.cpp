@@ -14,6 +14,7 @@
 #include "Tarnfield/MachineGun.h"
 #include "Tarnfield/Pistol.h"
 #include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/PlayerHealthController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
 #include "Tarnfield/Player/PlayerWrapper.h"
 #include "Tarnfield/Player/WeaponMenuController.h"
@@ -30,7 +31,10 @@ void RegisterTypes() {
     ContentRegistry::Component<EconomyController>();
     ContentRegistry::Component<Damageable::Explosive>();
     ContentRegistry::Component<Damageable::SecretBox>();
+    ContentRegistry::Component<Damageable::Enemy::BasicEnemy>();
+    ContentRegistry::Component<Damageable::Enemy::PlayerDetector>();
     ContentRegistry::Component<Player::AnimatorController>();
+    ContentRegistry::Component<Player::PlayerHealthController>();
     ContentRegistry::Component<Player::PlayerMovement>();
     ContentRegistry::Component<Player::PlayerWrapper>();
     ContentRegistry::Component<Collectable::AmmoBox>();
@@ -45,8 +49,6 @@ void RegisterTypes() {
     ContentRegistry::Component<MachineGun>();
     ContentRegistry::Component<Bullet>();
     ContentRegistry::Component<Player::WeaponMenuController>();
-    ContentRegistry::Component<Damageable::Enemy::BasicEnemy>();
-    ContentRegistry::Component<Damageable::Enemy::PlayerDetector>();
 }
 
 } // namespace Tarnfield

@@ -5,6 +5,7 @@
 
 using Tarnfield::EconomyController;
 using Tarnfield::Player::AnimatorController;
+using Tarnfield::Player::PlayerHealthController;
 using Tarnfield::Player::PlayerMovement;
 using Tarnfield::Player::PlayerWrapper;
 
@@ -16,12 +17,13 @@ std::string Kinds(const Engine::SceneObject& object) {
     std::string text;
     for (const auto& c : object.Components()) {
         const Engine::Component& component = *c;
-        const char* name = typeid(component) == typeid(EconomyController)    ? "EconomyController"
-                           : typeid(component) == typeid(AnimatorController) ? "AnimatorController"
-                           : typeid(component) == typeid(Engine::Rigidbody)  ? "Rigidbody"
-                           : typeid(component) == typeid(PlayerMovement)     ? "PlayerMovement"
-                           : typeid(component) == typeid(PlayerWrapper)      ? "PlayerWrapper"
-                                                                             : nullptr;
+        const char* name = typeid(component) == typeid(EconomyController)        ? "EconomyController"
+                           : typeid(component) == typeid(PlayerHealthController) ? "PlayerHealthController"
+                           : typeid(component) == typeid(AnimatorController)     ? "AnimatorController"
+                           : typeid(component) == typeid(Engine::Rigidbody)      ? "Rigidbody"
+                           : typeid(component) == typeid(PlayerMovement)         ? "PlayerMovement"
+                           : typeid(component) == typeid(PlayerWrapper)          ? "PlayerWrapper"
+                                                                                 : nullptr;
         if (name) text += (text.empty() ? "" : " ") + std::string(name);
     }
     return text;
@@ -32,10 +34,13 @@ std::string Kinds(const Engine::SceneObject& object) {
 TEST_F(PlayerRoot, BringsTheCharactersComponentsAndHandsThemOut) {
     BuildGame();
     const Engine::SceneObject& object = player->GetSceneObject();
-    EXPECT_EQ(Kinds(object), "EconomyController AnimatorController Rigidbody PlayerMovement PlayerWrapper");
+    EXPECT_EQ(
+        Kinds(object),
+        "EconomyController PlayerHealthController AnimatorController Rigidbody PlayerMovement PlayerWrapper");
     EXPECT_EQ(player->PlayerMovement(), object.GetComponent<PlayerMovement>().Get());
     EXPECT_EQ(player->AnimatorController(), object.GetComponent<AnimatorController>().Get());
     EXPECT_EQ(player->EconomyController(), object.GetComponent<EconomyController>().Get());
+    EXPECT_EQ(player->PlayerHealthController(), object.GetComponent<PlayerHealthController>().Get());
     EXPECT_TRUE(player->PlayerMovement());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Brackwater/Manager/AnimatorParameters.h"
 #include "Brackwater/Manager/LevelManager.h"
+#include "Tarnfield/Player/PlayerHealthController.h"
 
 namespace Tarnfield::Player {
 
@@ -15,12 +16,12 @@ Engine::Ref<Engine::Animator> AnimatorController::Animator() const {
 
 void AnimatorController::OnEnable() {
     LevelManager::OnLevelLoaded->Subscribe(this, &AnimatorController::OnLevelLoaded);
-    // OnPlayerDied subscribes to the health controller's class-wide death event once that controller exists.
+    PlayerHealthController::OnPlayerDied->Subscribe(this, &AnimatorController::OnPlayerDied);
 }
 
 void AnimatorController::OnDisable() {
     LevelManager::OnLevelLoaded->Unsubscribe(this, &AnimatorController::OnLevelLoaded);
-    // OnPlayerDied unsubscribes here together with its subscription above.
+    PlayerHealthController::OnPlayerDied->Unsubscribe(this, &AnimatorController::OnPlayerDied);
 }
 
 void AnimatorController::OnLevelLoaded() {

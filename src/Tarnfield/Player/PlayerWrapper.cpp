@@ -14,4 +14,8 @@ Engine::Ref<Tarnfield::EconomyController> PlayerWrapper::EconomyController() con
     return Cached(_economyController);
 }
 
+Engine::Ref<Tarnfield::Player::PlayerHealthController> PlayerWrapper::PlayerHealthController() const {
+    return Cached(_playerHealthController);
+}
+
 } // namespace Tarnfield::Player

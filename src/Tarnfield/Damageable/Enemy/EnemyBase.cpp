@@ -12,6 +12,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Tween/Tweens.h"
 #include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
+#include "Tarnfield/Player/PlayerHealthController.h"
 
 namespace Tarnfield::Damageable::Enemy {
 
@@ -58,13 +59,12 @@ void EnemyBase::OnCreate() {
 }
 
 void EnemyBase::OnEnable() {
-    // Waits for the player's health controller: subscribe OnPlayerDied to
-    // PlayerHealthController.OnPlayerDied.
+    Player::PlayerHealthController::OnPlayerDied->Subscribe(this, &EnemyBase::OnPlayerDied);
     if (_playerDetector) _playerDetector->OnPlayerDetected.Subscribe(this, &EnemyBase::OnPlayerDetected);
 }
 
 void EnemyBase::OnDisable() {
-    // Waits for the player's health controller: unsubscribe OnPlayerDied from its OnPlayerDied.
+    Player::PlayerHealthController::OnPlayerDied->Unsubscribe(this, &EnemyBase::OnPlayerDied);
     if (_playerDetector) _playerDetector->OnPlayerDetected.Unsubscribe(this, &EnemyBase::OnPlayerDetected);
 }
 
