@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Brackwater/Manager/AnimatorParameters.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Engine/Animation/Animator.h"
@@ -17,14 +18,6 @@
 namespace Tarnfield::Damageable::Enemy {
 
 namespace {
-
-// The enemy's animator triggers, by the same numbers the framework's table of parameter names gives them.
-// Stands in for AnimatorParameters.Triggers until that table is in the tree.
-struct Triggers {
-    static inline const int Walk = Engine::Animator::StringToHash("Walk");
-    static inline const int Run = Engine::Animator::StringToHash("Run");
-    static inline const int Die = Engine::Animator::StringToHash("Die");
-};
 
 // The horizontal part of a point uniform in the ball of `radius` around `centre`.
 Engine::Vector3 RandomPointAround(const Engine::Vector3& centre, float radius) {
@@ -80,7 +73,7 @@ void EnemyBase::OnFirstFrame() {
 Engine::Routine EnemyBase::Patrol() {
     if (!_navMeshAgent) co_return;
     _navMeshAgent->speed = walkSpeed;
-    SetTrigger(Triggers::Walk);
+    SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Walk);
     while (!_detectedPlayer)
         co_await GoTo(RandomPointAround(_initPosition, PatrolRadius));
 }
@@ -88,7 +81,7 @@ Engine::Routine EnemyBase::Patrol() {
 Engine::Routine EnemyBase::CatchPlayer() {
     if (!_navMeshAgent) co_return;
     _navMeshAgent->speed = runSpeed;
-    SetTrigger(Triggers::Run);
+    SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Run);
     // A destroyed player ends the chase; the agent finishes its last path.
     while (_detectedPlayer) {
         _navMeshAgent->SetDestination(_detectedPlayer->Position());
@@ -99,7 +92,7 @@ Engine::Routine EnemyBase::CatchPlayer() {
 Engine::Routine EnemyBase::RandomWalk() {
     if (!_navMeshAgent) co_return;
     _navMeshAgent->speed = walkSpeed;
-    SetTrigger(Triggers::Walk);
+    SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Walk);
     while (true)
         co_await GoTo(RandomPointAround(GetTransform().Position(), WanderRadius));
 }
@@ -148,7 +141,7 @@ void EnemyBase::Die() {
 
     if (_healthBar) _healthBar->Deactivate();
     if (_navMeshAgent) _navMeshAgent->SetEnabled(false);
-    SetTrigger(Triggers::Die);
+    SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Die);
     // Its own copy of the material, so other enemies drawn with the shared one keep their colour.
     if (_renderer) Engine::Tweens::MaterialColor(_renderer->OwnMaterial(), deadColor, DeathFadeDuration);
 

@@ -51,7 +51,7 @@ public:
     // The body's own material fades to this on death.
     Engine::Color deadColor{0.25f, 0.25f, 0.25f, 1.0f};
 
-    // Taken from the player's health for every physics step this enemy's collider touches it.
+    // Taken from the player's health when this enemy's collider touches it, at most once a second.
     int32_t DamageAmount() const { return damageAmount; }
 
     int32_t Health() const override { return _health; }
