@@ -6,7 +6,9 @@
 
 namespace Brackwater {
 
-void Level::RegisterFields(Engine::Fields<Level>&) {}
+void Level::RegisterFields(Engine::Fields<Level>& fields) {
+    fields.Field("cameraConfigs", &Level::cameraConfigs);
+}
 
 void Level::OnCreate() {
     // The level root is created before its descendants, so game modes that switch their own objects off

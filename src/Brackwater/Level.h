@@ -1,10 +1,11 @@
-// The root component of every level template: it knows the level's game modes, its enemies and its finish
-// area, and opens the finish area when the last enemy dies.
+// The root component of every level template: it knows the level's camera settings, its game modes, its
+// enemies and its finish area, and opens the finish area when the last enemy dies.
 #pragma once
 
 #include <vector>
 
 #include "Brackwater/ILevelParts.h"
+#include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Engine/Core/Component.h"
 
 namespace Engine {
@@ -15,6 +16,10 @@ namespace Brackwater {
 
 class Level : public Engine::Component {
 public:
+    // Targets of this level's cameras.
+    std::vector<Manager::VirtualCameraConfigs> cameraConfigs;
+
+    const std::vector<Manager::VirtualCameraConfigs>& CameraConfigs() const { return cameraConfigs; }
     int EnemyCount() const { return _enemyCount; }
     bool HasFinishArea() const { return static_cast<bool>(_finishArea); }
 

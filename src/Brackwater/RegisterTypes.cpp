@@ -1,14 +1,23 @@
 #include "Brackwater/RegisterTypes.h"
 
 #include "Brackwater/Level.h"
+#include "Brackwater/Manager/CameraManager.h"
+#include "Brackwater/Manager/FailureCam.h"
+#include "Brackwater/Manager/GameCam.h"
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
+#include "Brackwater/Manager/SuccessCam.h"
+#include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Brackwater/MoneyUI.h"
 #include "Brackwater/Settings/GameSettings.h"
 #include "Brackwater/Settings/PlayerSettings.h"
+#include "Brackwater/Utility/AspectRatioFitter.h"
+#include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/HealthBar.h"
+#include "Brackwater/Utility/LookAtMainCamera.h"
+#include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
 
 namespace Brackwater {
@@ -23,9 +32,18 @@ void RegisterTypes() {
     ContentRegistry::Component<Manager::LevelManager>();
     ContentRegistry::Record<Manager::ObjectPooler::Pool>();
     ContentRegistry::Component<Manager::ObjectPooler>();
+    ContentRegistry::Record<Manager::VirtualCameraConfigs>();
+    ContentRegistry::Component<Manager::CameraManager>();
+    ContentRegistry::Component<Manager::GameCam>();
+    ContentRegistry::Component<Manager::SuccessCam>();
+    ContentRegistry::Component<Manager::FailureCam>();
     ContentRegistry::Component<Level>();
     ContentRegistry::Component<MoneyUI>();
     ContentRegistry::Component<Utility::HealthBar>();
+    ContentRegistry::Component<Utility::AspectRatioFitter>();
+    ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
+    ContentRegistry::Component<Utility::VirtualCameraLocker>();
+    ContentRegistry::Component<Utility::LookAtMainCamera>();
 }
 
 } // namespace Brackwater

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "Engine/Physics/Collider.h"
 #include "Engine/Services/Prefs.h"
+#include "Tarnfield/Collectable/Coin.h"
 
 namespace Tarnfield {
 
@@ -17,6 +19,13 @@ int32_t Saturated(int64_t value) {
 
 void EconomyController::OnFirstFrame() {
     SetCoinCount(Engine::Prefs::GetInt(CoinKey, 0));
+}
+
+void EconomyController::OnTriggerEnter(Engine::Collider& other) {
+    Engine::Ref<Collectable::Coin> coin = other.GetComponent<Collectable::Coin>();
+    if (!coin) return;
+    if (!coin->Collect(GetTransform())) return;
+    EarnCoin();
 }
 
 void EconomyController::EarnCoin() {

@@ -2,12 +2,18 @@
 
 #include "Engine/Content/ContentRegistry.h"
 #include "Tarnfield/Bullet.h"
+#include "Tarnfield/Collectable/AmmoBox.h"
+#include "Tarnfield/Collectable/Coin.h"
+#include "Tarnfield/Collectable/HealBox.h"
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
 #include "Tarnfield/Knife.h"
 #include "Tarnfield/MachineGun.h"
 #include "Tarnfield/Pistol.h"
+#include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/PlayerMovement.h"
+#include "Tarnfield/Player/PlayerWrapper.h"
 #include "Tarnfield/Rifle.h"
 #include "Tarnfield/Shotgun.h"
 #include "Tarnfield/Sniper.h"
@@ -29,6 +35,12 @@ void RegisterTypes() {
     ContentRegistry::Component<Sniper>();
     ContentRegistry::Component<MachineGun>();
     ContentRegistry::Component<Bullet>();
+    ContentRegistry::Component<Player::AnimatorController>();
+    ContentRegistry::Component<Player::PlayerMovement>();
+    ContentRegistry::Component<Player::PlayerWrapper>();
+    ContentRegistry::Component<Collectable::AmmoBox>();
+    ContentRegistry::Component<Collectable::HealBox>();
+    ContentRegistry::Component<Collectable::Coin>();
 }
 
 } // namespace Tarnfield

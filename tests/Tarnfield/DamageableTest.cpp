@@ -7,9 +7,14 @@
 #include <limits>
 #include <vector>
 
+#include "Brackwater/Manager/CameraManager.h"
+#include "Brackwater/Manager/GameCam.h"
 #include "Brackwater/Manager/ObjectPooler.h"
+#include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Brackwater/PoolObject.h"
 #include "Brackwater/RegisterTypes.h"
+#include "Engine/Cameras/CameraFollow.h"
+#include "Engine/Cameras/CameraNoise.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Template.h"
@@ -418,4 +423,24 @@ TEST(DamageableContent, FieldsLoadFromContent) {
     EXPECT_EQ(box->coinCount, 5);
     ASSERT_TRUE(box->obstacle);
     EXPECT_EQ(box->obstacle->Name(), "Wall");
+}
+
+TEST_F(DamageableTest, ABlastShakesTheLiveCameraForItsTime) {
+    SceneObject& rig = scene.CreateObject("Cameras");
+    SceneObject& game = scene.CreateObject("GameCam", &rig.GetTransform());
+    game.AddComponent<Engine::CameraFollow>();
+    Engine::CameraNoise& noise = game.AddComponent<Engine::CameraNoise>();
+    game.AddComponent<Brackwater::Manager::GameCam>();
+    rig.AddComponent<Brackwater::Manager::CameraManager>().Init({});
+    Explosive& e = MakeBarrel(Vector3(0), 1.0f);
+    scene.Step();
+
+    e.TakeDamage(1);
+    EXPECT_FLOAT_EQ(noise.amplitudeGain, 0.5f);
+    EXPECT_FLOAT_EQ(noise.frequencyGain, 0.5f);
+    scene.Run(0.25f);
+    EXPECT_FLOAT_EQ(noise.amplitudeGain, 0.5f) << "still within the 0.3 s";
+    scene.Run(0.1f);
+    EXPECT_FLOAT_EQ(noise.amplitudeGain, 0.0f);
+    EXPECT_FLOAT_EQ(noise.frequencyGain, 0.0f);
 }

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
@@ -29,6 +30,7 @@ int LevelNumber() {
 std::string ProgressionName() {
     return "Level-" + std::to_string(LevelNumber());
 }
+
 } // namespace
 
 void LevelManager::RegisterFields(Engine::Fields<LevelManager>& fields) {
@@ -75,8 +77,11 @@ void LevelManager::LoadLevel(bool nextLevel) {
     *CurrentLevel = instance.GetComponent<Level>();
     if (!*CurrentLevel) Engine::Log::Error("The level template has no Level component on its root", this);
 
-    // The level's cameras are configured here once the camera manager exists; the completion and failure
-    // screens are hidden, the level label set and the home screen shown once the screens exist.
+    // Without a Level component the level has no camera settings, but the game camera still goes live.
+    if (auto cameras = CameraManager::InstanceIfPresent())
+        cameras->Init(*CurrentLevel ? (*CurrentLevel)->CameraConfigs() : std::vector<VirtualCameraConfigs>{});
+    // The completion and failure screens are hidden, the level label set and the home screen shown here
+    // once the screens exist.
 
     if (startLevelAuto) StartLevel();
     OnLevelLoaded->Raise();
@@ -100,8 +105,11 @@ void LevelManager::StartLevel() {
 void LevelManager::StopLevel(bool isSuccess) {
     if (!GameManager::IsPlaying()) return;
     GameManager::SetIsPlaying(false);
-    // The success or failure camera and screen are switched on here once cameras and screens exist.
     Engine::Haptics::Play(isSuccess ? Engine::HapticKind::Success : Engine::HapticKind::Failure);
+    if (auto cameras = CameraManager::InstanceIfPresent())
+        cameras->SetCamera(isSuccess ? CameraManager::CameraType::Success
+                                     : CameraManager::CameraType::Failure);
+    // The completion or failure screen is shown here once the screens exist.
     Engine::Analytics::ProgressionEvent(
         isSuccess ? Engine::ProgressionStatus::Complete : Engine::ProgressionStatus::Fail, ProgressionName());
     OnLevelStopped->Raise(isSuccess);

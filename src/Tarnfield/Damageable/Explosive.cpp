@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/HapticManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
@@ -48,7 +49,8 @@ void Explosive::Explode() {
 
     if (burnFx) burnFx->Stop();
     if (explosionFx) explosionFx->Play();
-    // The camera shake (amplitude 0.5, frequency 0.5, 0.3 s) waits for the camera manager.
+    if (auto cameras = Brackwater::Manager::CameraManager::InstanceIfPresent())
+        cameras->ShakeCamera(0.5f, 0.5f, 0.3f);
     Brackwater::Manager::HapticManager::Explosion();
 }
 

@@ -1,0 +1,117 @@
+#include "Tarnfield/Player/PlayerMovement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Brackwater/Manager/AnimatorParameters.h"
+#include "Brackwater/Manager/GameManager.h"
+#include "Brackwater/Manager/LevelManager.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Math/Math.h"
+#include "Engine/Tween/Tweens.h"
+
+namespace Tarnfield::Player {
+
+using Brackwater::Manager::AnimatorParameters;
+using Brackwater::Manager::GameManager;
+using Brackwater::Manager::LevelManager;
+
+namespace {
+// The engine's test for a zero vector, on the squared length.
+constexpr float ZeroSquaredLength = 9.99999944e-11f;
+constexpr float TurnDuration = 0.2f;
+} // namespace
+
+void PlayerMovement::RegisterFields(Engine::Fields<PlayerMovement>& fields) {
+    fields.Field("maxSpeed", &PlayerMovement::maxSpeed);
+}
+
+void PlayerMovement::OnCreate() {
+    _rigidbody = GetComponent<Engine::Rigidbody>();
+    _playerWrapper = GetComponent<PlayerWrapper>();
+    Animator();
+    _joystick = GameManager::Joystick();
+}
+
+void PlayerMovement::OnEnable() {
+    LevelManager::OnLevelLoaded->Subscribe(this, &PlayerMovement::OnLevelLoaded);
+    LevelManager::OnLevelStopped->Subscribe(this, &PlayerMovement::OnLevelStopped);
+    // OnGameModeChanged subscribes here once the game-mode manager exists: a switch to the action mode
+    // calls ResetToOrigin as a level load does.
+}
+
+void PlayerMovement::OnDisable() {
+    LevelManager::OnLevelLoaded->Unsubscribe(this, &PlayerMovement::OnLevelLoaded);
+    LevelManager::OnLevelStopped->Unsubscribe(this, &PlayerMovement::OnLevelStopped);
+    // OnGameModeChanged unsubscribes here together with its subscription above.
+}
+
+void PlayerMovement::OnFirstFrame() {
+    // OnWeaponMenuEnabled and OnWeaponMenuDisabled subscribe here, for good, to the weapon wheel menu's
+    // opened and closed notifications once the weapon wheel exists.
+}
+
+void PlayerMovement::OnPhysicsStep() {
+    if (!GameManager::IsPlaying() || !_canMove) return;
+    Engine::Rigidbody* body = Body();
+    if (!body) return;
+
+    Engine::Joystick* joystick = Joystick();
+    const Engine::Vector2 d = joystick ? joystick->Direction() : Engine::Vector2(0.0f);
+    body->SetVelocity(Engine::Vector3(d.x * maxSpeed, 0.0f, d.y * maxSpeed));
+
+    const Engine::Vector3 m(d.x, 0.0f, d.y);
+    const float squaredLength = Engine::Math::Dot(m, m);
+    Engine::Animator* animator = Animator();
+    if (squaredLength < ZeroSquaredLength) {
+        if (animator) animator->SetBool(AnimatorParameters::Bools::IsWalking, false);
+    } else {
+        // A new turn every step, started from wherever the earlier ones have got to.
+        Engine::Tweens::Rotate(GetTransform(), Engine::Math::LookRotation(m, Engine::Math::Up), TurnDuration);
+        if (animator) {
+            animator->SetBool(AnimatorParameters::Bools::IsWalking, true);
+            animator->SetFloat(AnimatorParameters::Floats::WalkingSpeed,
+                               std::max(maxSpeed / 10.0f, std::sqrt(squaredLength) * (maxSpeed / 5.0f)));
+        }
+    }
+    // While the fire controller reports IsFiring, every tween on the transform is stopped here without
+    // completing, so the facing it gives the character stays; this waits for the fire controller.
+}
+
+void PlayerMovement::OnLevelLoaded() {
+    ResetToOrigin();
+}
+
+void PlayerMovement::OnLevelStopped(bool isSuccess) {
+    if (Engine::Joystick* joystick = Joystick()) joystick->Release();
+    if (Engine::Rigidbody* body = Body()) body->SetVelocity(Engine::Vector3(0.0f));
+    if (Engine::Animator* animator = Animator())
+        animator->SetBool(AnimatorParameters::Bools::IsWalking, isSuccess);
+}
+
+void PlayerMovement::ResetToOrigin() {
+    Engine::Tweens::Kill(GetTransform());
+    GetTransform().SetPositionAndRotation(Engine::Vector3(0.0f), Engine::Quaternion(1, 0, 0, 0));
+}
+
+Engine::Rigidbody* PlayerMovement::Body() {
+    if (!_rigidbody) _rigidbody = GetComponent<Engine::Rigidbody>();
+    return _rigidbody.Get();
+}
+
+Engine::Animator* PlayerMovement::Animator() {
+    if (!_animator) {
+        if (!_playerWrapper) _playerWrapper = GetComponent<PlayerWrapper>();
+        if (_playerWrapper)
+            if (auto controller = _playerWrapper->AnimatorController()) _animator = controller->Animator();
+    }
+    return _animator.Get();
+}
+
+Engine::Joystick* PlayerMovement::Joystick() {
+    if (!_joystick) _joystick = GameManager::Joystick();
+    return _joystick.Get();
+}
+
+} // namespace Tarnfield::Player
