@@ -12,6 +12,7 @@
 #include "Tarnfield/MachineGun.h"
 #include "Tarnfield/Pistol.h"
 #include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
 #include "Tarnfield/Player/PlayerWrapper.h"
 #include "Tarnfield/Rifle.h"
@@ -36,6 +37,7 @@ void RegisterTypes() {
     ContentRegistry::Component<MachineGun>();
     ContentRegistry::Component<Bullet>();
     ContentRegistry::Component<Player::AnimatorController>();
+    ContentRegistry::Component<Player::FireController>();
     ContentRegistry::Component<Player::PlayerMovement>();
     ContentRegistry::Component<Player::PlayerWrapper>();
     ContentRegistry::Component<Collectable::AmmoBox>();

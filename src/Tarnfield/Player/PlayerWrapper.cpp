@@ -14,4 +14,8 @@ Engine::Ref<Tarnfield::EconomyController> PlayerWrapper::EconomyController() con
     return Cached(_economyController);
 }
 
+Engine::Ref<Tarnfield::Player::FireController> PlayerWrapper::FireController() const {
+    return Cached(_fireController);
+}
+
 } // namespace Tarnfield::Player

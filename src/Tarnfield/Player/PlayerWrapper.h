@@ -7,21 +7,23 @@
 #include "Engine/Core/Requires.h"
 #include "Tarnfield/EconomyController.h"
 #include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
 
 namespace Tarnfield::Player {
 
 class PlayerWrapper : public Engine::Component {
 public:
-    // The health controller and the fire controller join this list, between the wallet and the animator
-    // controller, once they exist.
-    using Requires = Engine::Requires<Tarnfield::EconomyController, Tarnfield::Player::AnimatorController,
-                                      Tarnfield::Player::PlayerMovement>;
+    // The health controller joins this list, between the wallet and the fire controller, once it exists.
+    using Requires =
+        Engine::Requires<Tarnfield::EconomyController, Tarnfield::Player::FireController,
+                         Tarnfield::Player::AnimatorController, Tarnfield::Player::PlayerMovement>;
 
     Engine::Ref<Tarnfield::Player::PlayerMovement> PlayerMovement() const;
     Engine::Ref<Tarnfield::Player::AnimatorController> AnimatorController() const;
     Engine::Ref<Tarnfield::EconomyController> EconomyController() const;
-    // FireController() and PlayerHealthController() are handed out the same way once those classes exist.
+    Engine::Ref<Tarnfield::Player::FireController> FireController() const;
+    // PlayerHealthController() is handed out the same way once that class exists.
 
 private:
     template <class T> Engine::Ref<T> Cached(Engine::Ref<T>& cache) const {
@@ -32,6 +34,7 @@ private:
     mutable Engine::Ref<Tarnfield::Player::PlayerMovement> _playerMovement;
     mutable Engine::Ref<Tarnfield::Player::AnimatorController> _animatorController;
     mutable Engine::Ref<Tarnfield::EconomyController> _economyController;
+    mutable Engine::Ref<Tarnfield::Player::FireController> _fireController;
 };
 
 } // namespace Tarnfield::Player
