@@ -14,6 +14,7 @@
 #include "Tarnfield/MachineGun.h"
 #include "Tarnfield/Pistol.h"
 #include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/Player/PlayerHealthController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
 #include "Tarnfield/Player/PlayerWrapper.h"
@@ -49,6 +50,7 @@ void RegisterTypes() {
     ContentRegistry::Component<MachineGun>();
     ContentRegistry::Component<Bullet>();
     ContentRegistry::Component<Player::WeaponMenuController>();
+    ContentRegistry::Component<Player::FireController>();
 }
 
 } // namespace Tarnfield

@@ -5,6 +5,7 @@
 
 using Tarnfield::EconomyController;
 using Tarnfield::Player::AnimatorController;
+using Tarnfield::Player::FireController;
 using Tarnfield::Player::PlayerHealthController;
 using Tarnfield::Player::PlayerMovement;
 using Tarnfield::Player::PlayerWrapper;
@@ -19,6 +20,7 @@ std::string Kinds(const Engine::SceneObject& object) {
         const Engine::Component& component = *c;
         const char* name = typeid(component) == typeid(EconomyController)        ? "EconomyController"
                            : typeid(component) == typeid(PlayerHealthController) ? "PlayerHealthController"
+                           : typeid(component) == typeid(FireController)         ? "FireController"
                            : typeid(component) == typeid(AnimatorController)     ? "AnimatorController"
                            : typeid(component) == typeid(Engine::Rigidbody)      ? "Rigidbody"
                            : typeid(component) == typeid(PlayerMovement)         ? "PlayerMovement"
@@ -34,9 +36,10 @@ std::string Kinds(const Engine::SceneObject& object) {
 TEST_F(PlayerRoot, BringsTheCharactersComponentsAndHandsThemOut) {
     BuildGame();
     const Engine::SceneObject& object = player->GetSceneObject();
-    EXPECT_EQ(
-        Kinds(object),
-        "EconomyController PlayerHealthController AnimatorController Rigidbody PlayerMovement PlayerWrapper");
+    EXPECT_EQ(Kinds(object),
+              "EconomyController PlayerHealthController FireController AnimatorController Rigidbody "
+              "PlayerMovement PlayerWrapper");
+    EXPECT_EQ(player->FireController(), object.GetComponent<FireController>().Get());
     EXPECT_EQ(player->PlayerMovement(), object.GetComponent<PlayerMovement>().Get());
     EXPECT_EQ(player->AnimatorController(), object.GetComponent<AnimatorController>().Get());
     EXPECT_EQ(player->EconomyController(), object.GetComponent<EconomyController>().Get());

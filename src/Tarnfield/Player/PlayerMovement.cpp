@@ -81,7 +81,11 @@ void PlayerMovement::OnPhysicsStep() {
         }
     }
     // While the fire controller reports IsFiring, every tween on the transform is stopped here without
-    // completing, so the facing it gives the character stays; this waits for the fire controller.
+    // completing, so the facing it gives the character stays.
+    if (_playerWrapper)
+        if (auto fireController = _playerWrapper->FireController();
+            fireController && fireController->IsFiring())
+            Engine::Tweens::Kill(GetTransform());
 }
 
 void PlayerMovement::OnLevelLoaded() {

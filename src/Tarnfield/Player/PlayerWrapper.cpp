@@ -18,4 +18,8 @@ Engine::Ref<Tarnfield::Player::PlayerHealthController> PlayerWrapper::PlayerHeal
     return Cached(_playerHealthController);
 }
 
+Engine::Ref<Tarnfield::Player::FireController> PlayerWrapper::FireController() const {
+    return Cached(_fireController);
+}
+
 } // namespace Tarnfield::Player

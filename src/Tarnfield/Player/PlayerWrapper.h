@@ -7,6 +7,7 @@
 #include "Engine/Core/Requires.h"
 #include "Tarnfield/EconomyController.h"
 #include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/Player/PlayerHealthController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
 
@@ -14,17 +15,16 @@ namespace Tarnfield::Player {
 
 class PlayerWrapper : public Engine::Component {
 public:
-    // The fire controller joins this list, between the health controller and the animator controller, once
-    // it exists.
     using Requires =
         Engine::Requires<Tarnfield::EconomyController, Tarnfield::Player::PlayerHealthController,
-                         Tarnfield::Player::AnimatorController, Tarnfield::Player::PlayerMovement>;
+                         Tarnfield::Player::FireController, Tarnfield::Player::AnimatorController,
+                         Tarnfield::Player::PlayerMovement>;
 
     Engine::Ref<Tarnfield::Player::PlayerMovement> PlayerMovement() const;
     Engine::Ref<Tarnfield::Player::AnimatorController> AnimatorController() const;
     Engine::Ref<Tarnfield::EconomyController> EconomyController() const;
     Engine::Ref<Tarnfield::Player::PlayerHealthController> PlayerHealthController() const;
-    // FireController() is handed out the same way once that class exists.
+    Engine::Ref<Tarnfield::Player::FireController> FireController() const;
 
 private:
     template <class T> Engine::Ref<T> Cached(Engine::Ref<T>& cache) const {
@@ -36,6 +36,7 @@ private:
     mutable Engine::Ref<Tarnfield::Player::AnimatorController> _animatorController;
     mutable Engine::Ref<Tarnfield::EconomyController> _economyController;
     mutable Engine::Ref<Tarnfield::Player::PlayerHealthController> _playerHealthController;
+    mutable Engine::Ref<Tarnfield::Player::FireController> _fireController;
 };
 
 } // namespace Tarnfield::Player
