@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-#include "Engine/Core/Component.h"
-#include "Engine/Core/Ref.h"
-#include "Tarnfield/Collectable/ICollectable.h"
+#include "Tarnfield/Collectable/CollectableBoxBase.h"
 
 namespace Engine {
 template <class T> class Fields;
@@ -14,22 +12,15 @@ template <class T> class Fields;
 
 namespace Tarnfield::Collectable {
 
-class AmmoBox : public Engine::Component, public ICollectable {
+class AmmoBox : public CollectableBoxBase {
 public:
     // Rounds added to the equipped firearm.
     int32_t AmmoAmount() const { return ammoAmount; }
-
-    Engine::Ref<Engine::Collider> Collider() override;
-    bool Collect() override;
 
     static void RegisterFields(Engine::Fields<AmmoBox>& fields);
 
 protected:
     int32_t ammoAmount = 10;
-
-private:
-    Engine::Ref<Engine::Collider> _collider;
-    bool _isCollected = false;
 };
 
 } // namespace Tarnfield::Collectable

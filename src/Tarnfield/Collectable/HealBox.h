@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-#include "Engine/Core/Component.h"
-#include "Engine/Core/Ref.h"
-#include "Tarnfield/Collectable/ICollectable.h"
+#include "Tarnfield/Collectable/CollectableBoxBase.h"
 
 namespace Engine {
 template <class T> class Fields;
@@ -14,22 +12,15 @@ template <class T> class Fields;
 
 namespace Tarnfield::Collectable {
 
-class HealBox : public Engine::Component, public ICollectable {
+class HealBox : public CollectableBoxBase {
 public:
     // Health added to the player.
     int32_t HealAmount() const { return healAmount; }
-
-    Engine::Ref<Engine::Collider> Collider() override;
-    bool Collect() override;
 
     static void RegisterFields(Engine::Fields<HealBox>& fields);
 
 protected:
     int32_t healAmount = 10;
-
-private:
-    Engine::Ref<Engine::Collider> _collider;
-    bool _isCollected = false;
 };
 
 } // namespace Tarnfield::Collectable
