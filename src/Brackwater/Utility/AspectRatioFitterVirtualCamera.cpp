@@ -1,19 +1,9 @@
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 
-#include <cmath>
-
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Screen.h"
 
 namespace Brackwater::Utility {
-
-float AspectRatioFitterVirtualCamera::FittingAmount(int width, int height) {
-    // A minimised window reports no area; fitting to it would leave an infinite or undefined lens.
-    if (width <= 0 || height <= 0) return 0.0f;
-    const float ratio = static_cast<float>(height) / static_cast<float>(width);
-    const float amount = std::fabs(RefRatio - ratio) / RefDif * Multiplier;
-    return ratio > RefRatio ? amount : -amount;
-}
 
 void AspectRatioFitterVirtualCamera::OnCreate() {
     _camera = GetComponent<Engine::Camera>();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Ref.h"
@@ -16,16 +17,10 @@ class AspectRatioFitterVirtualCamera : public Engine::Component {
 public:
     using Requires = Engine::Requires<Engine::Camera>;
 
-    // Screen height over width of the reference (1080 x 1920).
-    static constexpr float RefRatio = 16.0f / 9.0f;
-    // The ratio step per which one Multiplier is applied.
-    static constexpr float RefDif = 1.0f / 9.0f;
-    // Degrees of vertical field of view, or units of orthographic size, per step.
-    static constexpr float Multiplier = 1.6f;
-
-    // The change for a screen of that size in pixels: positive on taller screens, negative on wider ones,
-    // 0 for a screen without area.
-    static float FittingAmount(int width, int height);
+    // The same change as the plain fitter's, applied through the virtual cameras' lenses.
+    static float FittingAmount(int width, int height) {
+        return AspectRatioFitter::FittingAmount(width, height);
+    }
 
 protected:
     void OnCreate() override;
