@@ -8,6 +8,7 @@
 
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/RegisterTypes.h"
+#include "CoinPool.h"
 #include "Engine/Content/ContentError.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/SceneObject.h"
@@ -64,21 +65,15 @@ struct Listener : Engine::Component {
 class CoinScene {
 public:
     explicit CoinScene(bool templateColliderOn = false, int poolSize = 2) {
-        auto coin = std::make_shared<Engine::Template>("Coin");
-        coin->root.name = "Coin";
-        coin->root.Add<Engine::SphereCollider>(
-            [templateColliderOn](Engine::SphereCollider& c, Engine::CopyContext&) {
-                c.radius = 0.3f;
-                c.isTrigger = true;
-                c.SetEnabled(templateColliderOn);
-            });
-        coin->root.Add<Coin>();
-        Engine::Template pooler("Pooler");
-        pooler.root.name = "Pooler";
-        pooler.root.Add<ObjectPooler>([coin, poolSize](ObjectPooler& p, Engine::CopyContext&) {
-            p.pools = {{"coin", Engine::TemplateRef<Brackwater::PoolObject>(coin), poolSize}};
+        Testing::BuildCoinPool(scene, poolSize, [templateColliderOn](Engine::TemplateNode& coin) {
+            coin.Add<Engine::SphereCollider>(
+                [templateColliderOn](Engine::SphereCollider& c, Engine::CopyContext&) {
+                    c.radius = 0.3f;
+                    c.isTrigger = true;
+                    c.SetEnabled(templateColliderOn);
+                });
+            coin.Add<Coin>();
         });
-        scene.Instantiate(pooler);
 
         listener = &scene.CreateObject("Listener").AddComponent<Listener>();
         player = &scene.CreateObject("Player");

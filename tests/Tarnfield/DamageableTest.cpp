@@ -13,6 +13,7 @@
 #include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Brackwater/PoolObject.h"
 #include "Brackwater/RegisterTypes.h"
+#include "CoinPool.h"
 #include "Engine/Cameras/CameraFollow.h"
 #include "Engine/Cameras/CameraNoise.h"
 #include "Engine/Content/ContentLoader.h"
@@ -281,16 +282,7 @@ namespace {
 class SecretBoxTest : public DamageableTest {
 protected:
     void SetUp() override {
-        auto coin = std::make_shared<Engine::Template>("Coin");
-        coin->root.name = "Coin";
-        coin->root.Add<Coin>();
-        Engine::Template pools("Pools");
-        pools.root.name = "Pooler";
-        pools.root.Add<Brackwater::Manager::ObjectPooler>(
-            [coin](Brackwater::Manager::ObjectPooler& p, Engine::CopyContext&) {
-                p.pools = {{"coin", Engine::TemplateRef<Brackwater::PoolObject>(coin), 8}};
-            });
-        scene.Instantiate(pools);
+        Testing::BuildCoinPool(scene, 8, [](Engine::TemplateNode& coin) { coin.Add<Coin>(); });
     }
 
     Engine::Rigidbody& Piece(SceneObject& box, const char* name, Vector3 local) {

@@ -15,6 +15,7 @@
 #include "Brackwater/PoolObject.h"
 #include "Brackwater/RegisterTypes.h"
 #include "Brackwater/Utility/HealthBar.h"
+#include "CoinPool.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Content/ContentError.h"
 #include "Engine/Content/ContentLoader.h"
@@ -120,16 +121,7 @@ std::shared_ptr<Engine::AnimatorStateMachine> EnemyController() {
 class EnemyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto coin = std::make_shared<Engine::Template>("Coin");
-        coin->root.name = "Coin";
-        coin->root.Add<Coin>();
-        Engine::Template pools("Pools");
-        pools.root.name = "Pooler";
-        pools.root.Add<Brackwater::Manager::ObjectPooler>(
-            [coin](Brackwater::Manager::ObjectPooler& p, Engine::CopyContext&) {
-                p.pools = {{"coin", Engine::TemplateRef<Brackwater::PoolObject>(coin), 20}};
-            });
-        scene.Instantiate(pools);
+        Testing::BuildCoinPool(scene, 20, [](Engine::TemplateNode& coin) { coin.Add<Coin>(); });
 
         SceneObject& p = scene.CreateObject("Player");
         p.SetTag("Player");
