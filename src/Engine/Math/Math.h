@@ -7,6 +7,8 @@
 namespace Engine::Math {
 
 inline constexpr float Epsilon = 1e-5f;
+// A vector whose squared length is below this counts as zero (as when normalising it).
+inline constexpr float ZeroSquaredLength = 9.99999944e-11f;
 
 inline const Vector3 Zero{0, 0, 0};
 inline const Vector3 One{1, 1, 1};

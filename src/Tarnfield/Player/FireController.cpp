@@ -29,8 +29,6 @@ using Brackwater::Manager::LevelManager;
 namespace {
 // At or below this distance the target is where the character stands: the ray gets no direction.
 constexpr float NoDirectionDistance = 1e-5f;
-// The engine's test for a zero vector, on the squared length.
-constexpr float ZeroSquaredLength = 9.99999944e-11f;
 } // namespace
 
 void FireController::RegisterFields(Engine::Fields<FireController>& fields) {
@@ -116,7 +114,7 @@ void FireController::AimAndFire() {
 
     // At once, about the vertical axis only: this overrides whatever turn the movement started.
     const Engine::Vector3 facing = aim - position;
-    if (Engine::Math::Dot(facing, facing) > ZeroSquaredLength)
+    if (Engine::Math::Dot(facing, facing) > Engine::Math::ZeroSquaredLength)
         transform.SetRotation(Engine::Math::LookRotation(facing, Engine::Math::Up));
     _equippedWeapon->FireIfPossible(aim);
 }

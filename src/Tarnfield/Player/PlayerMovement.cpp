@@ -20,8 +20,6 @@ using Brackwater::Manager::GameManager;
 using Brackwater::Manager::LevelManager;
 
 namespace {
-// The engine's test for a zero vector, on the squared length.
-constexpr float ZeroSquaredLength = 9.99999944e-11f;
 constexpr float TurnDuration = 0.2f;
 } // namespace
 
@@ -69,7 +67,7 @@ void PlayerMovement::OnPhysicsStep() {
     const Engine::Vector3 m(d.x, 0.0f, d.y);
     const float squaredLength = Engine::Math::Dot(m, m);
     Engine::Animator* animator = Animator();
-    if (squaredLength < ZeroSquaredLength) {
+    if (squaredLength < Engine::Math::ZeroSquaredLength) {
         if (animator) animator->SetBool(AnimatorParameters::Bools::IsWalking, false);
     } else {
         // A new turn every step, started from wherever the earlier ones have got to.

@@ -9,6 +9,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Input/Pointer.h"
+#include "Engine/Math/Math.h"
 #include "Engine/UI/Joystick.h"
 #include "Engine/UI/RadialMenu.h"
 
@@ -19,8 +20,6 @@ using Brackwater::Manager::HapticManager;
 using Brackwater::Manager::LevelManager;
 
 namespace {
-// The engine's test for a zero vector, on the squared length: anything longer is out of the dead zone.
-constexpr float ZeroSquaredLength = 9.99999944e-11f;
 constexpr float OpenTimeScale = 0.2f;
 } // namespace
 
@@ -76,7 +75,7 @@ void WeaponMenuController::OnFirstFrame() {
 void WeaponMenuController::OnFrame() {
     if (!_joystick) return;
     const Engine::Vector2 direction = _joystick->Direction();
-    if (direction.x * direction.x + direction.y * direction.y >= ZeroSquaredLength) {
+    if (direction.x * direction.x + direction.y * direction.y >= Engine::Math::ZeroSquaredLength) {
         ResetMenuTimer();
         return;
     }
