@@ -10,12 +10,6 @@ void CameraManager::RegisterFields(Engine::Fields<CameraManager>& fields) {
     fields.Field("dontDestroyOnLoad", &CameraManager::dontDestroyOnLoad);
 }
 
-Engine::Ref<CameraManager> CameraManager::InstanceIfPresent() {
-    Engine::Scene* scene = Engine::Scene::Current();
-    if (!scene || !scene->FindFirst<CameraManager>()) return {};
-    return Instance();
-}
-
 std::string CameraManager::CameraTypeName(CameraType cameraType) {
     switch (cameraType) {
     case CameraType::Game:

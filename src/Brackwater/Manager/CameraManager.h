@@ -1,5 +1,7 @@
 // Owns the level's three virtual cameras (game, success, failure): points them at the targets the loaded
-// level names, keeps exactly one of them live, and shakes the live one on request.
+// level names, keeps exactly one of them live, and shakes the live one on request. A scene without a rig (a
+// headless run, the level tests) still plays its levels and explosions: they reach it through the quiet
+// InstanceIfPresent.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +23,6 @@ struct VirtualCameraConfigs;
 class CameraManager : public Utility::MonoSingleton<CameraManager> {
 public:
     enum class CameraType : int32_t { Game = 0, Success = 1, Failure = 2 };
-
-    // The scene's camera rig, or none without a log line: a scene without one (a headless run, the level
-    // tests) still plays its levels and its explosions, which would otherwise report the missing singleton
-    // at every load, stop and blast.
-    static Engine::Ref<CameraManager> InstanceIfPresent();
 
     // "Game", "Success", "Failure"; the number for a value outside the three.
     static std::string CameraTypeName(CameraType cameraType);

@@ -23,15 +23,24 @@ public:
         return *_instance;
     }
 
+    // The instance, or an empty Ref without a log line: for callers that work on in a scene without one.
+    static Engine::Ref<T> InstanceIfPresent() {
+        if (!*_instance) *_instance = Find();
+        return *_instance;
+    }
+
 protected:
     MonoSingleton() = default;
     // Derived singletons with a creation step of their own call this first.
     void OnCreate() override {}
 
 private:
-    static void CreateNewInstance() {
+    static Engine::Ref<T> Find() {
         Engine::Scene* scene = Engine::Scene::Current();
-        *_instance = scene ? scene->FindFirst<T>(true) : Engine::Ref<T>();
+        return scene ? scene->FindFirst<T>(true) : Engine::Ref<T>();
+    }
+    static void CreateNewInstance() {
+        *_instance = Find();
         if (!*_instance)
             Engine::Log::Error(
                 fmt::format("The singleton object could not found! : {0}", Engine::TypeNameOf<T>()));
