@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Services/PreferenceStore.h"
+#include "RealisticStore.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -13,14 +14,7 @@ namespace {
 void CommitOneChangedKey(benchmark::State& state) {
     ScratchFolder folder;
     Engine::PreferenceStore store;
-    if (!store.Open(folder.Path())) {
-        state.SkipWithError("cannot open the store");
-        return;
-    }
-    // A realistic store: a few dozen keys, of which a frame changes one.
-    for (int i = 0; i < 50; ++i)
-        store.SetInt("key" + std::to_string(i), i);
-    store.Commit();
+    if (!OpenRealisticStore(store, folder.Path(), state)) return;
     int32_t value = 0;
     for (auto _ : state) {
         store.SetInt("key7", ++value);

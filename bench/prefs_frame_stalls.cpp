@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/Services/PreferenceStore.h"
+#include "RealisticStore.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -55,13 +56,7 @@ void SavingFrames(benchmark::State& state) {
     for (auto _ : state) {
         ScratchFolder folder;
         Engine::PreferenceStore store;
-        if (!store.Open(folder.Path())) {
-            state.SkipWithError("cannot open the store");
-            return;
-        }
-        for (int i = 0; i < 50; ++i)
-            store.SetInt("key" + std::to_string(i), i);
-        store.Commit();
+        if (!OpenRealisticStore(store, folder.Path(), state)) return;
         for (int frame = 0; frame < Frames; ++frame) {
             store.SetInt("key7", frame + 1);
             micros[static_cast<std::size_t>(frame)] =
