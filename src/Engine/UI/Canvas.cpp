@@ -65,6 +65,8 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::RegisterFields(Fields<Canvas>& fields) {
+    // A bar above a character is a world canvas; authored as a screen one it would cover the screen.
+    fields.Enum("mode", &Canvas::mode, {{"Screen", CanvasMode::Screen}, {"World", CanvasMode::World}});
     fields.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     fields.Field("sortingOrder", &Canvas::sortingOrder);
 }
