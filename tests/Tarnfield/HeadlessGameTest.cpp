@@ -170,3 +170,25 @@ TEST_F(HeadlessGame, BadCommandLineIsRefused) {
         EXPECT_NE(r.errors.find("--seconds needs a number"), std::string::npos) << r.errors;
     }
 }
+
+// Ten seconds of the shipped first level, with the character, its weapons, the enemies, the boxes, the
+// coins and the camera rig, report nothing wrong. The one warning per firearm is the weapon wheel's own:
+// a firearm puts itself away on creation, before the wheel has registered its button.
+TEST_F(HeadlessGame, TenSecondsOfTheFirstLevelReportNoFault) {
+    Result r = Run("--seconds 10");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::istringstream lines(r.errors);
+    int wheelWarnings = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("is not registered on a radial menu; MakeSelectable ignored") != std::string::npos) {
+            ++wheelWarnings;
+            continue;
+        }
+        EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+        EXPECT_EQ(line.find("[warning]"), std::string::npos) << line;
+    }
+    EXPECT_EQ(wheelWarnings, 5) << r.errors;
+    auto events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["name"], "Level-1");
+}

@@ -1,0 +1,182 @@
+// The shipped scene and first level played through the finger alone: the character arms itself, the
+// auto-aim clears the first enemy group, and the player walks over the dropped coins to bank them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Brackwater/Manager/GameManager.h"
+#include "Brackwater/Manager/LevelManager.h"
+#include "Brackwater/Manager/ObjectPooler.h"
+#include "Brackwater/RegisterTypes.h"
+#include "Engine/Animation/Animator.h"
+#include "Engine/Cameras/VirtualCamera.h"
+#include "Engine/Content/ContentLoader.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Input/Pointer.h"
+#include "Engine/Registry/EngineTypes.h"
+#include "Engine/UI/Text.h"
+#include "Harness/TestScene.h"
+#include "Tarnfield/Collectable/Coin.h"
+#include "Tarnfield/Damageable/Enemy/EnemyBase.h"
+#include "Tarnfield/EconomyController.h"
+#include "Tarnfield/Player/FireController.h"
+#include "Tarnfield/RegisterTypes.h"
+
+namespace {
+
+using Tarnfield::Damageable::Enemy::EnemyBase;
+
+class ShippedPlay : public ::testing::Test {
+protected:
+    static constexpr float Step = 0.02f; // one physics step a frame
+    // A finger on the lower part of the screen, where the joystick area is.
+    const Engine::Vector2 touchPoint{540.0f, 500.0f};
+
+    ShippedPlay() {
+        Engine::RegisterEngineTypes();
+        Brackwater::RegisterTypes();
+        Tarnfield::RegisterTypes();
+        Engine::Screen::SetSize(1080, 1920);
+        Engine::ContentLoader loader(TARNFIELD_CONTENT_DIR);
+        scene.Load(*loader.LoadScene("scene.json"));
+    }
+
+    Engine::SceneObject& Player() { return *scene.Find("Player"); }
+    Engine::Vector3 PlayerPosition() { return Player().GetTransform().Position(); }
+
+    // The first level's first enemy group, as copied under the level container.
+    std::vector<EnemyBase*> FirstGroup() {
+        std::vector<EnemyBase*> out;
+        for (const Engine::Ref<EnemyBase>& enemy : scene.FindAll<EnemyBase>())
+            if (enemy->GetTransform().Parent() &&
+                enemy->GetTransform().Parent()->GetSceneObject().Name() == "EnemyGroup-1")
+                out.push_back(enemy.Get());
+        return out;
+    }
+
+    std::vector<Tarnfield::Collectable::Coin*> CoinsOnTheGround() {
+        std::vector<Tarnfield::Collectable::Coin*> out;
+        for (auto& copy : Brackwater::Manager::ObjectPooler::Instance()->Copies("coin"))
+            if (copy && copy->GetSceneObject().ActiveInHierarchy()) {
+                auto* coin = static_cast<Tarnfield::Collectable::Coin*>(copy.Get());
+                if (!coin->IsCollected()) out.push_back(coin);
+            }
+        return out;
+    }
+
+    // Puts the finger down, then drags it toward `direction` (screen x right, y up) to full deflection:
+    // the floating joystick centres where the finger landed.
+    void Drag(Engine::Vector2 direction) {
+        if (!fingerDown) {
+            Engine::Pointer::Feed(true, touchPoint);
+            scene.Step(Step);
+            fingerDown = true;
+        }
+        const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+        Engine::Pointer::Feed(true, touchPoint + direction * (300.0f / std::max(length, 1e-4f)));
+        scene.Step(Step);
+    }
+    void Lift() {
+        Engine::Pointer::Feed(false, Engine::Pointer::Position());
+        fingerDown = false;
+        scene.Step(Step);
+    }
+
+    Testing::TestScene scene;
+    bool fingerDown = false;
+};
+
+} // namespace
+
+TEST_F(ShippedPlay, TheAutoAimClearsTheFirstGroupAndTheCoinsAreWalkedOverAndStored) {
+    scene.Step(Step);
+
+    // Armed on the first frame: the pistol out, every other weapon put away.
+    Engine::SceneObject& player = Player();
+    for (const char* weapon : {"Knife", "Rifle", "Shotgun", "Sniper", "MachineGun"})
+        EXPECT_FALSE(scene.Find(std::string("Player/") + weapon)->ActiveSelf()) << weapon;
+    ASSERT_TRUE(scene.Find("Player/Pistol")->ActiveSelf());
+    auto* animator = player.GetComponentInChildren<Engine::Animator>().Get();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->GetBool("Pistol"));
+
+    std::vector<EnemyBase*> enemies = FirstGroup();
+    ASSERT_EQ(enemies.size(), 2u);
+    // The health bar's label shows the character's health.
+    auto* healthLabel = scene.Find("Player/HealthBar/Text")->GetComponent<Engine::Text>().Get();
+    ASSERT_NE(healthLabel, nullptr);
+
+    // The character starts inside the group's zone: both come for it and both fall to the auto-aim.
+    ASSERT_TRUE(scene.RunUntil([&] { return enemies[0]->IsChasing() && enemies[1]->IsChasing(); }, 1.0f, 50));
+    bool fired = false;
+    ASSERT_TRUE(scene.RunUntil(
+        [&] {
+            fired |= player.GetComponent<Tarnfield::Player::FireController>()->IsFiring();
+            return enemies[0]->IsDead() && enemies[1]->IsDead();
+        },
+        20.0f, 50))
+        << "health left " << healthLabel->text;
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(Brackwater::Manager::GameManager::IsPlaying()) << "the pistol wins against the first group";
+    EXPECT_GT(std::stoi(healthLabel->text), 0);
+    EXPECT_TRUE(*Brackwater::Manager::LevelManager::CurrentLevel) << "the second group keeps the level on";
+
+    // Let the coins land; those that fell beside the character are already in the wallet, the rest are
+    // walked over with the finger.
+    scene.Run(1.0f, 50);
+    auto* wallet = player.GetComponent<Tarnfield::EconomyController>().Get();
+    ASSERT_NE(wallet, nullptr);
+    const int onTheGround = static_cast<int>(CoinsOnTheGround().size());
+    ASSERT_GT(onTheGround, 0) << "some coins fell out of reach";
+    const int dropped = wallet->CoinCount() + onTheGround;
+
+    for (float t = 0; t < 30.0f && !CoinsOnTheGround().empty(); t += Step) {
+        const std::vector<Tarnfield::Collectable::Coin*> left = CoinsOnTheGround();
+        const Engine::Vector3 here = PlayerPosition();
+        const auto nearest = *std::min_element(left.begin(), left.end(), [&](auto* a, auto* b) {
+            const Engine::Vector3 da = a->GetTransform().Position() - here;
+            const Engine::Vector3 db = b->GetTransform().Position() - here;
+            return da.x * da.x + da.z * da.z < db.x * db.x + db.z * db.z;
+        });
+        const Engine::Vector3 to = nearest->GetTransform().Position() - here;
+        Drag({to.x, to.z});
+    }
+    Lift();
+    scene.Run(0.5f, 50); // the last ones fly home
+    EXPECT_TRUE(CoinsOnTheGround().empty());
+    EXPECT_EQ(wallet->CoinCount(), dropped) << "each coin counted once";
+    EXPECT_EQ(scene.Prefs().GetInt(Tarnfield::EconomyController::CoinKey, -1), dropped);
+
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+// The rig's game camera is the live one after the level loads and keeps the character in view as it
+// walks; a failed level hands the view to the failure camera.
+TEST_F(ShippedPlay, TheGameCameraFollowsTheCharacterAndTheFailureCameraTakesOver) {
+    scene.Step(Step);
+    Engine::Transform& view = scene.Find("CameraRig/MainCamera")->GetTransform();
+    auto offsetFromPlayer = [&] { return view.Position() - PlayerPosition(); };
+    scene.Run(1.0f, 50);
+    const Engine::Vector3 settled = offsetFromPlayer();
+    EXPECT_GT(settled.y, 5.0f) << "above the character";
+    EXPECT_LT(settled.z, 0.0f) << "behind it";
+
+    for (int i = 0; i < 50; ++i)
+        Drag({1.0f, 0.0f});
+    Lift();
+    EXPECT_GT(PlayerPosition().x, 2.0f) << "the character walked right";
+    scene.Run(2.0f, 50);
+    const Engine::Vector3 followed = offsetFromPlayer();
+    EXPECT_NEAR(followed.x, settled.x, 0.5f);
+    EXPECT_NEAR(followed.z, settled.z, 0.5f);
+
+    Brackwater::Manager::LevelManager::Instance()->StopLevel(false);
+    scene.Run(2.0f, 50);
+    EXPECT_TRUE(scene.Find("CameraRig/FailureCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
+    EXPECT_FALSE(scene.Find("CameraRig/GameCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
