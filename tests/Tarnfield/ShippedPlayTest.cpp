@@ -10,19 +10,25 @@
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
+#include "Brackwater/Manager/PrefsManager.h"
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Screen.h"
+#include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Pointer.h"
 #include "Engine/Registry/EngineTypes.h"
+#include "Engine/Render/ParticleSystem.h"
+#include "Engine/UI/RadialMenu.h"
 #include "Engine/UI/Text.h"
 #include "Harness/TestScene.h"
 #include "Tarnfield/Collectable/Coin.h"
+#include "Tarnfield/Damageable/DamageableBase.h"
 #include "Tarnfield/Damageable/Enemy/EnemyBase.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/FirearmWeaponBase.h"
 #include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/RegisterTypes.h"
 
@@ -41,8 +47,12 @@ protected:
         Brackwater::RegisterTypes();
         Tarnfield::RegisterTypes();
         Engine::Screen::SetSize(1080, 1920);
-        Engine::ContentLoader loader(TARNFIELD_CONTENT_DIR);
+    }
+
+    // The shipped scene on this test's store, then its first frame.
+    void Start() {
         scene.Load(*loader.LoadScene("scene.json"));
+        scene.Step(Step);
     }
 
     Engine::SceneObject& Player() { return *scene.Find("Player"); }
@@ -86,6 +96,23 @@ protected:
         scene.Step(Step);
     }
 
+    // Holds the finger still until the wheel opens, moves it onto `slot` and lifts it there.
+    void ChooseOnWheel(int slot) {
+        auto menu = Engine::RadialMenu::Find("WeaponMenu");
+        ASSERT_TRUE(menu);
+        Engine::Pointer::Feed(true, touchPoint);
+        ASSERT_TRUE(scene.RunUntil([&] { return menu->IsOpen(); }, 0.6f, 50));
+        EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.2f);
+        // Slots go clockwise from the start angle, evenly spaced, on the wheel's radius.
+        const float angle = glm::radians(menu->startAngle - 360.0f * slot / menu->SlotCount());
+        Engine::Pointer::Feed(true,
+                              touchPoint + menu->radius * Engine::Vector2(std::cos(angle), std::sin(angle)));
+        scene.Run(0.3f, 50); // the opening transition runs on unscaled time
+        Engine::Pointer::Feed(false, Engine::Pointer::Position());
+        scene.Run(0.5f, 50);
+    }
+
+    Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
     Testing::TestScene scene;
     bool fingerDown = false;
 };
@@ -93,7 +120,7 @@ protected:
 } // namespace
 
 TEST_F(ShippedPlay, TheAutoAimClearsTheFirstGroupAndTheCoinsAreWalkedOverAndStored) {
-    scene.Step(Step);
+    Start();
 
     // Armed on the first frame: the pistol out, every other weapon put away.
     Engine::SceneObject& player = Player();
@@ -157,7 +184,7 @@ TEST_F(ShippedPlay, TheAutoAimClearsTheFirstGroupAndTheCoinsAreWalkedOverAndStor
 // The rig's game camera is the live one after the level loads and keeps the character in view as it
 // walks; a failed level hands the view to the failure camera.
 TEST_F(ShippedPlay, TheGameCameraFollowsTheCharacterAndTheFailureCameraTakesOver) {
-    scene.Step(Step);
+    Start();
     Engine::Transform& view = scene.Find("CameraRig/MainCamera")->GetTransform();
     auto offsetFromPlayer = [&] { return view.Position() - PlayerPosition(); };
     scene.Run(1.0f, 50);
@@ -178,5 +205,84 @@ TEST_F(ShippedPlay, TheGameCameraFollowsTheCharacterAndTheFailureCameraTakesOver
     scene.Run(2.0f, 50);
     EXPECT_TRUE(scene.Find("CameraRig/FailureCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
     EXPECT_FALSE(scene.Find("CameraRig/GameCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+// The shipped wheel: a finger held still on the joystick opens it under the finger with the game slowed
+// to a fifth, the wheel shows the owned weapons in the order of the list, and lifting on the knife's button
+// puts the pistol away and the knife in hand.
+TEST_F(ShippedPlay, HoldingStillOpensTheWheelAndLiftingOnTheKnifeEquipsIt) {
+    Start();
+    auto menu = Engine::RadialMenu::Find("WeaponMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->ButtonKey(0), "pistol");
+    EXPECT_EQ(menu->ButtonKey(1), "knife");
+    EXPECT_FALSE(menu->ButtonSelectable(0)) << "the weapon in hand";
+    EXPECT_TRUE(menu->ButtonSelectable(1));
+    EXPECT_EQ(menu->ButtonText(0), "30") << "the pistol's rounds";
+
+    ChooseOnWheel(1);
+    EXPECT_TRUE(scene.Find("Player/Knife")->ActiveSelf());
+    EXPECT_FALSE(scene.Find("Player/Pistol")->ActiveSelf());
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+// Every weapon the character carries works from the shipped content: with all of them owned, each one
+// chosen on the wheel comes into hand and destroys a barrel put within its reach, each firearm with its
+// own bullets and muzzle flash. The second level is played: its enemies stay away from the start.
+TEST_F(ShippedPlay, EveryWeaponChosenOnTheWheelDestroysABarrelInItsReach) {
+    struct Case {
+        const char* weapon;
+        const char* key;
+        int slot; // its place in the wheel's list
+        float distance;
+    };
+    const Case cases[] = {{"Rifle", "rifle", 2, 6},   {"Shotgun", "shotgun", 3, 4},
+                          {"Sniper", "sniper", 4, 6}, {"MachineGun", "machinegun", 5, 6},
+                          {"Pistol", "pistol", 0, 5}, {"Knife", "knife", 1, 1.6f}};
+    for (const Case& c : cases)
+        scene.Prefs().SetInt(c.key, 1);
+    scene.Prefs().SetInt(Brackwater::Manager::PrefsManager::LevelIndexKey, 1);
+    Start();
+    ASSERT_EQ((*Brackwater::Manager::LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-2");
+    auto barrelTemplate = loader.LoadTemplate("Barrel");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        ChooseOnWheel(c.slot);
+        ASSERT_TRUE(scene.Find(std::string("Player/") + c.weapon)->ActiveSelf());
+        auto firearm =
+            scene.Find(std::string("Player/") + c.weapon)->GetComponent<Tarnfield::FirearmWeaponBase>();
+        const int32_t before = firearm ? firearm->Ammo() : 0;
+
+        // Behind the character, away from the arena's enemies; the character turns to it.
+        Engine::SceneObject& barrel =
+            scene.Instantiate(*barrelTemplate, PlayerPosition() + Engine::Vector3(0, 0, -c.distance));
+        auto target = barrel.GetComponent<Tarnfield::Damageable::DamageableBase>();
+        ASSERT_TRUE(target);
+        scene.Step(Step); // its health is set on its first frame
+        bool flashed = false;
+        ASSERT_TRUE(scene.RunUntil(
+            [&] {
+                if (auto flash = scene.Find(std::string("Player/") + c.weapon + "/Muzzle/Flash"))
+                    flashed |= flash->GetComponent<Engine::ParticleSystem>()->IsPlaying();
+                return target->Health() <= 0;
+            },
+            5.0f, 50))
+            << "health left " << target->Health();
+        EXPECT_TRUE(barrel.GetTransform()
+                        .Find("ExplosionFx")
+                        ->GetSceneObject()
+                        .GetComponent<Engine::ParticleSystem>()
+                        ->IsPlaying())
+            << "it blew up";
+        if (firearm) {
+            EXPECT_LT(firearm->Ammo(), before) << "rounds spent";
+            EXPECT_TRUE(flashed);
+        }
+        scene.Run(1.0f, 50); // the blast and its smoke pass
+    }
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
 }
