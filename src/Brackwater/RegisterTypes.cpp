@@ -9,10 +9,16 @@
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
 #include "Brackwater/Manager/SuccessCam.h"
+#include "Brackwater/Manager/TransitionManager.h"
+#include "Brackwater/Manager/UIManager.h"
 #include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Brackwater/MoneyUI.h"
 #include "Brackwater/Settings/GameSettings.h"
 #include "Brackwater/Settings/PlayerSettings.h"
+#include "Brackwater/UI/GameUI.h"
+#include "Brackwater/UI/HomeUI.h"
+#include "Brackwater/UI/LevelCompletedUI.h"
+#include "Brackwater/UI/LevelFailedUI.h"
 #include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/HealthBar.h"
@@ -44,6 +50,12 @@ void RegisterTypes() {
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
     ContentRegistry::Component<Utility::VirtualCameraLocker>();
     ContentRegistry::Component<Utility::LookAtMainCamera>();
+    ContentRegistry::Component<Manager::TransitionManager>();
+    ContentRegistry::Component<Manager::UIManager>();
+    ContentRegistry::Component<UI::HomeUI>();
+    ContentRegistry::Component<UI::GameUI>();
+    ContentRegistry::Component<UI::LevelCompletedUI>();
+    ContentRegistry::Component<UI::LevelFailedUI>();
 }
 
 } // namespace Brackwater

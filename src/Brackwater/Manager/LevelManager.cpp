@@ -7,6 +7,7 @@
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
+#include "Brackwater/Manager/UIManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Services/Analytics.h"
 #include "Engine/Services/Haptics.h"
@@ -80,8 +81,14 @@ void LevelManager::LoadLevel(bool nextLevel) {
     // Without a Level component the level has no camera settings, but the game camera still goes live.
     if (auto cameras = CameraManager::InstanceIfPresent())
         cameras->Init(*CurrentLevel ? (*CurrentLevel)->CameraConfigs() : std::vector<VirtualCameraConfigs>{});
-    // The completion and failure screens are hidden, the level label set and the home screen shown here
-    // once the screens exist.
+    // A scene without screens (a headless run, the level tests) loads its levels all the same.
+    if (UIManager::InstanceIfPresent()) {
+        if (auto completed = UIManager::LevelCompletedUI()) completed->Hide();
+        if (auto failed = UIManager::LevelFailedUI()) failed->Hide();
+        if (auto game = UIManager::GameUI())
+            game->SetLevelCountText("Level " + std::to_string(LevelNumber()));
+        if (auto home = UIManager::HomeUI()) home->Show();
+    }
 
     if (startLevelAuto) StartLevel();
     OnLevelLoaded->Raise();
@@ -109,7 +116,13 @@ void LevelManager::StopLevel(bool isSuccess) {
     if (auto cameras = CameraManager::InstanceIfPresent())
         cameras->SetCamera(isSuccess ? CameraManager::CameraType::Success
                                      : CameraManager::CameraType::Failure);
-    // The completion or failure screen is shown here once the screens exist.
+    if (UIManager::InstanceIfPresent()) {
+        if (isSuccess) {
+            if (auto completed = UIManager::LevelCompletedUI()) completed->Show();
+        } else if (auto failed = UIManager::LevelFailedUI()) {
+            failed->Show();
+        }
+    }
     Engine::Analytics::ProgressionEvent(
         isSuccess ? Engine::ProgressionStatus::Complete : Engine::ProgressionStatus::Fail, ProgressionName());
     OnLevelStopped->Raise(isSuccess);

@@ -1,0 +1,45 @@
+#include "Brackwater/UI/GameUI.h"
+
+#include "Engine/Content/Fields.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
+#include "Engine/UI/UITweens.h"
+
+namespace Brackwater::UI {
+
+void GameUI::RegisterFields(Engine::Fields<GameUI>& fields) {
+    fields.Field("levelCountText", &GameUI::levelCountText);
+    fields.Field("coinCountText", &GameUI::coinCountText);
+    fields.Field("settingsHolder", &GameUI::settingsHolder);
+}
+
+void GameUI::OnFirstFrame() {
+    TakeSettingsSize();
+}
+
+void GameUI::TakeSettingsSize() {
+    if (_settingsSizeTaken || !settingsHolder) return;
+    _settingsSizeDelta = settingsHolder->sizeDelta;
+    _settingsSizeTaken = true;
+}
+
+void GameUI::SetLevelCountText(const std::string& levelText) {
+    if (levelCountText) levelCountText->text = levelText;
+}
+
+void GameUI::SetCoinText(const std::string& coinText) {
+    if (coinCountText) coinCountText->text = coinText;
+}
+
+void GameUI::ToggleSettingsButtonClick() {
+    const bool folded = _settingsToggle;
+    _settingsToggle = !_settingsToggle;
+    if (!settingsHolder) return;
+    // A press before the first frame would otherwise fold the panel from a size of nothing.
+    TakeSettingsSize();
+    const Engine::Vector2 end =
+        folded ? _settingsSizeDelta : Engine::Vector2(_settingsSizeDelta.x, _settingsSizeDelta.y / 3.0f);
+    Engine::UITweens::SizeDelta(*settingsHolder, end, SettingsTweenDuration);
+}
+
+} // namespace Brackwater::UI

@@ -1,0 +1,48 @@
+// The game screen, up throughout: the level label, the coin count and the settings panel that its button
+// folds to a third of its height and back.
+#pragma once
+
+#include <string>
+
+#include "Brackwater/UI/UI.h"
+#include "Engine/Core/Ref.h"
+#include "Engine/Math/Types.h"
+
+namespace Engine {
+class RectTransform;
+class Text;
+template <class T> class Fields;
+} // namespace Engine
+
+namespace Brackwater::UI {
+
+class GameUI : public UI {
+public:
+    // The level label; its parent object is the label's container, hidden in action mode.
+    Engine::Ref<Engine::Text> levelCountText;
+    Engine::Ref<Engine::Text> coinCountText;
+    Engine::Ref<Engine::RectTransform> settingsHolder;
+
+    void SetLevelCountText(const std::string& levelText);
+    void SetCoinText(const std::string& coinText);
+    // The settings button's click: the first press folds the panel to a third of its authored height, the
+    // next restores it; the width never changes.
+    void ToggleSettingsButtonClick();
+
+    static void RegisterFields(Engine::Fields<GameUI>& fields);
+
+    static constexpr float SettingsTweenDuration = 0.25f;
+
+protected:
+    // Showing the level label's container for every game mode but action mode waits for GameModeManager.
+    void OnFirstFrame() override;
+
+private:
+    void TakeSettingsSize();
+
+    bool _settingsToggle = false;
+    Engine::Vector2 _settingsSizeDelta{0.0f};
+    bool _settingsSizeTaken = false;
+};
+
+} // namespace Brackwater::UI

@@ -1,0 +1,24 @@
+#include "Brackwater/UI/LevelFailedUI.h"
+
+#include "Brackwater/Manager/LevelManager.h"
+#include "Brackwater/Manager/TransitionManager.h"
+
+namespace Brackwater::UI {
+
+namespace {
+void ReloadLevel() {
+    if (auto levels = Manager::LevelManager::Instance()) levels->LoadLevel(false);
+}
+} // namespace
+
+void LevelFailedUI::Restart() {
+    auto transitions = Manager::TransitionManager::Instance();
+    // A scene without the fade (already reported by the look-up) still restarts, only uncovered.
+    if (!transitions) {
+        ReloadLevel();
+        return;
+    }
+    transitions->StartTransition(ReloadLevel, 0.5f, 0.5f, 0.1f);
+}
+
+} // namespace Brackwater::UI
