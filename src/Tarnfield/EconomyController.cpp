@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
+#include "Brackwater/Manager/UIManager.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Services/Prefs.h"
 #include "Tarnfield/Collectable/Coin.h"
@@ -39,7 +41,10 @@ void EconomyController::Pay(int32_t price) {
 void EconomyController::SetCoinCount(int32_t v) {
     _coinCount = v >= 0 ? v : 0;
     OnCoinCountChanged->Raise(_coinCount);
-    // The game screen's coin label shows the count here once the screens exist.
+    if (Brackwater::Manager::UIManager::InstanceIfPresent()) {
+        if (auto game = Brackwater::Manager::UIManager::GameUI())
+            game->SetCoinText(std::to_string(_coinCount));
+    }
     Engine::Prefs::SetInt(CoinKey, _coinCount);
 }
 

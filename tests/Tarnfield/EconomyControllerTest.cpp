@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "Brackwater/Manager/UIManager.h"
+#include "Engine/Core/SceneObject.h"
 #include "Engine/Services/Prefs.h"
+#include "Engine/UI/Text.h"
 #include "Harness/TestScene.h"
 #include "Tarnfield/EconomyController.h"
 
@@ -137,4 +141,39 @@ TEST(CoinWallet, ALaterWalletRestoresTheLastAssignedCount) {
     auto& next = s.scene.CreateObject("Player").AddComponent<Wallet>();
     s.scene.Step();
     EXPECT_EQ(next.CoinCount(), 1);
+}
+
+// The game screen's coin label follows every assignment in plain decimal, after the listeners have heard
+// of it; a scene without screens (the cases above) keeps its wallet all the same.
+TEST(CoinWallet, TheCoinLabelShowsEachAssignedCount) {
+    struct LabelListener : Engine::Component {
+        Engine::Text* label = nullptr;
+        std::vector<std::string> seen;
+        void Changed(int32_t) { seen.push_back(label->text); }
+        void OnEnable() override {
+            EconomyController::OnCoinCountChanged->Subscribe(this, &LabelListener::Changed);
+        }
+        void OnDisable() override {
+            EconomyController::OnCoinCountChanged->Unsubscribe(this, &LabelListener::Changed);
+        }
+    };
+    Testing::TestScene scene;
+    scene.Prefs().SetInt(EconomyController::CoinKey, 1234567);
+    Engine::SceneObject& gameObject = scene.CreateObject("GameUI");
+    auto& label = scene.CreateObject("Coins", &gameObject.GetTransform()).AddComponent<Engine::Text>();
+    label.text = "authored";
+    auto& game = gameObject.AddComponent<Brackwater::UI::GameUI>();
+    game.coinCountText = &label;
+    scene.CreateObject("UIManager").AddComponent<Brackwater::Manager::UIManager>().gameUI = &game;
+    auto& listener = scene.CreateObject("Listener").AddComponent<LabelListener>();
+    listener.label = &label;
+    auto& wallet = scene.CreateObject("Player").AddComponent<Wallet>();
+    scene.Step();
+    EXPECT_EQ(label.text, "1234567") << "no grouping";
+    wallet.Pay(Largest);
+    EXPECT_EQ(label.text, "0");
+    wallet.EarnCoin();
+    EXPECT_EQ(label.text, "1");
+    EXPECT_EQ(listener.seen, (std::vector<std::string>{"authored", "1234567", "0"}))
+        << "listeners run before the label is written";
 }
