@@ -9,10 +9,15 @@
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
 #include "Brackwater/Manager/SuccessCam.h"
+#include "Brackwater/Manager/TutorialManager.h"
 #include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Brackwater/MoneyUI.h"
 #include "Brackwater/Settings/GameSettings.h"
 #include "Brackwater/Settings/PlayerSettings.h"
+#include "Brackwater/Tutorial.h"
+#include "Brackwater/UI/Tutorial/DragTutorial.h"
+#include "Brackwater/UI/Tutorial/SlideTutorial.h"
+#include "Brackwater/UI/Tutorial/TapTutorial.h"
 #include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/HealthBar.h"
@@ -44,6 +49,11 @@ void RegisterTypes() {
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
     ContentRegistry::Component<Utility::VirtualCameraLocker>();
     ContentRegistry::Component<Utility::LookAtMainCamera>();
+    ContentRegistry::Component<Tutorial>();
+    ContentRegistry::Component<Manager::TutorialManager>();
+    ContentRegistry::Component<UI::Tutorial::DragTutorial>();
+    ContentRegistry::Component<UI::Tutorial::SlideTutorial>();
+    ContentRegistry::Component<UI::Tutorial::TapTutorial>();
 }
 
 } // namespace Brackwater
