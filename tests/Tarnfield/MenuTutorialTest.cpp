@@ -1,14 +1,23 @@
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "Brackwater/Manager/TutorialManager.h"
+#include "Brackwater/RegisterTypes.h"
+#include "Brackwater/UI/Tutorial/DragTutorial.h"
+#include "Brackwater/UI/Tutorial/SlideTutorial.h"
+#include "Brackwater/UI/Tutorial/TapTutorial.h"
+#include "Engine/Content/ContentLoader.h"
+#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Services/Prefs.h"
 #include "Engine/UI/RadialMenu.h"
 #include "Engine/UI/Text.h"
+#include "Harness/TempFolder.h"
 #include "PlayerFixture.h"
 #include "Tarnfield/MenuTutorial.h"
 #include "Tarnfield/Player/WeaponMenuController.h"
+#include "Tarnfield/RegisterTypes.h"
 #include "Tarnfield/WeaponData.h"
 
 using namespace Engine;
@@ -194,3 +203,54 @@ TEST_F(MenuTutorialTest, TheTutorialManagerReachesTheWheelHintsOwnShowAndHide) {
 }
 
 } // namespace
+
+// The hints and the manager as a scene file authors them: the manager's list takes the wheel hint beside a
+// plain one, and every hand hint finds its hand and points by path, with its tuning.
+TEST(TutorialContent, HintsAndTheManagerReadTheirFieldsFromAScene) {
+    Engine::RegisterEngineTypes();
+    Brackwater::RegisterTypes();
+    Tarnfield::RegisterTypes();
+    Testing::TempFolder content;
+    std::ofstream(content.Path() / "scene.json") << R"({"objects": [
+        {"name": "Tutorials", "components": [{"type": "Brackwater.Manager.TutorialManager",
+            "fields": {"tutorials": ["Wheel", "Plain"]}}]},
+        {"name": "Wheel", "components": [{"type": "Tarnfield.MenuTutorial", "fields": {"tutorialText": "Wheel/Label"}}],
+         "children": [{"name": "Label", "components": [{"type": "Engine.Text"}]}]},
+        {"name": "Plain", "components": [{"type": "Brackwater.Tutorial"}]},
+        {"name": "Drag", "components": [{"type": "Brackwater.UI.Tutorial.DragTutorial",
+            "fields": {"hand": "Drag/Hand", "points": ["Drag/A", "Drag/B"], "duration": 4}}],
+         "children": [{"name": "Hand", "components": [{"type": "Engine.RectTransform"}]},
+                      {"name": "A", "components": [{"type": "Engine.RectTransform"}]},
+                      {"name": "B", "components": [{"type": "Engine.RectTransform"}]}]},
+        {"name": "Slide", "components": [{"type": "Brackwater.UI.Tutorial.SlideTutorial",
+            "fields": {"hand": "Slide/Hand", "point": "Slide/End", "duration": 2}}],
+         "children": [{"name": "Hand", "components": [{"type": "Engine.RectTransform"}]},
+                      {"name": "End", "components": [{"type": "Engine.RectTransform"}]}]},
+        {"name": "Tap", "components": [{"type": "Brackwater.UI.Tutorial.TapTutorial",
+            "fields": {"hand": "Tap/Hand", "scale": 0.7, "duration": 0.25}}],
+         "children": [{"name": "Hand", "components": [{"type": "Engine.RectTransform"}]}]}]})";
+    Engine::ContentLoader loader(content.Path());
+    auto sceneTemplate = loader.LoadScene();
+    Testing::TestScene scene;
+    scene.Load(*sceneTemplate);
+
+    auto manager = scene.FindFirst<Brackwater::Manager::TutorialManager>();
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->tutorials.size(), 2u);
+    EXPECT_EQ(manager->tutorials[0].Get(), scene.FindFirst<MenuTutorial>().Get());
+    EXPECT_EQ(manager->tutorials[1]->GetSceneObject().Name(), "Plain");
+    EXPECT_EQ(scene.FindFirst<MenuTutorial>()->tutorialText->GetSceneObject().Name(), "Label");
+
+    auto drag = scene.FindFirst<Brackwater::UI::Tutorial::DragTutorial>();
+    ASSERT_TRUE(drag && drag->hand);
+    ASSERT_EQ(drag->points.size(), 2u);
+    EXPECT_EQ(drag->points[1]->GetSceneObject().Name(), "B");
+    EXPECT_FLOAT_EQ(drag->duration, 4.0f);
+    auto slide = scene.FindFirst<Brackwater::UI::Tutorial::SlideTutorial>();
+    ASSERT_TRUE(slide && slide->hand && slide->point);
+    EXPECT_FLOAT_EQ(slide->duration, 2.0f);
+    auto tap = scene.FindFirst<Brackwater::UI::Tutorial::TapTutorial>();
+    ASSERT_TRUE(tap && tap->hand);
+    EXPECT_FLOAT_EQ(tap->scale, 0.7f);
+    EXPECT_FLOAT_EQ(tap->duration, 0.25f);
+}
