@@ -10,15 +10,20 @@
 #include "Brackwater/Manager/PrefsManager.h"
 #include "Brackwater/Manager/SuccessCam.h"
 #include "Brackwater/Manager/TransitionManager.h"
+#include "Brackwater/Manager/TutorialManager.h"
 #include "Brackwater/Manager/UIManager.h"
 #include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Brackwater/MoneyUI.h"
 #include "Brackwater/Settings/GameSettings.h"
 #include "Brackwater/Settings/PlayerSettings.h"
+#include "Brackwater/Tutorial.h"
 #include "Brackwater/UI/GameUI.h"
 #include "Brackwater/UI/HomeUI.h"
 #include "Brackwater/UI/LevelCompletedUI.h"
 #include "Brackwater/UI/LevelFailedUI.h"
+#include "Brackwater/UI/Tutorial/DragTutorial.h"
+#include "Brackwater/UI/Tutorial/SlideTutorial.h"
+#include "Brackwater/UI/Tutorial/TapTutorial.h"
 #include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/HealthBar.h"
@@ -56,6 +61,11 @@ void RegisterTypes() {
     ContentRegistry::Component<UI::GameUI>();
     ContentRegistry::Component<UI::LevelCompletedUI>();
     ContentRegistry::Component<UI::LevelFailedUI>();
+    ContentRegistry::Component<Tutorial>();
+    ContentRegistry::Component<Manager::TutorialManager>();
+    ContentRegistry::Component<UI::Tutorial::DragTutorial>();
+    ContentRegistry::Component<UI::Tutorial::SlideTutorial>();
+    ContentRegistry::Component<UI::Tutorial::TapTutorial>();
 }
 
 } // namespace Brackwater

@@ -12,6 +12,7 @@
 #include "Tarnfield/EconomyController.h"
 #include "Tarnfield/Knife.h"
 #include "Tarnfield/MachineGun.h"
+#include "Tarnfield/MenuTutorial.h"
 #include "Tarnfield/Pistol.h"
 #include "Tarnfield/Player/AnimatorController.h"
 #include "Tarnfield/Player/FireController.h"
@@ -51,6 +52,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Bullet>();
     ContentRegistry::Component<Player::WeaponMenuController>();
     ContentRegistry::Component<Player::FireController>();
+    ContentRegistry::Component<MenuTutorial>();
 }
 
 } // namespace Tarnfield
