@@ -268,3 +268,13 @@ TEST_F(GameModes, ANewLevelSwitchesThePreviousLevelsModeOffAndBringsUpItsOwn) {
     EXPECT_EQ(Live(), (std::vector<std::string>{"Shop0"}));
     EXPECT_EQ(scene.CountLogged(LogLevel::Error, ""), 0) << scene.Dump(LogLevel::Error);
 }
+
+TEST_F(GameModes, BeforeTheFirstLoadThereIsNothingToSwitchTo) {
+    BuildWith({ModeLevel("Level-1", {Kind::Shop, Kind::Action})});
+    Manager().SetGameMode(GameModeType::Of<ActionMode>());
+    EXPECT_TRUE(scene.Logged(LogLevel::Error,
+                             "<color=red>Brackwater.Manager.ActionMode could not get found!</color>"));
+    EXPECT_TRUE(listener->changes.empty());
+    scene.Step();
+    EXPECT_EQ(Live(), (std::vector<std::string>{"Shop0"})) << "the first load brings up the default as usual";
+}
