@@ -14,6 +14,7 @@ void Level::OnCreate() {
     // The level root is created before its descendants, so game modes that switch their own objects off
     // in their creation step are still active here and get collected.
     _finishArea = GetComponentInChildren<ILevelFinish>();
+    _gameModes = GetComponentsInChildren<Manager::GameModeBase>();
     _enemies = GetComponentsInChildren<ILevelEnemy>();
     _enemyCount = static_cast<int>(_enemies.size());
 }

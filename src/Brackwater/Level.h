@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Brackwater/ILevelParts.h"
+#include "Brackwater/Manager/GameModeBase.h"
 #include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Engine/Core/Component.h"
 
@@ -20,6 +21,7 @@ public:
     std::vector<Manager::VirtualCameraConfigs> cameraConfigs;
 
     const std::vector<Manager::VirtualCameraConfigs>& CameraConfigs() const { return cameraConfigs; }
+    const std::vector<Engine::Ref<Manager::GameModeBase>>& GameModes() const { return _gameModes; }
     int EnemyCount() const { return _enemyCount; }
     bool HasFinishArea() const { return static_cast<bool>(_finishArea); }
 
@@ -35,6 +37,7 @@ protected:
 
 private:
     Engine::Ref<ILevelFinish> _finishArea;
+    std::vector<Engine::Ref<Manager::GameModeBase>> _gameModes;
     std::vector<Engine::Ref<ILevelEnemy>> _enemies;
     int _enemyCount = 0;
 };

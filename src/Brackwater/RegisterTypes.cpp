@@ -1,13 +1,16 @@
 #include "Brackwater/RegisterTypes.h"
 
 #include "Brackwater/Level.h"
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/FailureCam.h"
 #include "Brackwater/Manager/GameCam.h"
 #include "Brackwater/Manager/GameManager.h"
+#include "Brackwater/Manager/GameModeManager.h"
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
+#include "Brackwater/Manager/ShopMode.h"
 #include "Brackwater/Manager/SuccessCam.h"
 #include "Brackwater/Manager/TransitionManager.h"
 #include "Brackwater/Manager/TutorialManager.h"
@@ -49,6 +52,9 @@ void RegisterTypes() {
     ContentRegistry::Component<Manager::SuccessCam>();
     ContentRegistry::Component<Manager::FailureCam>();
     ContentRegistry::Component<Level>();
+    ContentRegistry::Component<Manager::GameModeManager>();
+    ContentRegistry::Component<Manager::ShopMode>();
+    ContentRegistry::Component<Manager::ActionMode>();
     ContentRegistry::Component<MoneyUI>();
     ContentRegistry::Component<Utility::HealthBar>();
     ContentRegistry::Component<Utility::AspectRatioFitter>();

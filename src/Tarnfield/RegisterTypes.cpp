@@ -1,6 +1,7 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/Arrow.h"
 #include "Tarnfield/Bullet.h"
 #include "Tarnfield/Collectable/AmmoBox.h"
 #include "Tarnfield/Collectable/Coin.h"
@@ -10,6 +11,7 @@
 #include "Tarnfield/Damageable/Explosive.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/FinishArea.h"
 #include "Tarnfield/Knife.h"
 #include "Tarnfield/MachineGun.h"
 #include "Tarnfield/MenuTutorial.h"
@@ -53,6 +55,8 @@ void RegisterTypes() {
     ContentRegistry::Component<Player::WeaponMenuController>();
     ContentRegistry::Component<Player::FireController>();
     ContentRegistry::Component<MenuTutorial>();
+    ContentRegistry::Component<FinishArea>();
+    ContentRegistry::Component<Arrow>();
 }
 
 } // namespace Tarnfield

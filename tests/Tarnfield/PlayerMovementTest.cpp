@@ -2,8 +2,11 @@
 
 #include "PlayerFixture.h"
 
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/GameManager.h"
+#include "Brackwater/Manager/GameModeManager.h"
 #include "Brackwater/Manager/LevelManager.h"
+#include "Brackwater/Manager/ShopMode.h"
 #include "Engine/Math/Math.h"
 #include "Engine/Tween/Tweens.h"
 
@@ -185,3 +188,24 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, PlayerLevelStop, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Completed" : "Failed";
                          });
+
+// Play starts at the origin whatever the character did in the shop; other modes leave it where it is.
+TEST_F(PlayerMovement, OnlyTheSwitchToTheActionModePutsTheCharacterBackAtTheOrigin) {
+    using Brackwater::Manager::GameModeManager;
+    using Brackwater::Manager::GameModeType;
+    BuildGame();
+    scene.Step(Step);
+    HoldFor({1, 0}, 0.5f);
+    Hold({0, 1}); // a turn toward +Z is under way
+    const Vector3 walked = PlayerTransform().Position();
+    ASSERT_GT(walked.x, 1.0f);
+
+    GameModeManager::OnGameModeChanged->Raise(GameModeType::Of<Brackwater::Manager::ShopMode>());
+    ExpectNear(PlayerTransform().Position(), walked, 1e-6f, "the shop mode leaves it");
+    EXPECT_TRUE(Engine::Tweens::IsTweening(PlayerTransform()));
+
+    GameModeManager::OnGameModeChanged->Raise(GameModeType::Of<Brackwater::Manager::ActionMode>());
+    ExpectNear(PlayerTransform().Position(), {0, 0, 0}, 1e-6f, "the action mode puts it at the origin");
+    EXPECT_EQ(PlayerTransform().Rotation(), Engine::Quaternion(1, 0, 0, 0));
+    EXPECT_FALSE(Engine::Tweens::IsTweening(PlayerTransform())) << "the turn is stopped";
+}

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/AnimatorParameters.h"
 #include "Brackwater/Manager/GameManager.h"
+#include "Brackwater/Manager/GameModeManager.h"
 #include "Brackwater/Manager/LevelManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Transform.h"
@@ -15,8 +17,11 @@
 
 namespace Tarnfield::Player {
 
+using Brackwater::Manager::ActionMode;
 using Brackwater::Manager::AnimatorParameters;
 using Brackwater::Manager::GameManager;
+using Brackwater::Manager::GameModeManager;
+using Brackwater::Manager::GameModeType;
 using Brackwater::Manager::LevelManager;
 
 namespace {
@@ -37,14 +42,13 @@ void PlayerMovement::OnCreate() {
 void PlayerMovement::OnEnable() {
     LevelManager::OnLevelLoaded->Subscribe(this, &PlayerMovement::OnLevelLoaded);
     LevelManager::OnLevelStopped->Subscribe(this, &PlayerMovement::OnLevelStopped);
-    // OnGameModeChanged subscribes here once the game-mode manager exists: a switch to the action mode
-    // calls ResetToOrigin as a level load does.
+    GameModeManager::OnGameModeChanged->Subscribe(this, &PlayerMovement::OnGameModeChanged);
 }
 
 void PlayerMovement::OnDisable() {
     LevelManager::OnLevelLoaded->Unsubscribe(this, &PlayerMovement::OnLevelLoaded);
     LevelManager::OnLevelStopped->Unsubscribe(this, &PlayerMovement::OnLevelStopped);
-    // OnGameModeChanged unsubscribes here together with its subscription above.
+    GameModeManager::OnGameModeChanged->Unsubscribe(this, &PlayerMovement::OnGameModeChanged);
 }
 
 void PlayerMovement::OnFirstFrame() {
@@ -88,6 +92,11 @@ void PlayerMovement::OnPhysicsStep() {
 
 void PlayerMovement::OnLevelLoaded() {
     ResetToOrigin();
+}
+
+// Play starts where a level load leaves the character, whatever it did in the shop.
+void PlayerMovement::OnGameModeChanged(Brackwater::Manager::GameModeType gameModeType) {
+    if (gameModeType == GameModeType::Of<ActionMode>()) ResetToOrigin();
 }
 
 void PlayerMovement::OnLevelStopped(bool isSuccess) {

@@ -1,8 +1,10 @@
 // Turns the on-screen joystick into the player character's motion: once per physics step it sets the
 // rigid body's velocity, turns the character toward its travel and drives the walking parameters of its
-// animator, only while a level is played; level loads put the character back at the world origin.
+// animator, only while a level is played; level loads and the switch to the action mode put the character
+// back at the world origin.
 #pragma once
 
+#include "Brackwater/Manager/GameModeType.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Ref.h"
@@ -37,6 +39,7 @@ protected:
 private:
     void OnLevelLoaded();
     void OnLevelStopped(bool isSuccess);
+    void OnGameModeChanged(Brackwater::Manager::GameModeType gameModeType);
     void OnWeaponMenuEnabled() { _canMove = false; }
     void OnWeaponMenuDisabled() { _canMove = true; }
 
