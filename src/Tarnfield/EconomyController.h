@@ -36,7 +36,7 @@ protected:
     void OnTriggerEnter(Engine::Collider& other) override;
 
     // The count's two changes: one coin earned (the pick-up of a coin on trigger entry ends here), and a
-    // price paid (both purchase handlers end here). The shop button is trusted to offer only what the
+    // price paid (the three purchase handlers end here). The shop button is trusted to offer only what the
     // player can afford; a price above the count leaves 0. Both stop at the largest int32 instead of
     // wrapping to a negative count that the clamp would turn into 0, losing every coin.
     void EarnCoin();

@@ -7,12 +7,20 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
+#include "Brackwater/RegisterTypes.h"
 #include "Engine/Animation/AnimatorStateMachine.h"
+#include "Engine/Content/ContentError.h"
+#include "Engine/Content/ContentLoader.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/SphereCollider.h"
+#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Services/Prefs.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "Harness/TempFolder.h"
 #include "PlayerFixture.h"
 #include "Tarnfield/Damageable/Enemy/BasicEnemy.h"
 #include "Tarnfield/EconomyController.h"
@@ -20,6 +28,7 @@
 #include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/Player/PlayerHealthController.h"
 #include "Tarnfield/Player/WeaponMenuController.h"
+#include "Tarnfield/RegisterTypes.h"
 #include "Tarnfield/Rifle.h"
 #include "Tarnfield/Shop/BuyAmmoButton.h"
 #include "Tarnfield/Shop/BuyHealthButton.h"
@@ -440,4 +449,48 @@ TEST_F(ShopZoneTest, OnlyThePlayerOpensTheSinglePanel) {
 
     MoveTo(player, {0, 0, 0});
     EXPECT_EQ(Cues(), 3) << "every entry opens it again with its cue, also when it is open";
+}
+
+// The panel, its buttons and a zone as the shop scene authors them; a price below 1 is refused at load.
+TEST(ShopContent, ThePanelAndAZoneLoadWithTheirPrices) {
+    Engine::RegisterEngineTypes();
+    Brackwater::RegisterTypes();
+    Tarnfield::RegisterTypes();
+    for (int price : {25, 0}) {
+        SCOPED_TRACE(price);
+        Testing::TempFolder content;
+        std::filesystem::create_directories(content.Path() / "assets");
+        std::ofstream(content.Path() / "assets" / "RifleData.json")
+            << R"({"type": "Tarnfield.WeaponData", "fields": {"buttonInfo": {"key": "rifle", "name": "Rifle"}}})";
+        std::ofstream(content.Path() / "scene.json") << R"({"objects": [
+            {"name": "ShopPanel", "components": [{"type": "Tarnfield.Shop.ShopManager"}], "children": [
+                {"name": "BuyRifle", "components": [{"type": "Tarnfield.Shop.BuyWeaponButton",
+                    "fields": {"price": )" << price << R"(, "weaponData": "RifleData"}}],
+                 "children": [{"name": "Price", "components": [{"type": "Engine.Text"}]}]},
+                {"name": "BuyAmmo", "components": [{"type": "Tarnfield.Shop.BuyAmmoButton"}]},
+                {"name": "BuyHealth", "components": [{"type": "Tarnfield.Shop.BuyHealthButton",
+                    "fields": {"price": 40}}]},
+                {"name": "Exit", "components": [{"type": "Tarnfield.Shop.ExitButton"}]}]},
+            {"name": "ShopZone", "components": [{"type": "Engine.BoxCollider", "fields": {"isTrigger": true}},
+                {"type": "Tarnfield.Shop.Shop"}]}]})";
+        Engine::ContentLoader loader(content.Path());
+        if (price < 1) {
+            EXPECT_THROW(loader.LoadScene(), Engine::ContentError);
+            continue;
+        }
+        auto sceneTemplate = loader.LoadScene();
+        Testing::TestScene scene;
+        scene.Load(*sceneTemplate);
+        scene.Step();
+        ASSERT_TRUE(ShopManager::Instance());
+        EXPECT_FALSE(ShopManager::Instance()->GetSceneObject().ActiveSelf());
+
+        EconomyController::OnCoinCountChanged->Raise(25);
+        auto rifle = scene.FindFirst<BuyWeaponButton>();
+        EXPECT_EQ(rifle->GetComponentInChildren<Engine::Text>(true)->text, "25");
+        EXPECT_TRUE(Pressable(*rifle)) << "the authored price and weapon";
+        EXPECT_TRUE(Pressable(*scene.FindFirst<BuyAmmoButton>())) << "10 when not authored";
+        EXPECT_TRUE(scene.FindFirst<ExitButton>()->GetComponent<Engine::Button>());
+        EXPECT_TRUE(scene.FindFirst<Tarnfield::Shop::Shop>());
+    }
 }
