@@ -19,6 +19,18 @@ int32_t Saturated(int64_t value) {
 }
 } // namespace
 
+void EconomyController::OnEnable() {
+    Shop::BuyWeaponButton::OnWeaponBought->Subscribe(this, &EconomyController::OnWeaponBought);
+    Shop::BuyAmmoButton::OnAmmoBought->Subscribe(this, &EconomyController::OnAmmoBought);
+    Shop::BuyHealthButton::OnHealthBought->Subscribe(this, &EconomyController::OnHealthBought);
+}
+
+void EconomyController::OnDisable() {
+    Shop::BuyWeaponButton::OnWeaponBought->Unsubscribe(this, &EconomyController::OnWeaponBought);
+    Shop::BuyAmmoButton::OnAmmoBought->Unsubscribe(this, &EconomyController::OnAmmoBought);
+    Shop::BuyHealthButton::OnHealthBought->Unsubscribe(this, &EconomyController::OnHealthBought);
+}
+
 void EconomyController::OnFirstFrame() {
     SetCoinCount(Engine::Prefs::GetInt(CoinKey, 0));
 }
@@ -36,6 +48,21 @@ void EconomyController::EarnCoin() {
 
 void EconomyController::Pay(int32_t price) {
     SetCoinCount(Saturated(int64_t{_coinCount} - price));
+}
+
+void EconomyController::OnWeaponBought(Engine::Object*,
+                                       const Shop::BuyWeaponButton::OnWeaponBoughtEventArgs& args) {
+    Pay(args.Price);
+}
+
+void EconomyController::OnAmmoBought(Engine::Object*,
+                                     const Shop::BuyAmmoButton::OnAmmoBoughtEventArgs& args) {
+    Pay(args.Price);
+}
+
+void EconomyController::OnHealthBought(Engine::Object*,
+                                       const Shop::BuyHealthButton::OnHealthBoughtEventArgs& args) {
+    Pay(args.Price);
 }
 
 void EconomyController::SetCoinCount(int32_t v) {

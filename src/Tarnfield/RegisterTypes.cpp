@@ -23,6 +23,12 @@
 #include "Tarnfield/Player/PlayerWrapper.h"
 #include "Tarnfield/Player/WeaponMenuController.h"
 #include "Tarnfield/Rifle.h"
+#include "Tarnfield/Shop/BuyAmmoButton.h"
+#include "Tarnfield/Shop/BuyHealthButton.h"
+#include "Tarnfield/Shop/BuyWeaponButton.h"
+#include "Tarnfield/Shop/ExitButton.h"
+#include "Tarnfield/Shop/Shop.h"
+#include "Tarnfield/Shop/ShopManager.h"
 #include "Tarnfield/Shotgun.h"
 #include "Tarnfield/Sniper.h"
 #include "Tarnfield/WeaponData.h"
@@ -57,6 +63,12 @@ void RegisterTypes() {
     ContentRegistry::Component<MenuTutorial>();
     ContentRegistry::Component<FinishArea>();
     ContentRegistry::Component<Arrow>();
+    ContentRegistry::Component<Shop::BuyWeaponButton>();
+    ContentRegistry::Component<Shop::BuyAmmoButton>();
+    ContentRegistry::Component<Shop::BuyHealthButton>();
+    ContentRegistry::Component<Shop::ExitButton>();
+    ContentRegistry::Component<Shop::Shop>();
+    ContentRegistry::Component<Shop::ShopManager>();
 }
 
 } // namespace Tarnfield

@@ -31,10 +31,12 @@ void PlayerHealthController::OnCreate() {
 
 void PlayerHealthController::OnEnable() {
     LevelManager::OnLevelLoaded->Subscribe(this, &PlayerHealthController::OnLevelLoaded);
+    Shop::BuyHealthButton::OnHealthBought->Subscribe(this, &PlayerHealthController::OnHealthBought);
 }
 
 void PlayerHealthController::OnDisable() {
     LevelManager::OnLevelLoaded->Unsubscribe(this, &PlayerHealthController::OnLevelLoaded);
+    Shop::BuyHealthButton::OnHealthBought->Unsubscribe(this, &PlayerHealthController::OnHealthBought);
     // Switching the object off ends the invulnerability routine before it could clear the flag; without
     // this the character would come back unhurtable for good.
     _canTakeDamage = true;
@@ -44,6 +46,11 @@ void PlayerHealthController::OnLevelLoaded() {
     if (auto bar = HealthBar()) bar->Activate();
     SetHealth(initialHealth);
     if (auto collider = Collider()) collider->SetEnabled(true);
+}
+
+void PlayerHealthController::OnHealthBought(Engine::Object*,
+                                            const Shop::BuyHealthButton::OnHealthBoughtEventArgs& args) {
+    SetHealth(static_cast<int64_t>(_health) + args.HealthAmount);
 }
 
 void PlayerHealthController::OnTriggerEnter(Engine::Collider& other) {
@@ -69,6 +76,7 @@ void PlayerHealthController::SetHealth(int64_t health) {
     health = std::clamp<int64_t>(health, std::numeric_limits<int32_t>::min(), initialHealth);
     _health = static_cast<int32_t>(health);
     if (auto bar = HealthBar()) bar->Set(_health, initialHealth);
+    OnHealthChanged->Raise(_health);
 }
 
 void PlayerHealthController::TakeDamage(int32_t damage) {

@@ -10,6 +10,7 @@
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Requires.h"
 #include "Engine/Core/Routine.h"
+#include "Tarnfield/Shop/BuyHealthButton.h"
 
 namespace Engine {
 class Collider;
@@ -33,8 +34,13 @@ public:
     static constexpr float UndamagedDuration = 1.0f;
 
     static inline Engine::ClassWide<Engine::Event<>> OnPlayerDied;
+    // Raised with the new health after every assignment; the shop's health button follows it.
+    static inline Engine::ClassWide<Engine::Event<int32_t>> OnHealthChanged;
 
     static void RegisterFields(Engine::Fields<PlayerHealthController>& fields);
+
+    int32_t Health() const { return _health; }
+    int32_t InitialHealth() const { return initialHealth; }
 
 protected:
     void OnCreate() override;
@@ -46,7 +52,6 @@ protected:
     // The health at the start of every level and the upper limit of health; at least 1.
     int32_t initialHealth = 100;
 
-    int32_t Health() const { return _health; }
     bool CanTakeDamage() const { return _canTakeDamage; }
 
 private:
@@ -57,6 +62,8 @@ private:
     void Die();
     Engine::Routine Undamaged();
     void OnLevelLoaded();
+    // A health purchase heals like a health box, up to initialHealth; the wallet pays for it.
+    void OnHealthBought(Engine::Object* sender, const Shop::BuyHealthButton::OnHealthBoughtEventArgs& args);
     // A dead character's collider is off; contacts already gathered in the step of the death are ignored.
     bool IsContactLive() const;
 

@@ -40,7 +40,7 @@ void WeaponMenuController::OnEnable() {
     // A joystick handed to the game manager after this was created is taken on the next enable.
     if (!_joystick) _joystick = GameManager::Joystick();
     LevelManager::OnLevelLoaded->Subscribe(this, &WeaponMenuController::OnLevelLoaded);
-    // OnWeaponBought subscribes here to BuyWeaponButton.OnWeaponBought once the shop's weapon button exists.
+    Shop::BuyWeaponButton::OnWeaponBought->Subscribe(this, &WeaponMenuController::OnWeaponBought);
     if (_joystick) {
         _joystick->OnTouchDown.Subscribe(this, &WeaponMenuController::StartMenuTimer);
         _joystick->OnRelease.Subscribe(this, &WeaponMenuController::ResetMenuTimer);
@@ -49,7 +49,7 @@ void WeaponMenuController::OnEnable() {
 
 void WeaponMenuController::OnDisable() {
     LevelManager::OnLevelLoaded->Unsubscribe(this, &WeaponMenuController::OnLevelLoaded);
-    // OnWeaponBought unsubscribes here together with its subscription above.
+    Shop::BuyWeaponButton::OnWeaponBought->Unsubscribe(this, &WeaponMenuController::OnWeaponBought);
     if (_joystick) {
         _joystick->OnTouchDown.Unsubscribe(this, &WeaponMenuController::StartMenuTimer);
         _joystick->OnRelease.Unsubscribe(this, &WeaponMenuController::ResetMenuTimer);
@@ -131,6 +131,13 @@ void WeaponMenuController::ResetMenuTimer() {
 
 void WeaponMenuController::OnLevelLoaded() {
     ResetMenuTimer();
+}
+
+void WeaponMenuController::OnWeaponBought(Engine::Object*,
+                                          const Shop::BuyWeaponButton::OnWeaponBoughtEventArgs& args) {
+    if (!args.WeaponData) return;
+    AddNewWeapon(args.WeaponData);
+    SelectWeapon(args.WeaponData->WeaponKey());
 }
 
 void WeaponMenuController::OnRadialMenuEnabled() {

@@ -12,6 +12,7 @@
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Ref.h"
+#include "Tarnfield/Shop/BuyWeaponButton.h"
 #include "Tarnfield/WeaponData.h"
 
 namespace Engine {
@@ -57,6 +58,7 @@ private:
     void ResetMenuTimer();
 
     void OnLevelLoaded();
+    void OnWeaponBought(Engine::Object* sender, const Shop::BuyWeaponButton::OnWeaponBoughtEventArgs& args);
     void OnRadialMenuEnabled();
     void OnRadialMenuDisabled();
     void OnRadialButtonEnter(int buttonIndex);

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "Brackwater/UI/UpgradeButtonBase.h"
 #include "Engine/Core/ClassWide.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Object.h"
 
 namespace Tarnfield::Shop {
 
-// The button's price, its label and its press join this class with the shop panel.
-class BuyAmmoButton {
+class BuyAmmoButton : public Brackwater::UI::UpgradeButtonBase {
 public:
     // Made fresh for every press; no subscriber keeps it.
     struct OnAmmoBoughtEventArgs {
@@ -21,6 +21,8 @@ public:
     // Raised with the pressed button as sender.
     static inline Engine::ClassWide<Engine::Event<Engine::Object*, const OnAmmoBoughtEventArgs&>>
         OnAmmoBought;
+
+    void OnClick() override;
 };
 
 } // namespace Tarnfield::Shop
