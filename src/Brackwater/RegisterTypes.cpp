@@ -2,6 +2,7 @@
 
 #include "Brackwater/Level.h"
 #include "Brackwater/Manager/ActionMode.h"
+#include "Brackwater/Manager/ActionButton.h"
 #include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/FailureCam.h"
 #include "Brackwater/Manager/GameCam.h"
@@ -48,6 +49,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Manager::ObjectPooler>();
     ContentRegistry::Record<Manager::VirtualCameraConfigs>();
     ContentRegistry::Component<Manager::CameraManager>();
+    ContentRegistry::Component<Manager::ActionButton>();
     ContentRegistry::Component<Manager::GameCam>();
     ContentRegistry::Component<Manager::SuccessCam>();
     ContentRegistry::Component<Manager::FailureCam>();

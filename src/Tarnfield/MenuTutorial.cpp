@@ -31,7 +31,14 @@ void MenuTutorial::OnFirstFrame() {
         menu->OnOpened.Subscribe(this, &MenuTutorial::OnRadialMenuEnabled);
         menu->OnClosed.Subscribe(this, &MenuTutorial::OnRadialMenuDisabled);
     }
-    // OnWeaponBought subscribes here to BuyWeaponButton.OnWeaponBought once the shop's weapon button exists.
+    Shop::BuyWeaponButton::OnWeaponBought->Subscribe(this, &MenuTutorial::OnWeaponBought);
+}
+
+void MenuTutorial::OnWeaponBought(Engine::Object*, const Shop::BuyWeaponButton::OnWeaponBoughtEventArgs&) {
+    // Once only: the hint comes back after the first purchase, which put a second weapon on the wheel.
+    if (Engine::Prefs::GetInt(PrefKeyShop, 0) != 0) return;
+    Show();
+    Engine::Prefs::SetInt(PrefKeyShop, 1);
 }
 
 void MenuTutorial::Show() {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "Tarnfield/Shop/BuyWeaponButton.h"
+
 #include "Brackwater/Tutorial.h"
 #include "Engine/Core/Ref.h"
 
@@ -37,6 +39,7 @@ protected:
 
 private:
     void OnLevelLoaded();
+    void OnWeaponBought(Engine::Object* sender, const Shop::BuyWeaponButton::OnWeaponBoughtEventArgs& args);
     void OnLevelStopped(bool isSuccess);
     void OnRadialMenuEnabled();
     void OnRadialMenuDisabled();

@@ -17,6 +17,7 @@
 #include "Tarnfield/MenuTutorial.h"
 #include "Tarnfield/Pistol.h"
 #include "Tarnfield/Player/AnimatorController.h"
+#include "Tarnfield/Player/FinishController.h"
 #include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/Player/PlayerHealthController.h"
 #include "Tarnfield/Player/PlayerMovement.h"
@@ -60,6 +61,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Bullet>();
     ContentRegistry::Component<Player::WeaponMenuController>();
     ContentRegistry::Component<Player::FireController>();
+    ContentRegistry::Component<Player::FinishController>();
     ContentRegistry::Component<MenuTutorial>();
     ContentRegistry::Component<FinishArea>();
     ContentRegistry::Component<Arrow>();

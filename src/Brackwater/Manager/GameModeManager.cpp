@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <stdexcept>
 
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/LevelManager.h"
+#include "Brackwater/Manager/UIManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
@@ -46,8 +48,10 @@ void GameModeManager::UpdateGameModes() {
         return;
     }
 
-    // When the chosen mode is ActionMode, the home screen (UIManager.HomeUI) is hidden here: waits for
-    // UIManager.
+    // A level that opens straight into play has no home screen to wait on.
+    if (GameModeType::Of<ActionMode>().Matches(*chosen))
+        if (auto screens = UIManager::InstanceIfPresent(); screens && screens->homeUI)
+            screens->homeUI->Hide();
     SetGameMode(GameModeType::Of(*chosen));
 }
 

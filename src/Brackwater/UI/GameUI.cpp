@@ -1,6 +1,10 @@
 #include "Brackwater/UI/GameUI.h"
 
+#include "Brackwater/Manager/ActionMode.h"
+#include "Brackwater/Manager/GameModeManager.h"
 #include "Engine/Content/Fields.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UITweens.h"
@@ -11,6 +15,22 @@ void GameUI::RegisterFields(Engine::Fields<GameUI>& fields) {
     fields.Field("levelCountText", &GameUI::levelCountText);
     fields.Field("coinCountText", &GameUI::coinCountText);
     fields.Field("settingsHolder", &GameUI::settingsHolder);
+}
+
+void GameUI::OnEnable() {
+    Manager::GameModeManager::OnGameModeChanged->Subscribe(this, &GameUI::OnGameModeChanged);
+}
+
+void GameUI::OnDisable() {
+    Manager::GameModeManager::OnGameModeChanged->Unsubscribe(this, &GameUI::OnGameModeChanged);
+}
+
+void GameUI::OnGameModeChanged(Manager::GameModeType gameModeType) {
+    if (!levelCountText) return;
+    Engine::Transform* container = levelCountText->GetTransform().Parent();
+    if (!container) return;
+    container->GetSceneObject().SetActive(
+        !(gameModeType == Manager::GameModeType::Of<Manager::ActionMode>()));
 }
 
 void GameUI::OnFirstFrame() {

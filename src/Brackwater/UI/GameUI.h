@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Brackwater/Manager/GameModeType.h"
 #include "Brackwater/UI/UI.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Math/Types.h"
@@ -34,10 +35,13 @@ public:
     static constexpr float SettingsTweenDuration = 0.25f;
 
 protected:
-    // Showing the level label's container for every game mode but action mode waits for GameModeManager.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFirstFrame() override;
 
 private:
+    // The level label's container is shown for every game mode but action mode.
+    void OnGameModeChanged(Manager::GameModeType gameModeType);
     void TakeSettingsSize();
 
     bool _settingsToggle = false;

@@ -1,0 +1,26 @@
+#include "Brackwater/Manager/ActionButton.h"
+
+#include "Brackwater/Manager/ActionMode.h"
+#include "Brackwater/Manager/GameModeManager.h"
+#include "Brackwater/Manager/TransitionManager.h"
+#include "Brackwater/Manager/UIManager.h"
+
+namespace Brackwater::Manager {
+
+namespace {
+void EnterActionMode() {
+    if (auto modes = GameModeManager::Instance()) modes->SetGameMode(GameModeType::Of<ActionMode>());
+}
+} // namespace
+
+void ActionButton::OnClick() {
+    ButtonBase::OnClick();
+    if (auto home = UIManager::HomeUI()) home->Hide();
+    // Without the fade the switch still happens, at once, so the button never leaves the player stuck.
+    if (auto transitions = TransitionManager::Instance())
+        transitions->StartTransition(EnterActionMode, FadeOutDuration, FadeInDuration, FadeInDelay);
+    else
+        EnterActionMode();
+}
+
+} // namespace Brackwater::Manager
