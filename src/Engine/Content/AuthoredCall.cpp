@@ -1,5 +1,8 @@
 #include "Engine/Content/AuthoredCall.h"
 
+#include <string_view>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "Engine/Content/ContentRegistry.h"
