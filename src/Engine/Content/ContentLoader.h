@@ -17,6 +17,15 @@
 // inlined, so a template means the same on its own and inside another. In the scene file they start with
 // the name of a top-level object ("Canvas/Joystick"). The first child of a name wins, as at copy time.
 //
+// Calls (a CallList field such as a Button's "onClick") are a list of operations of objects in the scene:
+//   [{"target": "Canvas/FailScreen", "component": "Brackwater.UI.LevelFailedUI", "operation": "Restart"},
+//    {"target": "Canvas/Settings", "operation": "SetActive", "argument": false}]
+// "target" is an inner reference path as above; "component" is the dotted type of a component on it (or a
+// subclass of it), left out to call an operation of the object itself (SetActive). "operation" is one the
+// type declared with Fields::Operation, and "argument" is there exactly when the operation takes one, of
+// its kind: true/false, a whole number, a number or a string. Each is checked at load like any field; a
+// call resolves to the copy's objects, and does nothing once its target has been destroyed.
+//
 // A load is all or nothing: a refused file (ContentError naming the file, the JSON path in it and the
 // reason) leaves the caches as they were, including every other file read on its behalf. Templates that
 // depend on themselves, by inlining or by TemplateRef, are refused.

@@ -69,6 +69,16 @@ const ContentRegistry::AssetType* ContentRegistry::FindAsset(std::string_view ty
     return it == Assets().end() ? nullptr : &it->second;
 }
 
+const FieldTable& ContentRegistry::ObjectOperations() {
+    static const FieldTable table = [] {
+        FieldTable built;
+        Fields<SceneObject> fields(built);
+        fields.Operation("SetActive", &SceneObject::SetActive);
+        return built;
+    }();
+    return table;
+}
+
 bool ContentRegistry::NodeHas(const TemplateNode& node, std::string_view typeName) {
     static const std::vector<std::string> transform = Lineage(typeid(Transform));
     auto named = [&](const std::vector<std::string>& lineage) {

@@ -14,6 +14,7 @@
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Requires.h"
+#include "Engine/Core/SceneObject.h"
 #include "Engine/Core/TypeName.h"
 
 namespace Engine {
@@ -28,6 +29,8 @@ public:
         std::unique_ptr<Engine::Component> (*create)() = nullptr;
         // The registered class's object inside a component made by `create`.
         void* (*object)(Engine::Component&) = nullptr;
+        // The first component of the class (or derived from it) on an object; null when there is none.
+        Engine::Component* (*find)(SceneObject&) = nullptr;
         // The dotted names of the class and of all its public bases: what a Ref<T> to it may name.
         std::vector<std::string> lineage;
         // The companions the class requires on its object (Engine/Core/Requires.h).
@@ -49,6 +52,7 @@ public:
         type.fields = &FieldTableOf<T>();
         type.create = []() -> std::unique_ptr<Engine::Component> { return std::make_unique<T>(); };
         type.object = [](Engine::Component& c) -> void* { return static_cast<T*>(&c); };
+        type.find = [](SceneObject& o) -> Engine::Component* { return o.GetComponent<T>().Get(); };
         type.lineage = Lineage(typeid(T));
         type.companions = &CompanionsOf<T>;
         AddComponent(std::move(type));
@@ -77,6 +81,9 @@ public:
 
     static const ComponentType* FindComponent(std::string_view typeName);
     static const AssetType* FindAsset(std::string_view typeName);
+    // The operations content may call on a scene object itself (switching it on and off), for a call that
+    // names no component.
+    static const FieldTable& ObjectOperations();
 
     // True when a copy of `node` has what a Ref to `typeName` needs: the object itself (SceneObject), its
     // Transform, or one of its components of that type or derived from it, the companions the copy adds

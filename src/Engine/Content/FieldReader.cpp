@@ -125,6 +125,18 @@ bool FieldReader::IsNull() const {
     return Value().is_null();
 }
 
+bool FieldReader::IsBool() const {
+    return Value().is_boolean();
+}
+
+bool FieldReader::IsNumber() const {
+    return Value().is_number();
+}
+
+bool FieldReader::IsString() const {
+    return Value().is_string();
+}
+
 bool FieldReader::ReadBool() const {
     if (!Value().is_boolean()) Fail(fmt::format("expected true or false, got {}", Text()));
     return Value().get<bool>();

@@ -41,6 +41,9 @@ public:
     size_t Size() const;
 
     bool IsNull() const;
+    bool IsBool() const;
+    bool IsNumber() const;
+    bool IsString() const;
     bool ReadBool() const;
     // An integral JSON number.
     int64_t ReadInteger() const;

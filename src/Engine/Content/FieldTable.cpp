@@ -19,6 +19,18 @@ const FieldInfo* FieldTable::Find(std::string_view name) const {
     return nullptr;
 }
 
+void FieldTable::AddOperation(OperationInfo info) {
+    if (FindOperation(info.name))
+        throw std::logic_error("the operation \"" + info.name + "\" is registered twice");
+    _operations.push_back(std::move(info));
+}
+
+const OperationInfo* FieldTable::FindOperation(std::string_view name) const {
+    for (const OperationInfo& info : _operations)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
 std::vector<FieldSetter> FieldTable::Read(const FieldReader& values, const std::string& ownerType) const {
     std::vector<FieldSetter> setters;
     values.ForEachMember([&](const std::string& key, const FieldReader& value) {

@@ -1,5 +1,6 @@
 // The authored fields of one class, as the content loader sees them: for each field its name, how to read
-// its JSON value, and its editor limits. Built once per class from the class's RegisterFields.
+// its JSON value, and its editor limits; and the operations content may call on it (AuthoredCall.h).
+// Built once per class from the class's RegisterFields.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,20 @@ struct FieldInfo {
     bool flags = false;
 };
 
+// What an operation content may call takes: nothing, or one value of these kinds.
+enum class ArgumentKind { None, Bool, Integer, Number, String };
+
+// Runs the operation, its argument bound, on an object of the owning class.
+using OperationCall = std::function<void(void* object)>;
+
+struct OperationInfo {
+    std::string name;
+    ArgumentKind argument = ArgumentKind::None;
+    // Checks the argument under the reader (null for an operation without one) and binds it; throws
+    // ContentError when it is refused.
+    std::function<OperationCall(const FieldReader* argument)> bind;
+};
+
 class FieldTable {
 public:
     // Refuses (std::logic_error) a second field of the same name: that is a registration mistake.
@@ -42,12 +57,18 @@ public:
     const FieldInfo* Find(std::string_view name) const;
     const std::vector<FieldInfo>& Entries() const { return _fields; }
 
+    // Refuses (std::logic_error) a second operation of the same name.
+    void AddOperation(OperationInfo info);
+    const OperationInfo* FindOperation(std::string_view name) const;
+    const std::vector<OperationInfo>& Operations() const { return _operations; }
+
     // Reads a JSON object of field values of `ownerType`: one setter per field present.
     // An unknown field name is refused; absent fields keep the defaults of the class.
     std::vector<FieldSetter> Read(const FieldReader& values, const std::string& ownerType) const;
 
 private:
     std::vector<FieldInfo> _fields;
+    std::vector<OperationInfo> _operations;
 };
 
 } // namespace Engine

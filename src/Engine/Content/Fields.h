@@ -7,18 +7,21 @@
 //         f.Enum("kind", &Turret::kind, {{"Pistol", Kind::Pistol}, {"Rifle", Kind::Rifle}});
 //         f.Flags("locks", &Turret::locks, {{"Yaw", Lock::Yaw}, {"Pitch", Lock::Pitch}}); // "Yaw | Pitch"
 //         f.Property("fillAmount", &Turret::SetFillAmount); // written through the setter, at copy time
+//         f.Operation("Reload", &Turret::Reload);           // content may call it (AuthoredCall.h)
+//         f.Operation("SetArmed", &Turret::SetArmed);       // with one bool, integer, float or string
 //     }
 //
 // Supported field types: bool, integers, float, std::string, Vector2/3/4, Quaternion (Euler degrees),
 // Color, LayerMask, enums (through Enum), flag enums (through Flags), Ref<T>, AssetRef<T>,
 // std::shared_ptr<const T> of an asset class T (by asset name, like AssetRef), TemplateRef<T>, nested
-// records (structs with their own RegisterFields) and std::vector of each of these.
+// records (structs with their own RegisterFields) and std::vector of each of these; and CallList, the calls
+// content authors for an occasion (AuthoredCall.h), which name operations declared with Operation.
 //
 // Every component also takes a reserved "enabled" key beside "type" and "fields" (see ContentLoader.h).
 //
-// Base classes: a class with a RegisterFields of its own lists its base's fields with Base<B>() (first,
-// by convention). A class that declares none has the fields of the base whose RegisterFields it inherits;
-// a class with none anywhere has no authored fields.
+// Base classes: a class with a RegisterFields of its own lists its base's fields (and operations) with
+// Base<B>() (first, by convention). A class that declares none has the fields of the base whose
+// RegisterFields it inherits; a class with none anywhere has no authored fields.
 #pragma once
 
 #include <initializer_list>
@@ -117,6 +120,38 @@ public:
         return Add(std::move(info));
     }
 
+    // An operation content may call on a T (a button's click, AuthoredCall.h): none or one argument, a bool,
+    // an integer, a float or a string, authored beside the call and checked at load. A result is dropped.
+    template <class C, class R> void Operation(std::string name, R (C::*operation)()) {
+        static_assert(std::is_base_of_v<C, T>, "the operation belongs to another class");
+        OperationInfo info;
+        info.name = std::move(name);
+        info.bind = [operation](const FieldReader*) -> OperationCall {
+            return [operation](void* object) { (static_cast<T*>(object)->*operation)(); };
+        };
+        _table.AddOperation(std::move(info));
+    }
+    template <class C, class R, class P> void Operation(std::string name, R (C::*operation)(P)) {
+        using M = std::remove_cvref_t<P>;
+        static_assert(std::is_base_of_v<C, T>, "the operation belongs to another class");
+        static_assert(std::is_same_v<M, bool> || std::is_integral_v<M> || std::is_floating_point_v<M> ||
+                          std::is_same_v<M, std::string>,
+                      "an operation takes no argument or one bool, integer, float or string");
+        OperationInfo info;
+        info.name = std::move(name);
+        info.argument = std::is_same_v<M, bool>       ? ArgumentKind::Bool
+                        : std::is_integral_v<M>       ? ArgumentKind::Integer
+                        : std::is_floating_point_v<M> ? ArgumentKind::Number
+                                                      : ArgumentKind::String;
+        info.bind = [operation](const FieldReader* argument) -> OperationCall {
+            M value = FieldCodec<M>::Decode(*argument, FieldInfo{});
+            return [operation, value = std::move(value)](void* object) {
+                (static_cast<T*>(object)->*operation)(value);
+            };
+        };
+        _table.AddOperation(std::move(info));
+    }
+
     // Adds the fields of the registered base class B, as B declared them.
     template <class B> Fields& Base() {
         static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>() needs a base class of T");
@@ -130,6 +165,16 @@ public:
                 };
             };
             _table.Add(std::move(info));
+        }
+        for (const OperationInfo& inherited : FieldTableOf<B>().Operations()) {
+            OperationInfo info = inherited;
+            info.bind = [bind = inherited.bind](const FieldReader* argument) -> OperationCall {
+                OperationCall call = bind(argument);
+                return [call = std::move(call)](void* object) {
+                    call(static_cast<B*>(static_cast<T*>(object)));
+                };
+            };
+            _table.AddOperation(std::move(info));
         }
         return *this;
     }

@@ -45,7 +45,9 @@ void Button::OnPointerExit(const PointerEventData&) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (_interactable && IsActiveAndEnabled()) OnClick.Raise();
+    if (!_interactable || !IsActiveAndEnabled()) return;
+    onClick.Invoke();
+    OnClick.Raise();
 }
 
 void Button::ApplyTint() {
@@ -56,6 +58,7 @@ void Button::ApplyTint() {
 void Button::RegisterFields(Fields<Button>& fields) {
     fields.Field("targetGraphic", &Button::targetGraphic);
     fields.Field("normalColor", &Button::normalColor);
+    fields.Field("onClick", &Button::onClick);
 }
 
 } // namespace Engine

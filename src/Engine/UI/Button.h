@@ -1,8 +1,10 @@
-// A pressable control: a click (pointer down and up on the same button) raises OnClick while the button is
-// interactable. It tints its target graphic to show its state: normal, pressed, or the disabled style.
-// A non-interactable button still catches the pointer, so a press on it does not fall through.
+// A pressable control: a click (pointer down and up on the same button) runs the calls authored in onClick,
+// then raises OnClick, while the button is interactable. It tints its target graphic to show its state:
+// normal, pressed, or the disabled style. A non-interactable button still catches the pointer, so a press on
+// it does not fall through.
 #pragma once
 
+#include "Engine/Content/CallList.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Ref.h"
@@ -20,6 +22,8 @@ public:
     static void RegisterFields(Fields<Button>& fields);
 
     Event<> OnClick;
+    // What content asks a click to do: operations of components in the scene, in order.
+    CallList onClick;
 
     // The graphic tinted by the state; the Graphic on the same object when left empty.
     Ref<Graphic> targetGraphic;

@@ -208,6 +208,49 @@ public:
     }
 };
 
+// Operations content may call, each writing what it was given into one journal shared by every
+// switchboard, so a test reads the order of calls across objects; its enable call-ins write there too.
+class Switchboard : public Engine::Component {
+public:
+    static std::vector<std::string>& Journal() {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+    void Restart() { Note("Restart"); }
+    void SetCount(int32_t count) { Note("SetCount " + std::to_string(count)); }
+    void SetGain(float gain) { Note("SetGain " + std::to_string(gain)); }
+    void SetLabel(const std::string& label) { Note("SetLabel " + label); }
+    // A result is dropped.
+    bool SetArmed(bool armed) {
+        Note(armed ? "SetArmed true" : "SetArmed false");
+        return armed;
+    }
+    void Fail() { throw std::runtime_error("the switchboard failed"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+    static void RegisterFields(Engine::Fields<Switchboard>& f) {
+        f.Operation("Restart", &Switchboard::Restart);
+        f.Operation("SetCount", &Switchboard::SetCount);
+        f.Operation("SetGain", &Switchboard::SetGain);
+        f.Operation("SetLabel", &Switchboard::SetLabel);
+        f.Operation("SetArmed", &Switchboard::SetArmed);
+        f.Operation("Fail", &Switchboard::Fail);
+    }
+
+protected:
+    void Note(const std::string& what) { Journal().push_back(Name() + ":" + what); }
+};
+
+// Has the operations of its base and one of its own.
+class LoudSwitchboard : public Switchboard {
+public:
+    void Shout() { Note("Shout"); }
+    static void RegisterFields(Engine::Fields<LoudSwitchboard>& f) {
+        f.Base<Switchboard>();
+        f.Operation("Shout", &LoudSwitchboard::Shout);
+    }
+};
+
 // A field whose reading runs out of memory, as a huge value would on a small device.
 struct Hungry {};
 
@@ -243,6 +286,8 @@ inline void RegisterTestTypes() {
     ContentRegistry::Component<Sentinel>();
     ContentRegistry::Component<Watcher>();
     ContentRegistry::Component<Glutton>();
+    ContentRegistry::Component<Switchboard>();
+    ContentRegistry::Component<LoudSwitchboard>();
 }
 
 // The fixture content beside this file.

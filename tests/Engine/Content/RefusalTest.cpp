@@ -101,6 +101,21 @@ Files TurretTemplate(const std::string& fields) {
                  R"(}], "children": [{"name": "Base", "children": [{"name": "Barrel"}]}]})"}};
 }
 
+// A template T whose root has a Switchboard and a Button with these calls (/components/1/fields/onClick),
+// above a plain child Base.
+Files ClickTemplate(const std::string& calls) {
+    return {{"templates/T.json",
+             R"({"name": "T", "components": [{"type": "ContentTest.Switchboard"},
+                 {"type": "Engine.Button", "fields": {"onClick": )" +
+                 calls + R"(}}], "children": [{"name": "Base"}]})"}};
+}
+
+// One call to the root's Switchboard: `operation` and the rest of its keys.
+Files SwitchboardCall(const std::string& operation, const std::string& rest = "") {
+    return ClickTemplate(R"([{"target": ".", "component": "ContentTest.Switchboard", "operation": ")" +
+                         operation + "\"" + rest + "}]");
+}
+
 // A template T with one component of `type` and these fields (/components/0/fields).
 Files OneComponent(const std::string& type, const std::string& fields) {
     return {{"templates/T.json",
@@ -485,6 +500,87 @@ const std::vector<Refusal> Refusals = {
      {},
      "other-asset:Settings",
      "assets/Settings.json: /type: the asset is a ContentTest.Settings, not a ContentTest.OtherAsset"},
+    // Authored calls.
+    {"call to no object", ClickTemplate(R"([{"target": "Lid", "operation": "SetActive", "argument": true}])"),
+     "template:T",
+     "templates/T.json: /components/1/fields/onClick/0/target: \"Lid\" names no object of the template"},
+    {"call to an object without the component",
+     ClickTemplate(R"([{"target": "Base", "component": "ContentTest.Switchboard", "operation": "Restart"}])"),
+     "template:T", "/onClick/0/target: the object \"Base\" has no ContentTest.Switchboard"},
+    {"call to an unknown component type",
+     ClickTemplate(R"([{"target": ".", "component": "ContentTest.Nope", "operation": "Restart"}])"),
+     "template:T", "/onClick/0/component: unknown component type \"ContentTest.Nope\""},
+    {"call to an asset type",
+     ClickTemplate(R"([{"target": ".", "component": "ContentTest.Settings", "operation": "Restart"}])"),
+     "template:T", "/onClick/0/component: \"ContentTest.Settings\" is an asset type, not a component type"},
+    {"call naming the object as a component",
+     ClickTemplate(R"([{"target": ".", "component": "Engine.SceneObject", "operation": "SetActive"}])"),
+     "template:T",
+     "/onClick/0/component: \"Engine.SceneObject\" is not a component: leave \"component\" out to call an "
+     "operation of the object itself"},
+    {"unknown operation", SwitchboardCall("Explode"), "template:T",
+     "templates/T.json: /components/1/fields/onClick/0/operation: ContentTest.Switchboard has no operation "
+     "\"Explode\" that content may call (it has Restart, SetCount, SetGain, SetLabel, SetArmed, Fail)"},
+    {"operation of a subclass named on its base", SwitchboardCall("Shout"), "template:T",
+     "/onClick/0/operation: ContentTest.Switchboard has no operation \"Shout\""},
+    {"operation of a component that declares none",
+     ClickTemplate(R"([{"target": ".", "component": "Engine.Button", "operation": "OnCreate"}])"),
+     "template:T",
+     "/onClick/0/operation: Engine.Button has no operation \"OnCreate\" that content may call (it has none)"},
+    {"unknown operation of the object", ClickTemplate(R"([{"target": "Base", "operation": "Destroy"}])"),
+     "template:T",
+     "/onClick/0/operation: Engine.SceneObject has no operation \"Destroy\" that content may "
+     "call (it has SetActive)"},
+    {"argument to an operation without one", SwitchboardCall("Restart", R"(, "argument": 1)"), "template:T",
+     "/onClick/0/argument: the operation \"Restart\" of ContentTest.Switchboard takes no argument"},
+    {"missing argument", ClickTemplate(R"([{"target": "Base", "operation": "SetActive"}])"), "template:T",
+     "templates/T.json: /components/1/fields/onClick/0: the operation \"SetActive\" of Engine.SceneObject "
+     "takes true or false as \"argument\""},
+    {"number for a bool argument",
+     ClickTemplate(R"([{"target": "Base", "operation": "SetActive", "argument": 1}])"), "template:T",
+     "/onClick/0/argument: the operation \"SetActive\" of Engine.SceneObject takes true or false, got 1"},
+    {"string for an integer argument", SwitchboardCall("SetCount", R"(, "argument": "3")"), "template:T",
+     "/onClick/0/argument: the operation \"SetCount\" of ContentTest.Switchboard takes a whole number, "
+     "got \"3\""},
+    {"fraction for an integer argument", SwitchboardCall("SetCount", R"(, "argument": 2.5)"), "template:T",
+     "/onClick/0/argument: expected a whole number, got 2.5"},
+    {"integer argument outside its type", SwitchboardCall("SetCount", R"(, "argument": 3000000000)"),
+     "template:T", "/onClick/0/argument: 3000000000 is outside -2147483648..2147483647"},
+    {"bool for a float argument", SwitchboardCall("SetGain", R"(, "argument": true)"), "template:T",
+     "/onClick/0/argument: the operation \"SetGain\" of ContentTest.Switchboard takes a number, got true"},
+    {"float argument beyond a float", SwitchboardCall("SetGain", R"(, "argument": 1e39)"), "template:T",
+     "/onClick/0/argument: 1e+39 is too large"},
+    {"number for a string argument", SwitchboardCall("SetLabel", R"(, "argument": 7)"), "template:T",
+     "/onClick/0/argument: the operation \"SetLabel\" of ContentTest.Switchboard takes a string, got 7"},
+    {"null argument", SwitchboardCall("SetArmed", R"(, "argument": null)"), "template:T",
+     "/onClick/0/argument: the operation \"SetArmed\" of ContentTest.Switchboard takes true or false, "
+     "got null"},
+    {"call without an operation", ClickTemplate(R"([{"target": "Base"}])"), "template:T",
+     "/onClick/0: \"operation\" is missing"},
+    {"call without a target", ClickTemplate(R"([{"operation": "SetActive", "argument": true}])"),
+     "template:T", "/onClick/0: \"target\" is missing"},
+    {"misspelt key of a call",
+     ClickTemplate(R"([{"target": "Base", "operation": "SetActive", "arg": true}])"), "template:T",
+     "/onClick/0/arg: unknown key \"arg\" (expected target, component, operation, argument)"},
+    {"call that is no object", ClickTemplate(R"(["Base"])"), "template:T",
+     "/onClick/0: expected an object, got \"Base\""},
+    {"calls that are no list", ClickTemplate(R"({"target": "Base"})"), "template:T",
+     "/components/1/fields/onClick: expected a list"},
+    {"second call faulty", ClickTemplate(R"([{"target": "Base", "operation": "SetActive", "argument": true},
+        {"target": "Base", "operation": "SetActive", "argument": "yes"}])"),
+     "template:T",
+     "/onClick/1/argument: the operation \"SetActive\" of Engine.SceneObject takes true or false"},
+    {"call in the scene to the scene's root",
+     {{"scene.json", R"({"objects": [{"name": "B", "components": [{"type": "Engine.Button", "fields":
+        {"onClick": [{"target": ".", "operation": "SetActive", "argument": false}]}}]}]})"}},
+     "scene",
+     "scene.json: /objects/0/components/0/fields/onClick/0/target: the reference \".\" must start with the "
+     "name of a top-level object"},
+    {"call in the scene to no object",
+     {{"scene.json", R"({"objects": [{"name": "B", "components": [{"type": "Engine.Button", "fields":
+        {"onClick": [{"target": "B/Panel", "operation": "SetActive", "argument": false}]}}]}]})"}},
+     "scene",
+     "/onClick/0/target: \"B/Panel\" names no object of the scene"},
 };
 
 void Load(ContentLoader& loader, const std::string& load) {

@@ -137,6 +137,8 @@ TEST_F(PointerDispatch, ANonInteractableButtonNeitherClicksNorLetsThePointerThro
     auto& button = face.GetSceneObject().AddComponent<Button>();
     int clicks = 0;
     button.OnClick.Subscribe(&button, [&] { ++clicks; });
+    int calls = 0;
+    button.onClick.Add(AuthoredCall(Ref<Object>(&button), "Count", [&](Object&) { ++calls; }));
 
     button.SetInteractable(false);
     EXPECT_EQ(face.Tint(), button.disabledColor);
@@ -144,12 +146,14 @@ TEST_F(PointerDispatch, ANonInteractableButtonNeitherClicksNorLetsThePointerThro
     EXPECT_EQ(face.Tint(), button.disabledColor) << "no pressed look while disabled";
     Lift({540, 960});
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(calls, 0) << "nor runs its authored calls";
     EXPECT_TRUE(journal.empty());
 
     button.SetInteractable(true);
     Press({540, 960});
     Lift({540, 960});
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(PointerDispatch, EventsArriveBeforeTheFrameRuns) {
