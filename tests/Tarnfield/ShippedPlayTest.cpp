@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
@@ -96,6 +97,25 @@ protected:
         scene.Step(Step);
     }
 
+    // A tap on a screen control, at its centre: under the screen canvas a control's position is its point
+    // on the screen in pixels.
+    void Tap(const std::string& path) {
+        const Engine::Vector3 at = scene.Find(path)->GetTransform().Position();
+        Engine::Pointer::Feed(true, {at.x, at.y});
+        scene.Step(Step);
+        Engine::Pointer::Feed(false, {at.x, at.y});
+        scene.Step(Step);
+    }
+
+    // The home screen's play button, then the fade into the action mode.
+    void Play() {
+        Tap("Canvas/HomeUI/ActionButton");
+        auto action = scene.FindFirst<Brackwater::Manager::ActionMode>();
+        ASSERT_TRUE(action);
+        ASSERT_TRUE(scene.RunUntil([&] { return action->IsActive(); }, 1.0f, 50)) << "in play after the fade";
+        scene.Run(0.7f, 50); // the fade clears
+    }
+
     // Holds the finger still until the wheel opens, moves it onto `slot` and lifts it there.
     void ChooseOnWheel(int slot) {
         auto menu = Engine::RadialMenu::Find("WeaponMenu");
@@ -137,8 +157,12 @@ TEST_F(ShippedPlay, TheAutoAimClearsTheFirstGroupAndTheCoinsAreWalkedOverAndStor
     auto* healthLabel = scene.Find("Player/HealthBar/Text")->GetComponent<Engine::Text>().Get();
     ASSERT_NE(healthLabel, nullptr);
 
-    // The character starts inside the group's zone: both come for it and both fall to the auto-aim.
-    ASSERT_TRUE(scene.RunUntil([&] { return enemies[0]->IsChasing() && enemies[1]->IsChasing(); }, 1.0f, 50));
+    // Into play, then a few steps forward into the first group's zone: both come for the character.
+    Play();
+    for (int i = 0; i < 150 && !(enemies[0]->IsChasing() && enemies[1]->IsChasing()); ++i)
+        Drag({0.0f, 1.0f});
+    Lift();
+    ASSERT_TRUE(enemies[0]->IsChasing() && enemies[1]->IsChasing());
     bool fired = false;
     ASSERT_TRUE(scene.RunUntil(
         [&] {
@@ -231,7 +255,7 @@ TEST_F(ShippedPlay, HoldingStillOpensTheWheelAndLiftingOnTheKnifeEquipsIt) {
 
 // Every weapon the character carries works from the shipped content: with all of them owned, each one
 // chosen on the wheel comes into hand and destroys a barrel put within its reach, each firearm with its
-// own bullets and muzzle flash. The second level is played: its enemies stay away from the start.
+// own bullets and muzzle flash. The second level stays in its shop mode, so its enemies are not out.
 TEST_F(ShippedPlay, EveryWeaponChosenOnTheWheelDestroysABarrelInItsReach) {
     struct Case {
         const char* weapon;

@@ -10,6 +10,8 @@ namespace Brackwater::Manager {
 void TutorialManager::RegisterFields(Engine::Fields<TutorialManager>& fields) {
     fields.Field("dontDestroyOnLoad", &TutorialManager::dontDestroyOnLoad);
     fields.Field("tutorials", &TutorialManager::tutorials);
+    fields.Operation("ShowTutorial", &TutorialManager::ShowTutorial);
+    fields.Operation("HideTutorial", &TutorialManager::HideTutorial);
 }
 
 void TutorialManager::ShowTutorial(int tutorialIndex) {

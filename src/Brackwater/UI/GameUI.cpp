@@ -15,6 +15,7 @@ void GameUI::RegisterFields(Engine::Fields<GameUI>& fields) {
     fields.Field("levelCountText", &GameUI::levelCountText);
     fields.Field("coinCountText", &GameUI::coinCountText);
     fields.Field("settingsHolder", &GameUI::settingsHolder);
+    fields.Operation("ToggleSettingsButtonClick", &GameUI::ToggleSettingsButtonClick);
 }
 
 void GameUI::OnEnable() {

@@ -2,6 +2,7 @@
 
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/TransitionManager.h"
+#include "Engine/Content/Fields.h"
 
 namespace Brackwater::UI {
 
@@ -10,6 +11,10 @@ void ReloadLevel() {
     if (auto levels = Manager::LevelManager::Instance()) levels->LoadLevel(false);
 }
 } // namespace
+
+void LevelFailedUI::RegisterFields(Engine::Fields<LevelFailedUI>& fields) {
+    fields.Operation("Restart", &LevelFailedUI::Restart);
+}
 
 void LevelFailedUI::Restart() {
     auto transitions = Manager::TransitionManager::Instance();
