@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "Brackwater/Level.h"
 #include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/LevelManager.h"
@@ -20,8 +23,11 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Pointer.h"
+#include "Engine/Navigation/NavigationSystem.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/Services/Analytics.h"
+#include "Engine/Services/AnalyticsClient.h"
 #include "Engine/UI/RadialMenu.h"
 #include "Engine/UI/Text.h"
 #include "Harness/TestScene.h"
@@ -29,6 +35,7 @@
 #include "Tarnfield/Damageable/DamageableBase.h"
 #include "Tarnfield/Damageable/Enemy/EnemyBase.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/FinishArea.h"
 #include "Tarnfield/FirearmWeaponBase.h"
 #include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/RegisterTypes.h"
@@ -309,4 +316,123 @@ TEST_F(ShippedPlay, EveryWeaponChosenOnTheWheelDestroysABarrelInItsReach) {
         scene.Run(1.0f, 50); // the blast and its smoke pass
     }
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+namespace {
+
+// The shipped game played by a finger: the play button, then the joystick along the level's navigation
+// mesh to the nearest living enemy until the auto-aim has it in reach, and to the finish once it opens.
+class ShippedRoad : public ShippedPlay {
+protected:
+    // Analytics written to a file, as the game writes them.
+    void SetUp() override { previous = Engine::Analytics::Install(&analytics); }
+    void TearDown() override { Engine::Analytics::Install(previous); }
+
+    std::vector<std::string> Progression() {
+        std::vector<std::string> out;
+        std::ifstream in(scene.DataFolder() / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            auto event = nlohmann::json::parse(line);
+            out.push_back(event["status"].get<std::string>() + " " + event["name"].get<std::string>());
+        }
+        return out;
+    }
+
+    Brackwater::Level& Current() { return **Brackwater::Manager::LevelManager::CurrentLevel; }
+
+    std::vector<EnemyBase*> LivingEnemies() {
+        std::vector<EnemyBase*> out;
+        for (const Engine::Ref<EnemyBase>& enemy : Current().GetComponentsInChildren<EnemyBase>(true))
+            if (!enemy->IsDead()) out.push_back(enemy.Get());
+        return out;
+    }
+
+    // One frame of the finger: toward `goal` along the mesh, or lifted when `stop` says the character is
+    // where it should be.
+    void Steer(const Engine::Vector3& goal, bool stop) {
+        if (stop) {
+            if (fingerDown)
+                Lift();
+            else
+                scene.Step(Step);
+            return;
+        }
+        auto* navigation = scene.FindSystem<Engine::NavigationSystem>();
+        Engine::Vector3 from = PlayerPosition(), next = goal;
+        Engine::Vector3 onMesh;
+        std::vector<Engine::Vector3> corners;
+        if (navigation && navigation->SamplePosition(from, 1.0f, onMesh) &&
+            navigation->CalculatePath(onMesh, goal, corners) && corners.size() > 1)
+            next = corners[1];
+        const Engine::Vector3 to = next - from;
+        Drag({to.x, to.z});
+    }
+
+    // Plays the current level until it is stopped, or `seconds` of game pass; true when it was won.
+    bool PlayLevel(float seconds) {
+        for (float t = 0; t < seconds; t += Step) {
+            if (!Brackwater::Manager::GameManager::IsPlaying()) break;
+            const std::vector<EnemyBase*> enemies = LivingEnemies();
+            if (!enemies.empty()) {
+                const Engine::Vector3 here = PlayerPosition();
+                EnemyBase* nearest = *std::min_element(enemies.begin(), enemies.end(), [&](auto* a, auto* b) {
+                    return glm::distance(a->GetTransform().Position(), here) <
+                           glm::distance(b->GetTransform().Position(), here);
+                });
+                const Engine::Vector3 at = nearest->GetTransform().Position();
+                Steer(at, glm::distance(at, here) < 5.0f);
+            } else if (auto finish = Current().GetComponentInChildren<Tarnfield::FinishArea>()) {
+                Steer(finish->FinishPosition(), false);
+            } else {
+                scene.Step(Step);
+            }
+        }
+        if (fingerDown) Lift();
+        return scene.Find("Canvas/LevelCompletedUI")->ActiveSelf();
+    }
+
+    Engine::AnalyticsClient analytics{scene.DataFolder()};
+    Engine::AnalyticsClient* previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShippedRoad, TheFirstLevelIsWonByTheFingerAndTheSecondIsBuilt) {
+    Start();
+    EXPECT_TRUE(scene.Find("Canvas/HomeUI")->ActiveSelf());
+    EXPECT_EQ(scene.Find("Canvas/GameUI/LevelText/Label")->GetComponent<Engine::Text>()->text, "Level 1");
+    Play();
+    EXPECT_FALSE(scene.Find("Canvas/HomeUI")->ActiveSelf());
+    EXPECT_FALSE(scene.Find("Canvas/GameUI/LevelText")->ActiveSelf()) << "no level label in play";
+
+    ASSERT_TRUE(PlayLevel(120.0f)) << "stuck at " << PlayerPosition().x << ", " << PlayerPosition().z
+                                   << " with " << LivingEnemies().size() << " enemies left";
+    // The fade covers the screen for two seconds, then the next level is built behind it.
+    ASSERT_TRUE(scene.RunUntil([&] { return Current().GetSceneObject().Name() == "Level-2"; }, 3.0f, 50));
+    scene.Run(1.0f, 50);
+    EXPECT_EQ(scene.Prefs().GetInt(Brackwater::Manager::PrefsManager::LevelIndexKey, -1), 1);
+    EXPECT_TRUE(scene.Find("Canvas/HomeUI")->ActiveSelf()) << "the next level opens at home";
+    EXPECT_EQ(scene.Find("Canvas/GameUI/LevelText/Label")->GetComponent<Engine::Text>()->text, "Level 2");
+    EXPECT_EQ(Progression(),
+              (std::vector<std::string>{"start Level-1", "complete Level-1", "start Level-2"}));
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+// With the pistol's rounds spent in an earlier run, walking into the first group is death; the failure
+// screen's restart builds the first level again.
+TEST_F(ShippedRoad, ADeathShowsTheFailureScreenAndRestartBuildsTheLevelAgain) {
+    scene.Prefs().SetInt("pistolammo", 0);
+    Start();
+    Play();
+    EXPECT_FALSE(PlayLevel(60.0f));
+    ASSERT_TRUE(scene.Find("Canvas/LevelFailedUI")->ActiveSelf());
+    scene.Run(1.0f, 50);
+
+    Tap("Canvas/LevelFailedUI/RestartButton");
+    ASSERT_TRUE(scene.RunUntil([&] { return !scene.Find("Canvas/LevelFailedUI")->ActiveSelf(); }, 1.0f, 50))
+        << "the level is built again behind the fade";
+    EXPECT_EQ(Current().GetSceneObject().Name(), "Level-1");
+    EXPECT_EQ(LivingEnemies().size(), 4u) << "a fresh copy";
+    EXPECT_TRUE(scene.Find("Canvas/HomeUI")->ActiveSelf());
+    EXPECT_EQ(Progression(), (std::vector<std::string>{"start Level-1", "fail Level-1", "start Level-1"}));
 }
