@@ -172,7 +172,7 @@ TEST_F(HeadlessGame, BadCommandLineIsRefused) {
 }
 
 // Ten seconds of the shipped first level, with the character, its weapons, the enemies, the boxes, the
-// coins and the camera rig, report nothing wrong. The one warning per firearm is the weapon wheel's own:
+// coins, the camera rig, the screens and the shop, report nothing wrong. The one warning per firearm is the weapon wheel's own:
 // a firearm puts itself away on creation, before the wheel has registered its button.
 TEST_F(HeadlessGame, TenSecondsOfTheFirstLevelReportNoFault) {
     Result r = Run("--seconds 10");
@@ -188,6 +188,8 @@ TEST_F(HeadlessGame, TenSecondsOfTheFirstLevelReportNoFault) {
         EXPECT_EQ(line.find("[warning]"), std::string::npos) << line;
     }
     EXPECT_EQ(wheelWarnings, 5) << r.errors;
+    // The level waits at its home screen, in its shop mode, for the play button.
+    EXPECT_NE(r.errors.find("New Game Mode: Brackwater.Manager.ShopMode"), std::string::npos) << r.errors;
     auto events = Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]["name"], "Level-1");
