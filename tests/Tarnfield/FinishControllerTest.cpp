@@ -2,18 +2,25 @@
 // finish point, reports the win once and brings the next level after the fade, or at once without one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Brackwater/Manager/TransitionManager.h"
 #include "Brackwater/Manager/UIManager.h"
+#include "Brackwater/RegisterTypes.h"
+#include "Engine/Content/ContentLoader.h"
 #include "Engine/Physics/BoxCollider.h"
+#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Tween/Tweens.h"
 #include "Engine/UI/Image.h"
+#include "Harness/TempFolder.h"
 #include "PlayerFixture.h"
 #include "Tarnfield/FinishArea.h"
 #include "Tarnfield/Player/FinishController.h"
+#include "Tarnfield/RegisterTypes.h"
 
 using Brackwater::Level;
 using Brackwater::Manager::GameManager;
@@ -192,6 +199,12 @@ TEST_P(FinishRunOutCases, TheOpenedAreaEndsTheLevelOnceAndTheNextOneFollows) {
         while (LevelName() == "Level-1" && elapsed < 3.0f) {
             scene.Step(Step);
             elapsed += Step;
+            const float facing =
+                Engine::Math::Dot(PlayerTransform().Forward(), Engine::Math::Normalized(toPoint));
+            if (std::abs(elapsed - 0.1f) < Step / 2) {
+                EXPECT_GT(facing, 0.9f) << "half-way through the turn, eased out";
+                EXPECT_LT(facing, 0.995f) << "the turn takes 0.2 s";
+            }
             if (std::abs(elapsed - 1.0f) < Step / 2) {
                 const float t = elapsed / 3.0f;
                 Testing::ExpectNear(PlayerTransform().Position(), start + toPoint * (1 - (1 - t) * (1 - t)),
@@ -242,4 +255,19 @@ TEST_F(FinishRunOut, OtherTriggersAreIgnored) {
         EXPECT_TRUE(Area().IsActive()) << c.what;
         WalkTo(0);
     }
+}
+
+// The character's run-out as a scene file authors it, by its dotted name and with no fields of its own.
+TEST(FinishControllerContent, LoadsOnTheCharactersObject) {
+    Engine::RegisterEngineTypes();
+    Brackwater::RegisterTypes();
+    Tarnfield::RegisterTypes();
+    Testing::TempFolder content;
+    std::ofstream(content.Path() / "scene.json") << R"({"objects": [{"name": "Player",
+        "components": [{"type": "Engine.CapsuleCollider"}, {"type": "Tarnfield.Player.FinishController"}]}]})";
+    Engine::ContentLoader loader(content.Path());
+    auto sceneTemplate = loader.LoadScene();
+    Testing::TestScene scene;
+    scene.Load(*sceneTemplate);
+    EXPECT_TRUE(scene.FindFirst<FinishController>());
 }
