@@ -24,6 +24,7 @@
 #include "PlayerFixture.h"
 #include "Tarnfield/Damageable/Enemy/BasicEnemy.h"
 #include "Tarnfield/EconomyController.h"
+#include "Tarnfield/MenuTutorial.h"
 #include "Tarnfield/Pistol.h"
 #include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/Player/PlayerHealthController.h"
@@ -368,6 +369,72 @@ TEST_F(ShopTest, TheExitButtonClosesThePanelWithASelectionCue) {
     EXPECT_FALSE(shop->IsActive());
     EXPECT_EQ(scene.Haptics(), (std::vector<HapticKind>{HapticKind::Selection}));
 }
+
+namespace {
+
+// The weapon wheel's hint beside the shop. It is made before the game, so its first frame subscribes before
+// the first load.
+struct HintCase {
+    const char* what;
+    bool boughtInAnEarlierRun;
+};
+
+class ShopHintTest : public ShopTest, public ::testing::WithParamInterface<HintCase> {
+protected:
+    void BuildWithHint(int32_t coins) {
+        SceneObject& canvas = scene.CreateObject("HintCanvas");
+        canvas.AddComponent<Engine::Canvas>();
+        SceneObject& object = scene.CreateObject("MenuTutorial", &canvas.GetTransform());
+        object.AddComponent<Engine::RectTransform>();
+        hintText = &scene.CreateObject("Label", &object.GetTransform()).AddComponent<Engine::Text>();
+        hint = &object.AddComponent<Tarnfield::MenuTutorial>();
+        hint->tutorialText = *hintText;
+        BuildShop(coins);
+    }
+    bool HintShown() const { return hint->GetSceneObject().ActiveSelf(); }
+
+    Tarnfield::MenuTutorial* hint = nullptr;
+    Engine::Text* hintText = nullptr;
+};
+
+} // namespace
+
+TEST_P(ShopHintTest, OnlyTheFirstWeaponPurchaseEverBringsTheWheelHintBack) {
+    const HintCase& c = GetParam();
+    const std::string shownKey(Tarnfield::MenuTutorial::PrefKeyShop);
+    Engine::Prefs::SetInt(Tarnfield::MenuTutorial::PrefKeyDefault, 1); // the wheel has been used
+    if (c.boughtInAnEarlierRun) Engine::Prefs::SetInt(shownKey, 1);
+    BuildWithHint(100);
+    ASSERT_FALSE(HintShown()) << "the load leaves the hint of a used wheel hidden";
+    // A second weapon for sale, so that a later purchase in the same run is a real one too.
+    WeaponButton& buyShotgun = Button<WeaponButton>("BuyShotgun", 20);
+    buyShotgun.weaponData = MakeData("shotgun", false);
+    OpenShop();
+    hintText->text = "";
+
+    Press(*buyRifle);
+    ASSERT_EQ(Stored("rifle"), 1);
+    EXPECT_EQ(HintShown(), !c.boughtInAnEarlierRun) << c.what;
+    EXPECT_EQ(Stored(shownKey), 1) << c.what;
+    if (!c.boughtInAnEarlierRun) {
+        EXPECT_EQ(hintText->text, "TAP & HOLD TO SELECT WEAPON");
+        scene.Run(0.3f);
+        EXPECT_GT(hint->GetTransform().LocalScale().x, 1.05f) << "pulsing";
+    }
+    Brackwater::Manager::LevelManager::StopLevel(true);
+    ASSERT_FALSE(HintShown()) << "a stop hides it";
+
+    ASSERT_TRUE(Pressable(buyShotgun));
+    Press(buyShotgun);
+    ASSERT_EQ(Stored("shotgun"), 1);
+    EXPECT_FALSE(HintShown()) << c.what << ": a later purchase leaves it hidden";
+    EXPECT_EQ(Stored(shownKey), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ShopHintTest,
+                         ::testing::Values(HintCase{"FirstPurchase", false},
+                                           HintCase{"BoughtInAnEarlierRun", true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 namespace {
 
