@@ -436,3 +436,19 @@ TEST_F(ShippedRoad, ADeathShowsTheFailureScreenAndRestartBuildsTheLevelAgain) {
     EXPECT_TRUE(scene.Find("Canvas/HomeUI")->ActiveSelf());
     EXPECT_EQ(Progression(), (std::vector<std::string>{"start Level-1", "fail Level-1", "start Level-1"}));
 }
+
+// The wheel hint pulses on the first level of a first run, and stays away once the wheel has been used in
+// an earlier run: the hint hears the very first level load.
+TEST_F(ShippedPlay, TheWheelHintPulsesOnAFirstRun) {
+    Start();
+    scene.Run(0.25f, 50);
+    Engine::SceneObject& hint = *scene.Find("Canvas/WeaponMenuHint");
+    EXPECT_TRUE(hint.ActiveSelf());
+    EXPECT_GT(hint.GetTransform().LocalScale().x, 1.01f) << "pulsing";
+}
+
+TEST_F(ShippedPlay, TheWheelHintStaysAwayOnceTheWheelWasUsed) {
+    scene.Prefs().SetInt("com.brackwater.menututorial1", 1);
+    Start();
+    EXPECT_FALSE(scene.Find("Canvas/WeaponMenuHint")->ActiveSelf());
+}
