@@ -452,3 +452,19 @@ TEST_F(ShippedPlay, TheWheelHintStaysAwayOnceTheWheelWasUsed) {
     Start();
     EXPECT_FALSE(scene.Find("Canvas/WeaponMenuHint")->ActiveSelf());
 }
+
+// The drag hint's hand travels its path over the joystick until the finger first touches the joystick.
+TEST_F(ShippedPlay, TheDragHintMovesUntilTheJoystickIsTouched) {
+    Start();
+    Engine::Transform& hand = scene.Find("Canvas/GameUI/DragHint/Hand")->GetTransform();
+    std::vector<Engine::Vector3> seen;
+    for (int i = 0; i < 4; ++i) {
+        scene.Run(0.4f, 50);
+        seen.push_back(hand.LocalPosition());
+    }
+    EXPECT_GT(glm::distance(seen.front(), seen.back()) + glm::distance(seen[1], seen[2]), 50.0f)
+        << "it moves";
+    Drag({0.0f, 1.0f});
+    Lift();
+    EXPECT_FALSE(scene.Find("Canvas/GameUI/DragHint")->ActiveSelf()) << "gone at the first touch";
+}
