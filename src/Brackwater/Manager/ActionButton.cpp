@@ -16,11 +16,7 @@ void EnterActionMode() {
 void ActionButton::OnClick() {
     ButtonBase::OnClick();
     if (auto home = UIManager::HomeUI()) home->Hide();
-    // Without the fade the switch still happens, at once, so the button never leaves the player stuck.
-    if (auto transitions = TransitionManager::Instance())
-        transitions->StartTransition(EnterActionMode, FadeOutDuration, FadeInDuration, FadeInDelay);
-    else
-        EnterActionMode();
+    TransitionManager::StartOrRun(EnterActionMode, FadeOutDuration, FadeInDuration, FadeInDelay);
 }
 
 } // namespace Brackwater::Manager

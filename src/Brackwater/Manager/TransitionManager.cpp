@@ -40,6 +40,14 @@ void TransitionManager::StartTransition(std::function<void()> action, float fade
     ++_running;
 }
 
+void TransitionManager::StartOrRun(std::function<void()> action, float fadeOutDuration, float fadeInDuration,
+                                   float fadeInDelay) {
+    if (Engine::Ref<TransitionManager> transitions = Instance())
+        transitions->StartTransition(std::move(action), fadeOutDuration, fadeInDuration, fadeInDelay);
+    else if (action)
+        action();
+}
+
 void TransitionManager::EndTransition() {
     if (_running > 0) --_running;
     if (_running == 0 && transitionImage) transitionImage->SetEnabled(false);

@@ -26,6 +26,11 @@ public:
     void StartTransition(std::function<void()> action = {}, float fadeOutDuration = 0.5f,
                          float fadeInDuration = 0.5f, float fadeInDelay = 0.1f);
 
+    // A transition on the scene's manager; a scene without one (the look-up reports it) still gets the
+    // action, at once and uncovered, so a button or a finish never leaves the player stuck.
+    static void StartOrRun(std::function<void()> action, float fadeOutDuration, float fadeInDuration,
+                           float fadeInDelay);
+
     static void RegisterFields(Engine::Fields<TransitionManager>& fields);
 
 protected:

@@ -17,13 +17,7 @@ void LevelFailedUI::RegisterFields(Engine::Fields<LevelFailedUI>& fields) {
 }
 
 void LevelFailedUI::Restart() {
-    auto transitions = Manager::TransitionManager::Instance();
-    // A scene without the fade (already reported by the look-up) still restarts, only uncovered.
-    if (!transitions) {
-        ReloadLevel();
-        return;
-    }
-    transitions->StartTransition(ReloadLevel, 0.5f, 0.5f, 0.1f);
+    Manager::TransitionManager::StartOrRun(ReloadLevel, 0.5f, 0.5f, 0.1f);
 }
 
 } // namespace Brackwater::UI

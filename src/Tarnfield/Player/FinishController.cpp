@@ -2,7 +2,6 @@
 
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/TransitionManager.h"
-#include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Math/Math.h"
@@ -15,8 +14,6 @@ namespace Tarnfield::Player {
 using Brackwater::Manager::LevelManager;
 using Brackwater::Manager::TransitionManager;
 
-void FinishController::RegisterFields(Engine::Fields<FinishController>&) {}
-
 void FinishController::OnTriggerEnter(Engine::Collider& other) {
     Engine::Ref<FinishArea> finishArea = other.GetSceneObject().GetComponent<FinishArea>();
     if (!finishArea) return;
@@ -28,14 +25,11 @@ void FinishController::OnTriggerEnter(Engine::Collider& other) {
     Engine::Tweens::LookAt(transform, finishPosition, TurnDuration, Engine::AxisConstraint::None,
                            Engine::Math::Up);
     LevelManager::StopLevel(true);
-    auto loadNext = [] {
-        if (auto levels = LevelManager::Instance()) levels->LoadLevel(true);
-    };
-    // Without the fade the next level still comes, at once, so a finished level never strands the player.
-    if (auto transitions = TransitionManager::Instance())
-        transitions->StartTransition(loadNext, FadeOutDuration, FadeInDuration, FadeInDelay);
-    else
-        loadNext();
+    TransitionManager::StartOrRun(
+        [] {
+            if (auto levels = LevelManager::Instance()) levels->LoadLevel(true);
+        },
+        FadeOutDuration, FadeInDuration, FadeInDelay);
 }
 
 } // namespace Tarnfield::Player

@@ -6,7 +6,6 @@
 
 namespace Engine {
 class Collider;
-template <class T> class Fields;
 } // namespace Engine
 
 namespace Tarnfield::Player {
@@ -19,8 +18,6 @@ public:
     static constexpr float FadeOutDuration = 2.0f;
     static constexpr float FadeInDuration = 0.5f;
     static constexpr float FadeInDelay = 0.1f;
-
-    static void RegisterFields(Engine::Fields<FinishController>& fields);
 
 protected:
     void OnTriggerEnter(Engine::Collider& other) override;

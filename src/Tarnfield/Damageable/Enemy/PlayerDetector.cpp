@@ -1,13 +1,10 @@
 #include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
 
 #include "Brackwater/Manager/HapticManager.h"
-#include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Physics/Collider.h"
 
 namespace Tarnfield::Damageable::Enemy {
-
-void PlayerDetector::RegisterFields(Engine::Fields<PlayerDetector>&) {}
 
 void PlayerDetector::OnCreate() {
     _collider = GetComponent<Engine::Collider>();

@@ -9,7 +9,6 @@
 namespace Engine {
 class Collider;
 class Transform;
-template <class T> class Fields;
 } // namespace Engine
 
 namespace Tarnfield::Damageable::Enemy {
@@ -24,8 +23,6 @@ public:
 
     // Switches the volume off, so the detector never fires again.
     void Deactivate();
-
-    static void RegisterFields(Engine::Fields<PlayerDetector>& fields);
 
 protected:
     void OnCreate() override;
