@@ -75,6 +75,14 @@ struct ScreenText {
     float alignY = 0.5f; // 0 bottom, 0.5 middle, 1 top
 };
 
+// A soft round shadow on the ground under a character: a dark disc fading to nothing at `radius`, laid
+// flat at `center` (the ground point under the character).
+struct ShadowDraw {
+    Vector3 center{0.0f};
+    float radius = 0.5f;
+    float opacity = 0.5f;
+};
+
 struct RenderFrame {
     unsigned long frameIndex = 0;
     int screenWidth = 0;
@@ -83,6 +91,7 @@ struct RenderFrame {
     std::vector<MeshDraw> meshes;
     std::vector<LineDraw> lines;
     std::vector<ParticleDraw> particles;
+    std::vector<ShadowDraw> shadows;
     std::vector<ScreenQuad> quads;
     std::vector<ScreenText> texts;
 
@@ -91,6 +100,7 @@ struct RenderFrame {
         meshes.clear();
         lines.clear();
         particles.clear();
+        shadows.clear();
         quads.clear();
         texts.clear();
     }
