@@ -3,6 +3,9 @@
 // runs keep the NullRenderBackend.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Engine/Render/RenderFrame.h"
 
 namespace Engine {
@@ -14,6 +17,15 @@ public:
     // Called once per scene frame on the main thread.
     virtual void Render(const RenderFrame& frame) = 0;
     virtual const char* Name() const = 0;
+
+    // Draw calls the last Render issued (0 for a backend that draws nothing).
+    virtual int DrawCalls() const { return 0; }
+    // The last rendered frame as RGBA bytes, rows from the top, for screenshots. False when the backend
+    // keeps no pixels.
+    virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+        (void)rgba, (void)width, (void)height;
+        return false;
+    }
 };
 
 } // namespace Engine
