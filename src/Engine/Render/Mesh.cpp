@@ -107,7 +107,8 @@ void Mesh::RegisterFields(Fields<Mesh>& fields) {
                  {"Capsule", PrimitiveType::Capsule},
                  {"Cylinder", PrimitiveType::Cylinder},
                  {"Plane", PrimitiveType::Plane},
-                 {"Quad", PrimitiveType::Quad}});
+                 {"Quad", PrimitiveType::Quad},
+                 {"Cone", PrimitiveType::Cone}});
     fields.Field("vertices", &Mesh::_vertices);
     fields.Field("normals", &Mesh::_normals);
     fields.Field("uv", &Mesh::_uv);

@@ -18,7 +18,7 @@ namespace Engine {
 template <class T> class Fields;
 
 // The built-in shapes (PrimitiveMesh builds them).
-enum class PrimitiveType { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+enum class PrimitiveType { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad, Cone };
 
 // A mesh asset (assets/<Name>.json of type "Engine.Mesh") is either a built-in shape, {"primitive":
 // "Sphere"}, or its geometry listed: "vertices", "triangles", and optional "normals" (calculated when

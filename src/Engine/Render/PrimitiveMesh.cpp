@@ -146,6 +146,19 @@ void PrimitiveMesh::Build(PrimitiveType type, Mesh& mesh) {
         b.Disc(0.5f, 1.0f, 1.0f);
         b.Disc(0.5f, -1.0f, -1.0f);
         break;
+    case PrimitiveType::Cone:
+        // Revolved with the apex up, then turned so the apex points to -Z: a turn keeps the winding.
+        b.Revolve(1, [](float v, float& r, float& height, float& nr, float& ny) {
+            r = 0.5f * (1 - v);
+            height = v - 0.5f;
+            nr = 2 / std::sqrt(5.0f); // the side rises 1 over 0.5
+            ny = 1 / std::sqrt(5.0f);
+        });
+        b.Disc(0.5f, -0.5f, -1.0f);
+        for (std::vector<Vector3>* list : {&b.vertices, &b.normals})
+            for (Vector3& p : *list)
+                p = Vector3(p.x, p.z, -p.y);
+        break;
     case PrimitiveType::Plane:
         b.Grid(10, 10, [](float u, float v, Vector3& position, Vector3& normal) {
             position = {10 * u - 5, 0, 10 * v - 5};

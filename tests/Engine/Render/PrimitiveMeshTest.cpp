@@ -1,5 +1,7 @@
 // The built-in shapes: their extent, and every face wound clockwise seen from outside, with vertex normals
 // on the side of the faces they belong to.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Engine/Math/Math.h"
@@ -24,6 +26,7 @@ const Shape Shapes[] = {
     {PrimitiveType::Cylinder, {0.5f, 1.0f, 0.5f}, true},
     {PrimitiveType::Plane, {5.0f, 0.0f, 5.0f}, false, {0, 1, 0}},
     {PrimitiveType::Quad, {0.5f, 0.5f, 0.0f}, false, {0, 0, -1}},
+    {PrimitiveType::Cone, {0.5f, 0.5f, 0.5f}, true},
 };
 
 } // namespace
@@ -53,6 +56,25 @@ TEST(PrimitiveMesh, EachShapeHasItsSizeAndFacesOutward) {
         EXPECT_EQ(inward, 0);
         EXPECT_EQ(normalsAgainst, 0);
     }
+}
+
+// A view cone is placed by its apex: the narrow end is a point on the axis at -Z, the wide end a circle of
+// radius 0.5 at +Z.
+TEST(PrimitiveMesh, ConeHasItsApexAtMinusZAndItsBaseAtPlusZ) {
+    Mesh mesh;
+    PrimitiveMesh::Build(PrimitiveType::Cone, mesh);
+    int apex = 0, rim = 0;
+    for (const Vector3& p : mesh.Vertices()) {
+        const float radius = std::sqrt(p.x * p.x + p.y * p.y);
+        EXPECT_LE(radius, 0.5f * (p.z + 0.5f) + 1e-5f) << "outside the cone at z " << p.z;
+        if (std::abs(p.z + 0.5f) < 1e-5f) {
+            ++apex;
+            EXPECT_LT(radius, 1e-5f);
+        }
+        if (std::abs(p.z - 0.5f) < 1e-5f && std::abs(radius - 0.5f) < 1e-5f) ++rim;
+    }
+    EXPECT_GT(apex, 0);
+    EXPECT_GT(rim, 0);
 }
 
 TEST(PrimitiveMesh, NoneLeavesTheMeshEmpty) {
