@@ -1,6 +1,7 @@
 #include "Engine/Registry/EngineTypes.h"
 
 #include "Engine/Animation/Animator.h"
+#include "Engine/Animation/FigurePose.h"
 #include "Engine/Cameras/CameraAim.h"
 #include "Engine/Cameras/CameraBrain.h"
 #include "Engine/Cameras/CameraFollow.h"
@@ -15,6 +16,7 @@
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/SphereCollider.h"
+#include "Engine/Render/BlobShadow.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/MeshFilter.h"
@@ -48,7 +50,9 @@ void RegisterEngineTypes() {
     R::Component<MeshRenderer>();
     R::Component<LineRenderer>();
     R::Component<ParticleSystem>();
+    R::Component<BlobShadow>();
     R::Component<Animator>();
+    R::Component<FigurePose>();
 
     R::Record<CameraLens>();
     R::Record<CameraBlend>();

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Screen.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Render/BlobShadow.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/NullRenderBackend.h"
 #include "Engine/Render/ParticleSystem.h"
@@ -55,6 +56,13 @@ void RenderSystem::Unregister(ParticleSystem& system) {
     Remove(_particleSystems, &system);
 }
 
+void RenderSystem::Register(BlobShadow& shadow) {
+    AddOnce(_shadows, &shadow);
+}
+void RenderSystem::Unregister(BlobShadow& shadow) {
+    Remove(_shadows, &shadow);
+}
+
 void RenderSystem::EndOfFrame() {
     _frame.Clear();
     _frame.frameIndex = Time::FrameCount();
@@ -86,6 +94,8 @@ void RenderSystem::EndOfFrame() {
             system->simulateInWorldSpace ? Matrix4(1.0f) : system->GetTransform().LocalToWorld();
         _frame.particles.push_back(draw);
     }
+    for (BlobShadow* shadow : _shadows)
+        if (shadow->IsActiveAndEnabled()) _frame.shadows.push_back(shadow->Draw());
     for (RenderCollector* collector : _collectors)
         collector->Collect(_frame);
 

@@ -1,6 +1,6 @@
 // The scene's drawing step: at the end of every frame, after destruction, it collects the enabled cameras,
-// renderers and particle systems into a RenderFrame and hands it to the installed backend (the null
-// backend until a windowed driver installs another).
+// renderers, particle systems and blob shadows into a RenderFrame and hands it to the installed backend (the
+// null backend until a windowed driver installs another).
 //
 // Components register themselves while they are active and enabled, so collecting walks short lists
 // instead of the scene and allocates nothing once the lists have grown to the scene's size.
@@ -19,6 +19,7 @@ namespace Engine {
 class Camera;
 class Renderer;
 class ParticleSystem;
+class BlobShadow;
 
 class RenderSystem : public SceneSystem {
 public:
@@ -47,12 +48,15 @@ public:
     void Unregister(Renderer& renderer);
     void Register(ParticleSystem& system);
     void Unregister(ParticleSystem& system);
+    void Register(BlobShadow& shadow);
+    void Unregister(BlobShadow& shadow);
 
 private:
     std::shared_ptr<RenderBackend> _backend;
     std::vector<Camera*> _cameras;
     std::vector<Renderer*> _renderers;
     std::vector<ParticleSystem*> _particleSystems;
+    std::vector<BlobShadow*> _shadows;
     std::vector<RenderCollector*> _collectors;
     RenderFrame _frame;
     unsigned long _framesRendered = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Render/BlobShadow.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/MeshFilter.h"
@@ -27,6 +28,7 @@ public:
             cameraDepths.push_back(v.depth);
         quads = frame.quads.size();
         particleSystems = frame.particles.size();
+        shadows = frame.shadows;
     }
     const char* Name() const override { return "recording"; }
 
@@ -36,6 +38,7 @@ public:
     size_t lineCount = 0;
     size_t quads = 0;
     size_t particleSystems = 0;
+    std::vector<ShadowDraw> shadows;
 };
 
 class OneQuad : public RenderCollector {
@@ -106,6 +109,33 @@ TEST_F(Rendering, CamerasComeInDepthOrderAndLinesParticlesAndCollectorsJoin) {
     scene.Step();
     EXPECT_EQ(backend->lineCount, 1u);
     EXPECT_EQ(backend->quads, 0u);
+}
+
+// A shadow lies at its object's world position, lifted by its offset, and only while it is shown.
+TEST_F(Rendering, BlobShadowsLieUnderTheirObjectsWhileActiveAndEnabled) {
+    SceneObject& root = scene.CreateObject("Root");
+    root.GetTransform().SetPosition({1, 0, 0});
+    root.GetTransform().SetRotation(Math::Euler({0, 90, 0}));
+    SceneObject& character = scene.CreateObject("Character", &root.GetTransform());
+    character.GetTransform().SetLocalPosition({0, 0.5f, 2}); // 2 forward of a root turned to +X
+    BlobShadow& shadow = character.AddComponent<BlobShadow>();
+    shadow.radius = 0.8f;
+    shadow.opacity = 0.4f;
+    shadow.groundOffset = 0.05f;
+    BlobShadow& off = scene.CreateObject("Off").AddComponent<BlobShadow>();
+    off.SetEnabled(false);
+    scene.CreateObject("Hidden").AddComponent<BlobShadow>().GetSceneObject().SetActive(false);
+    scene.Step();
+    ASSERT_EQ(backend->shadows.size(), 1u);
+    EXPECT_LT(Math::Distance(backend->shadows[0].center, Vector3(3, 0.55f, 0)), 1e-5f);
+    EXPECT_FLOAT_EQ(backend->shadows[0].radius, 0.8f);
+    EXPECT_FLOAT_EQ(backend->shadows[0].opacity, 0.4f);
+
+    off.SetEnabled(true);
+    character.Destroy();
+    scene.Step();
+    ASSERT_EQ(backend->shadows.size(), 1u);
+    EXPECT_LT(Math::Distance(backend->shadows[0].center, Vector3(0, 0.02f, 0)), 1e-5f);
 }
 
 TEST(NullBackend, CountsFramesAndWhatTheyHeld) {

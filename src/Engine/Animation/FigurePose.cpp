@@ -1,0 +1,166 @@
+#include "Engine/Animation/FigurePose.h"
+
+#include <fmt/format.h>
+
+#include "Engine/Animation/Animator.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Core/Transform.h"
+
+namespace Engine {
+
+namespace {
+constexpr float TwoPi = 6.28318530718f;
+constexpr float MovingSpeed = 0.05f; // metres a second under which a figure without a walking pose stands
+
+// How far a pose moves toward `target` in `dt` when it takes `ease` seconds all the way.
+float Approach(float current, float target, float ease, float dt) {
+    return ease > 0 ? Math::MoveTowards(current, target, dt / ease) : target;
+}
+} // namespace
+
+void FigurePose::RegisterFields(Fields<FigurePose>& fields) {
+    fields.Field("leftArm", &FigurePose::leftArm);
+    fields.Field("rightArm", &FigurePose::rightArm);
+    fields.Field("leftLeg", &FigurePose::leftLeg);
+    fields.Field("rightLeg", &FigurePose::rightLeg);
+    fields.Field("walkingSpeedParameter", &FigurePose::walkingSpeedParameter);
+    fields.Field("walkingParameter", &FigurePose::walkingParameter);
+    fields.Field("firingParameter", &FigurePose::firingParameter);
+    fields.Field("deadParameter", &FigurePose::deadParameter);
+    fields.Field("swingPerSpeed", &FigurePose::swingPerSpeed).Range(0, 1000);
+    fields.Field("maxSwing", &FigurePose::maxSwing).Range(0, 90);
+    fields.Field("strideRate", &FigurePose::strideRate).Range(0, 10);
+    fields.Field("strideRatePerSpeed", &FigurePose::strideRatePerSpeed).Range(0, 100);
+    fields.Field("walkEase", &FigurePose::walkEase).Range(0, 10);
+    fields.Field("firingArmAngle", &FigurePose::firingArmAngle).Range(-180, 180);
+    fields.Field("firingArmInward", &FigurePose::firingArmInward).Range(-90, 90);
+    fields.Field("fireEase", &FigurePose::fireEase).Range(0, 10);
+    fields.Field("fallAngle", &FigurePose::fallAngle).Range(-180, 180);
+    fields.Field("lieHeight", &FigurePose::lieHeight).Range(-10, 10);
+    fields.Field("deadDuration", &FigurePose::deadDuration).Range(0, 10);
+}
+
+FigurePose::Pose FigurePose::BindPose(const Animator* animator, const std::string& name, bool isFloat) {
+    Pose pose;
+    if (name.empty()) return {Source::None, 0};
+    const AnimatorStateMachine* controller = animator ? animator->Controller().get() : nullptr;
+    if (!controller) return {Source::Unknown, 0};
+    pose.id = Animator::StringToHash(name);
+    const int parameter = controller->FindParameter(pose.id);
+    const auto wanted = isFloat ? AnimatorParameterType::Float : AnimatorParameterType::Bool;
+    if (parameter >= 0 && controller->Parameters()[static_cast<size_t>(parameter)].type == wanted) {
+        pose.source = Source::Parameter;
+    } else if (!isFloat && controller->FindState(name) >= 0) {
+        pose.source = Source::State;
+    } else {
+        pose.source = Source::Unknown;
+        Log::Warning(fmt::format("FigurePose on \"{}\": the animator has no {} named '{}'; that pose is not "
+                                 "shown",
+                                 GetSceneObject().Name(),
+                                 isFloat ? "float parameter" : "bool parameter or state", name),
+                     this);
+    }
+    return pose;
+}
+
+void FigurePose::Bind(const Animator* animator) {
+    const void* controller = animator ? animator->Controller().get() : nullptr;
+    if (controller == _boundController && _started) return;
+    _boundController = controller;
+    _speedPose = BindPose(animator, walkingSpeedParameter, true);
+    _walkPose = BindPose(animator, walkingParameter, false);
+    _firePose = BindPose(animator, firingParameter, false);
+    _deadPose = BindPose(animator, deadParameter, false);
+}
+
+bool FigurePose::Holds(const Animator* animator, const Pose& pose, const std::string& name) const {
+    if (!animator) return false;
+    switch (pose.source) {
+    case Source::Parameter:
+        return animator->GetBool(pose.id);
+    case Source::State:
+        return animator->CurrentStateName() == name;
+    default:
+        return false;
+    }
+}
+
+void FigurePose::Turn(Ref<Transform>& limb, Limb& state, const char* field, const Quaternion& turn) {
+    if (!limb) {
+        if (!state.warned)
+            Log::Warning(fmt::format("FigurePose on \"{}\": no {}; that limb is not posed",
+                                     GetSceneObject().Name(), field),
+                         this);
+        state.warned = true;
+        return;
+    }
+    if (!state.captured) {
+        state.rest = limb->LocalRotation();
+        state.captured = true;
+    }
+    limb->SetLocalRotation(state.rest * turn);
+}
+
+void FigurePose::OnLateFrame() {
+    Transform& transform = GetTransform();
+    if (!_animator) _animator = GetComponent<Animator>();
+    if (!_animator) _animator = GetComponentInParent<Animator>();
+    const Animator* animator = _animator.Get();
+    Bind(animator);
+
+    const float dt = Time::DeltaTime();
+    const Vector3 position = transform.Position();
+    if (!_fallen) {
+        _restRotation = transform.LocalRotation();
+        _restPosition = transform.LocalPosition();
+    }
+    if (!_started) {
+        _lastPosition = position;
+        _started = true;
+    }
+
+    float speed = 0.0f;
+    if (_speedPose.source == Source::Parameter && animator) {
+        speed = animator->GetFloat(_speedPose.id);
+    } else if (dt > 0) {
+        Vector3 moved = position - _lastPosition;
+        moved.y = 0;
+        speed = Math::Length(moved) / dt;
+    }
+    _lastPosition = position;
+
+    const bool dead = Holds(animator, _deadPose, deadParameter);
+    const bool walking = !dead && (_walkPose.source == Source::Parameter || _walkPose.source == Source::State
+                                       ? Holds(animator, _walkPose, walkingParameter)
+                                       : speed > MovingSpeed);
+    const bool firing = !dead && Holds(animator, _firePose, firingParameter);
+
+    const float swingTarget = walking ? std::min(maxSwing, swingPerSpeed * speed) : 0.0f;
+    _swing = walkEase > 0 ? Math::MoveTowards(_swing, swingTarget, maxSwing * dt / walkEase) : swingTarget;
+    if (_swing > 0)
+        _phase = std::fmod(_phase + TwoPi * (strideRate + strideRatePerSpeed * speed) * dt, TwoPi);
+    _fire = Approach(_fire, firing ? 1.0f : 0.0f, fireEase, dt);
+    _dead = Approach(_dead, dead ? 1.0f : 0.0f, deadDuration, dt);
+
+    // Legs swing opposite each other, and each arm opposite the leg on its side.
+    const float legSwing = _swing * std::sin(_phase);
+    const float armInward = firingArmInward * _fire;
+    const float leftArmAngle = Math::Lerp(-legSwing, firingArmAngle, _fire);
+    const float rightArmAngle = Math::Lerp(legSwing, firingArmAngle, _fire);
+    Turn(leftArm, _limbs[0], "leftArm", Math::Euler(leftArmAngle, armInward, 0));
+    Turn(rightArm, _limbs[1], "rightArm", Math::Euler(rightArmAngle, -armInward, 0));
+    Turn(leftLeg, _limbs[2], "leftLeg", Math::Euler(legSwing, 0, 0));
+    Turn(rightLeg, _limbs[3], "rightLeg", Math::Euler(-legSwing, 0, 0));
+
+    // The figure's own transform is left to others while it stands; the frame it is up again puts it back.
+    if (_dead > 0 || _fallen) {
+        const float fallen = 1 - (1 - _dead) * (1 - _dead); // out-quad
+        transform.SetLocalRotation(_restRotation * Math::Euler(fallAngle * fallen, 0, 0));
+        transform.SetLocalPosition(_restPosition + Vector3(0, lieHeight * fallen, 0));
+        _fallen = _dead > 0;
+    }
+}
+
+} // namespace Engine
