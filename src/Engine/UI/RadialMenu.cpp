@@ -87,13 +87,16 @@ RadialMenu::Slot& RadialMenu::InsertSlot(size_t index) {
     iconObject.AddComponent<RectTransform>().sizeDelta = buttonSize * 0.6f;
     auto& icon = iconObject.AddComponent<Image>();
     icon.raycastTarget = false;
-    SceneObject& labelObject = GetScene().CreateObject("Label", &object.GetTransform());
-    auto& labelRect = labelObject.AddComponent<RectTransform>();
-    labelRect.SetAnchors(Vector2(0.0f), Vector2(1.0f));
-    labelRect.sizeDelta = Vector2(0.0f);
-    auto& label = labelObject.AddComponent<Text>();
-    label.raycastTarget = false;
-    label.fontSize = 28.0f;
+    auto addText = [&](const char* name) -> Text& {
+        SceneObject& textObject = GetScene().CreateObject(name, &object.GetTransform());
+        textObject.AddComponent<RectTransform>().sizeDelta = Vector2(0.0f);
+        auto& text = textObject.AddComponent<Text>();
+        text.raycastTarget = false;
+        return text;
+    };
+    Text& nameLabel = addText("Name");
+    Text& label = addText("Label");
+    slot.nameLabel = nameLabel;
     slot.object = object;
     slot.face = face;
     slot.icon = icon;
@@ -132,10 +135,11 @@ void RadialMenu::AddButton(const RadialButtonInfo& info, int position, const Obj
     slot.used = true;
     slot.selectable = info.selectable;
     slot.key = info.key;
+    slot.name = info.name;
     slot.text = info.text.empty() ? info.name : info.text;
     slot.chosen.Clear();
     if (callback) slot.chosen.Subscribe(owner, std::move(callback));
-    if (slot.label) slot.label->text = slot.text;
+    ShowText(slot);
     if (slot.icon) slot.icon->sprite = info.icon;
     info._menu = Ref<RadialMenu>(this);
     info._button = slot.id;
@@ -147,7 +151,7 @@ bool RadialMenu::SetButtonText(int button, const std::string& text) {
     Slot* slot = SlotById(button);
     if (!slot) return false;
     slot->text = text;
-    if (slot->label) slot->label->text = text;
+    ShowText(*slot);
     return true;
 }
 
@@ -191,12 +195,31 @@ void RadialMenu::Relayout() {
     }
 }
 
+void RadialMenu::ShowText(Slot& slot) {
+    // A text of its own (a weapon's ammunition) goes under the name, larger; without one the name fills the
+    // button. Sizes follow the button so a larger wheel stays readable.
+    const bool twoLines = !slot.text.empty() && slot.text != slot.name;
+    if (slot.nameLabel) {
+        slot.nameLabel->text = slot.name.empty() ? slot.text : slot.name;
+        slot.nameLabel->fontSize = 0.17f * buttonSize.y;
+        if (auto rect = slot.nameLabel->GetComponent<RectTransform>())
+            rect->SetAnchors(Vector2(0.0f, twoLines ? 0.5f : 0.0f), Vector2(1.0f));
+    }
+    if (slot.label) {
+        slot.label->text = twoLines ? slot.text : std::string();
+        slot.label->fontSize = 0.22f * buttonSize.y;
+        if (auto rect = slot.label->GetComponent<RectTransform>())
+            rect->SetAnchors(Vector2(0.0f), Vector2(1.0f, 0.5f));
+    }
+}
+
 void RadialMenu::ApplyLook(int index) {
     Slot& slot = _slots[static_cast<size_t>(index)];
     const Color face = !slot.selectable ? disabledColor : index == _hovered ? highlightColor : normalColor;
     const Color content = slot.selectable ? Color::White() : disabledColor;
     if (slot.face) slot.face->SetTint(face);
     if (slot.icon) slot.icon->SetTint(content);
+    if (slot.nameLabel) slot.nameLabel->SetTint(content);
     if (slot.label) slot.label->SetTint(content);
 }
 
@@ -304,6 +327,7 @@ void RadialMenu::OnFrame() {
 void RadialMenu::RegisterFields(Fields<RadialMenu>& fields) {
     fields.Field("menuName", &RadialMenu::menuName);
     fields.Field("radius", &RadialMenu::radius);
+    fields.Field("buttonSize", &RadialMenu::buttonSize);
     fields.Field("deadRadius", &RadialMenu::deadRadius);
     fields.Field("startAngle", &RadialMenu::startAngle);
     // Each slot is built on creation.

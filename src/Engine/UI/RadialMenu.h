@@ -6,7 +6,8 @@
 //
 // Buttons sit in slots, evenly spaced around the circle: slot 0 at startAngle, the next ones clockwise.
 // A free slot keeps its place but shows nothing and cannot be entered. Menus register under their name on
-// creation and are found by it.
+// creation and are found by it. A button shows its name, and its own text (an ammunition count) below
+// the name when it has one that differs.
 #pragma once
 
 #include <functional>
@@ -104,12 +105,14 @@ private:
         bool used = false;
         bool selectable = true;
         std::string key;
+        std::string name;
         std::string text;
         Event<const std::string&> chosen;
         Ref<SceneObject> object;
         Ref<Image> face;
         Ref<Image> icon;
-        Ref<Text> label;
+        Ref<Text> nameLabel; // the button's name, on top
+        Ref<Text> label;     // its own text below the name, when it has one
     };
 
     // For RadialButtonInfo: false when `button` is not a live slot of this menu.
@@ -120,6 +123,7 @@ private:
     Slot& InsertSlot(size_t index);
     Slot* SlotById(int id);
     void Relayout();
+    void ShowText(Slot& slot);
     void ApplyLook(int index);
     void Track();
     int SlotAt(Vector2 screenPoint) const;

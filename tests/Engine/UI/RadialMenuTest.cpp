@@ -6,6 +6,7 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/UI/RadialButtonInfo.h"
 #include "Engine/UI/RadialMenu.h"
+#include "Engine/UI/Text.h"
 
 using namespace Engine;
 
@@ -162,6 +163,24 @@ TEST_F(RadialMenuTest, RecordOperationsBeforeRegistrationWarnAndChangeNothing) {
     copy.SetText("12");
     EXPECT_EQ(menu->ButtonText(0), "12");
     EXPECT_EQ(scene.CountLogged(LogLevel::Warning, "is not registered"), 3);
+}
+
+// What a button shows: the name alone while its text is the name, the name over its own text once it has
+// one (a weapon's ammunition), and both again after the record moves to another slot.
+TEST_F(RadialMenuTest, AButtonShowsItsNameAndItsOwnTextBelow) {
+    auto shown = [&](int index) {
+        Transform& button = menu->Wheel()->GetTransform().GetChild(index);
+        return button.Find("Name")->GetSceneObject().GetComponent<Text>()->text + " | " +
+               button.Find("Label")->GetSceneObject().GetComponent<Text>()->text;
+    };
+    Register(pistol, 0);
+    EXPECT_EQ(shown(0), "pistol name | ");
+    pistol.SetText("12");
+    EXPECT_EQ(shown(0), "pistol name | 12");
+    Register(rifle, 0);
+    pistol.SetText("11");
+    EXPECT_EQ(shown(0), "rifle name | ");
+    EXPECT_EQ(shown(1), "pistol name | 11");
 }
 
 TEST_F(RadialMenuTest, ButtonsTakeTheirPositionAddingSlotsWhereNoneIsFree) {
