@@ -25,6 +25,7 @@ void FigurePose::RegisterFields(Fields<FigurePose>& fields) {
     fields.Field("rightArm", &FigurePose::rightArm);
     fields.Field("leftLeg", &FigurePose::leftLeg);
     fields.Field("rightLeg", &FigurePose::rightLeg);
+    fields.Field("carried", &FigurePose::carried);
     fields.Field("walkingSpeedParameter", &FigurePose::walkingSpeedParameter);
     fields.Field("walkingParameter", &FigurePose::walkingParameter);
     fields.Field("firingParameter", &FigurePose::firingParameter);
@@ -115,6 +116,9 @@ void FigurePose::OnLateFrame() {
     if (!_fallen) {
         _restRotation = transform.LocalRotation();
         _restPosition = transform.LocalPosition();
+        _carriedRest.resize(carried.size());
+        for (size_t i = 0; i < carried.size(); ++i)
+            if (carried[i]) _carriedRest[i] = {carried[i]->LocalPosition(), carried[i]->LocalRotation()};
     }
     if (!_started) {
         _lastPosition = position;
@@ -157,8 +161,18 @@ void FigurePose::OnLateFrame() {
     // The figure's own transform is left to others while it stands; the frame it is up again puts it back.
     if (_dead > 0 || _fallen) {
         const float fallen = 1 - (1 - _dead) * (1 - _dead); // out-quad
-        transform.SetLocalRotation(_restRotation * Math::Euler(fallAngle * fallen, 0, 0));
-        transform.SetLocalPosition(_restPosition + Vector3(0, lieHeight * fallen, 0));
+        const Quaternion fall = Math::Euler(fallAngle * fallen, 0, 0);
+        const Vector3 position = _restPosition + Vector3(0, lieHeight * fallen, 0);
+        transform.SetLocalRotation(_restRotation * fall);
+        transform.SetLocalPosition(position);
+        // The same turn about the figure's origin, in the parent's space they share.
+        const Quaternion turn = _restRotation * fall * Math::Inverse(_restRotation);
+        for (size_t i = 0; i < carried.size() && i < _carriedRest.size(); ++i) {
+            if (!carried[i]) continue;
+            const auto& [restPosition, restRotation] = _carriedRest[i];
+            carried[i]->SetLocalPosition(position + turn * (restPosition - _restPosition));
+            carried[i]->SetLocalRotation(turn * restRotation);
+        }
         _fallen = _dead > 0;
     }
 }

@@ -39,6 +39,8 @@ public:
     Ref<Transform> rightArm;
     Ref<Transform> leftLeg;
     Ref<Transform> rightLeg;
+    // Objects beside the figure under the same parent (the weapons held in front) that fall with it.
+    std::vector<Ref<Transform>> carried;
 
     std::string walkingSpeedParameter = "WalkingSpeed";
     std::string walkingParameter = "IsWalking";
@@ -95,6 +97,7 @@ private:
     const void* _boundController = nullptr; // the poses below were looked up in this controller
     Pose _speedPose, _walkPose, _firePose, _deadPose;
     std::array<Limb, 4> _limbs;
+    std::vector<std::pair<Vector3, Quaternion>> _carriedRest; // parallel to `carried`
     Quaternion _restRotation{1, 0, 0, 0};
     Vector3 _restPosition{0.0f};
     Vector3 _lastPosition{0.0f};

@@ -135,6 +135,10 @@ TEST(FigurePose, DeadLiesFlatOnTheGroundAndStays) {
         SCOPED_TRACE(c.name);
         Figure figure;
         figure.pose.lieHeight = 0.35f;
+        // A weapon held in front, beside the figure under the same (here: no) parent.
+        Transform& weapon = figure.scene.CreateObject("Weapon").GetTransform();
+        weapon.SetLocalPosition({0, 1.2f, 0.45f});
+        figure.pose.carried = {Ref<Transform>(weapon)};
         figure.scene.Run(0.2f);
         EXPECT_NEAR(figure.root.GetTransform().Up().y, 1.0f, 1e-5f) << "standing before";
         c.die(figure);
@@ -144,6 +148,8 @@ TEST(FigurePose, DeadLiesFlatOnTheGroundAndStays) {
         for (int i = 0; i < 2; ++i) {
             EXPECT_NEAR(figure.root.GetTransform().Up().y, 0.0f, 1e-4f);
             EXPECT_NEAR(figure.root.GetTransform().LocalPosition().y, 0.1f + 0.35f, 1e-5f);
+            const Vector3 held = figure.root.GetTransform().LocalToWorld() * Vector4(0, 1.1f, 0.45f, 1);
+            EXPECT_LT(Math::Distance(weapon.Position(), held), 1e-4f) << "the weapon falls with the figure";
             figure.scene.Run(3.0f);
         }
         EXPECT_FALSE(figure.scene.Logged(LogLevel::Warning, "FigurePose"))
