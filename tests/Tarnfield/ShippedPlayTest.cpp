@@ -23,6 +23,7 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Pointer.h"
+#include "Engine/Math/Math.h"
 #include "Engine/Navigation/NavigationSystem.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/ParticleSystem.h"
@@ -237,6 +238,31 @@ TEST_F(ShippedPlay, TheGameCameraFollowsTheCharacterAndTheFailureCameraTakesOver
     EXPECT_TRUE(scene.Find("CameraRig/FailureCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
     EXPECT_FALSE(scene.Find("CameraRig/GameCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+// The shipped figures are posed from what the game sets: the character's legs swing while it walks, and
+// a killed enemy ends lying on the ground.
+TEST_F(ShippedPlay, TheCharacterSwingsItsLegsWalkingAndAKilledEnemyLiesDown) {
+    Start();
+    Play();
+    Engine::Transform& leg = scene.Find("Player/Body/LeftLeg")->GetTransform();
+    float widest = 0;
+    for (int i = 0; i < 50; ++i) {
+        Drag({0.0f, 1.0f});
+        widest = std::max(widest, Engine::Math::Angle(leg.LocalRotation(), Engine::QuaternionIdentity));
+    }
+    Lift();
+    EXPECT_GT(widest, 10.0f);
+
+    std::vector<EnemyBase*> group = FirstGroup();
+    ASSERT_FALSE(group.empty());
+    group[0]->TakeDamage(1000);
+    scene.Run(1.5f, 50);
+    auto model = group[0]->GetComponentInChildren<Engine::Animator>();
+    ASSERT_TRUE(model);
+    EXPECT_NEAR(model->GetTransform().Up().y, 0.0f, 1e-3f) << "lying flat";
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Warning, "FigurePose"), 0)
+        << scene.Dump(Engine::LogLevel::Warning);
 }
 
 // The shipped wheel: a finger held still on the joystick opens it under the finger with the game slowed
