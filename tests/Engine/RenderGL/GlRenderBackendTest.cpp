@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 
+#include "Brackwater/Manager/LevelManager.h"
+#include "Brackwater/Manager/PrefsManager.h"
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Screen.h"
@@ -324,24 +326,33 @@ TEST_F(GlRendering, ScreenImagesAndTextsDrawWhereTheCanvasLaysThemOut) {
     EXPECT_EQ(outside, 0);
 }
 
-// The first shipped level at the game's window size, with its interface, stays within its draw budget.
-class ShippedLevel : public GlRendering {
+// The first and the largest shipped level at the game's window size, with the interface, stay within the
+// draw budget.
+class ShippedLevel : public GlRendering, public ::testing::WithParamInterface<int> {
 protected:
     ShippedLevel() : GlRendering(540, 960, false) {}
 };
 
-TEST_F(ShippedLevel, DrawsInFewerThan150CallsAndIsNotBlank) {
+TEST_P(ShippedLevel, DrawsInFewerThan150CallsAndIsNotBlank) {
     RegisterEngineTypes();
     Brackwater::RegisterTypes();
     Tarnfield::RegisterTypes();
+    scene.Prefs().SetInt(Brackwater::Manager::PrefsManager::LevelIndexKey, GetParam());
     ContentLoader loader(TARNFIELD_CONTENT_DIR);
     auto sceneTemplate = loader.LoadScene("scene.json");
     scene.Load(*sceneTemplate);
     for (int frame = 0; frame < 10; ++frame)
         scene.Step();
+    ASSERT_TRUE(*Brackwater::Manager::LevelManager::CurrentLevel);
+    SceneObject& level = (*Brackwater::Manager::LevelManager::CurrentLevel)->GetSceneObject();
+    EXPECT_EQ(level.Name(), "Level-" + std::to_string(GetParam() + 1));
+    // Everything the level holds at once, its fight part with the enemies included.
+    for (size_t i = 0; i < level.ChildCount(); ++i)
+        level.Child(i).SetActive(true);
+    scene.Step();
     Draw();
     const int calls = backend->DrawCalls();
-    std::cout << "[ shipped level: " << calls << " draw calls, "
+    std::cout << "[ level index " << GetParam() << ": " << calls << " draw calls, "
               << scene.GetSystem<RenderSystem>().LastFrame().meshes.size() << " meshes ]" << std::endl;
     EXPECT_LT(calls, 150);
     EXPECT_GT(calls, 2);
@@ -351,5 +362,7 @@ TEST_F(ShippedLevel, DrawsInFewerThan150CallsAndIsNotBlank) {
         colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
     EXPECT_GT(colours.size(), 20u);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstAndLargest, ShippedLevel, ::testing::Values(0, 7));
 
 } // namespace

@@ -58,7 +58,8 @@ OffscreenGl::~OffscreenGl() {
         eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(_display, _context);
     }
-    if (_display) eglTerminate(_display);
+    // The display stays initialised for the process: terminating it unloads the driver, whose few
+    // allocations it keeps for the process would then show as leaks under the sanitizers.
 }
 
 } // namespace Testing
