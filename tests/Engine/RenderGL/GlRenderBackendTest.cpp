@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
+#include "Harness/TempFolder.h"
 #include "Harness/TestScene.h"
 #include "OffscreenGl.h"
 #include "Tarnfield/RegisterTypes.h"
@@ -364,5 +367,33 @@ TEST_P(ShippedLevel, DrawsInFewerThan150CallsAndIsNotBlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstAndLargest, ShippedLevel, ::testing::Values(0, 7));
+
+} // namespace
+
+namespace {
+
+// Without a usable font the backend is not made, and the reason says what to install or name.
+TEST(GlBackendFont, AMissingOrBrokenFontIsRefusedWithWhatToDo) {
+    Testing::OffscreenGl gl(8, 8);
+    ASSERT_TRUE(gl.Error().empty()) << "no offscreen GL ES 3 context: " << gl.Error();
+    Testing::TempFolder folder;
+    const std::string notAFont = (folder.Path() / "notes.ttf").string();
+    std::ofstream(notAFont) << "not a font";
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {{(folder.Path() / "missing.ttf").string(), "fonts-dejavu-core"},
+                          {notAFont, "is not a TrueType font"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        setenv("TARNFIELD_FONT", c.path.c_str(), 1);
+        std::string error;
+        EXPECT_FALSE(GlRenderBackend::Create(error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    }
+    unsetenv("TARNFIELD_FONT");
+}
 
 } // namespace

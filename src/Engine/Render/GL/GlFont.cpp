@@ -15,8 +15,10 @@ namespace Engine {
 namespace {
 
 constexpr float BakeSize = 56.0f; // pixels; larger texts are scaled up from it, which stays sharp enough
-constexpr int FirstRanges[] = {32, 160};
-constexpr int RangeLengths[] = {95, 96}; // printable ASCII and Latin-1
+// Printable ASCII, Latin-1, and the dashes, quotes, bullet and ellipsis of general punctuation.
+constexpr int FirstRanges[] = {32, 160, 0x2010};
+constexpr int RangeLengths[] = {95, 96, 23};
+constexpr int RangeCount = 3;
 
 // Decodes one UTF-8 sequence at text[i], advancing i; a broken sequence yields U+FFFD.
 std::uint32_t NextCodepoint(std::string_view text, size_t& i) {
@@ -41,7 +43,7 @@ struct GlFont::Glyph {
 struct GlFont::Impl {
     std::vector<unsigned char> file;
     stbtt_fontinfo info{};
-    std::vector<stbtt_packedchar> packed[2];
+    std::vector<Glyph> packed[RangeCount];
     int atlasWidth = 1, atlasHeight = 1, x = 0, y = 0;
     float ascent = 0, descent = 0, lineGap = 0; // at BakeSize
 };
@@ -66,8 +68,10 @@ bool GlFont::Load(const std::string& path, std::span<std::uint8_t> alpha, int at
     }
     Impl& f = *_impl;
     f.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (f.file.empty() ||
-        !stbtt_InitFont(&f.info, f.file.data(), stbtt_GetFontOffsetForIndex(f.file.data(), 0))) {
+    // The font reader trusts its input: a file without a font signature (offset -1) is refused before it
+    // is parsed.
+    const int offset = f.file.size() >= 12 ? stbtt_GetFontOffsetForIndex(f.file.data(), 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&f.info, f.file.data(), offset)) {
         error = "the font " + path + " is not a TrueType font";
         return false;
     }
@@ -79,11 +83,15 @@ bool GlFont::Load(const std::string& path, std::span<std::uint8_t> alpha, int at
     }
     stbtt_PackSetOversampling(&pack, 1, 1);
     bool fitted = true;
-    for (int r = 0; r < 2; ++r) {
-        f.packed[r].assign(RangeLengths[r], stbtt_packedchar{});
+    std::vector<stbtt_packedchar> range;
+    for (int r = 0; r < RangeCount; ++r) {
+        range.assign(RangeLengths[r], stbtt_packedchar{});
         fitted = stbtt_PackFontRange(&pack, f.file.data(), 0, BakeSize, FirstRanges[r], RangeLengths[r],
-                                     f.packed[r].data()) &&
+                                     range.data()) &&
                  fitted;
+        f.packed[r].clear();
+        for (const stbtt_packedchar& p : range)
+            f.packed[r].push_back(Glyph{p});
     }
     stbtt_PackEnd(&pack);
     if (!fitted) {
@@ -117,10 +125,10 @@ std::vector<std::uint8_t> GlFont::Rasterise(int codepoint, float pixelHeight, in
 }
 
 const GlFont::Glyph* GlFont::Find(std::uint32_t codepoint) const {
-    for (int r = 0; r < 2; ++r) {
+    for (int r = 0; r < RangeCount; ++r) {
         const auto first = static_cast<std::uint32_t>(FirstRanges[r]);
         if (codepoint >= first && codepoint < first + RangeLengths[r])
-            return reinterpret_cast<const Glyph*>(&_impl->packed[r][codepoint - first]);
+            return &_impl->packed[r][codepoint - first];
     }
     return codepoint == ' ' ? nullptr : Find('?');
 }

@@ -337,7 +337,8 @@ void GlRenderBackend::FlushVertices(const Matrix4& viewProjection) {
 const GlAtlas::Cell& GlRenderBackend::SpriteCell(std::string_view name) {
     if (name.empty()) return _atlas.White();
     if (const GlAtlas::Cell* cell = _atlas.Sprite(name)) return *cell;
-    if (_warnedSprites.emplace(name).second)
+    // Looked up by view before inserting, so a known miss costs no string per frame.
+    if (!_warnedSprites.contains(name) && _warnedSprites.emplace(name).second)
         Log::Warning(fmt::format("There is no sprite named \"{}\"; it is drawn as a plain rectangle", name));
     return _atlas.White();
 }

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Engine/Core/Object.h"
@@ -74,7 +74,7 @@ private:
     unsigned _instanceBuffer = 0, _flatVao = 0, _flatBuffer = 0;
     GlAtlas _atlas;
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
-    std::unordered_set<std::string> _warnedSprites;
+    std::set<std::string, std::less<>> _warnedSprites;
     // Scratch reused every frame, so a steady scene does not allocate.
     std::vector<MeshItem> _opaque, _transparent;
     std::vector<float> _instances;
