@@ -5,6 +5,7 @@
 // The lists are cleared, not freed, between frames, so a steady scene collects without allocating.
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -54,25 +55,46 @@ struct ParticleDraw {
     Matrix4 localToWorld{1.0f};
 };
 
-// Screen-space pieces that the interface layer adds through a RenderCollector: a rectangle in pixels with
-// the origin at the bottom left, drawn after the world in list order.
+// Screen-space pieces that the interface layer adds through a RenderCollector, in pixels with the origin at
+// the bottom left, drawn after the world. Quads and texts share one drawing order: by `order`, then quads
+// before texts, then list order (so pieces that leave `order` at 0 draw as listed, quads first).
 struct ScreenQuad {
-    Vector2 min{0.0f};
-    Vector2 max{0.0f};
+    // Corners: bottom-left, top-left, top-right, bottom-right (a rotated element keeps its shape).
+    std::array<Vector2, 4> corners{};
     Color color = Color::White();
-    std::string_view texture; // texture asset name; empty: plain colour
+    std::string_view sprite; // a sprite the backend knows ("button", "coin", ...); empty: plain colour
     Vector2 uvMin{0.0f, 0.0f};
     Vector2 uvMax{1.0f, 1.0f};
+    int order = 0;
+
+    static ScreenQuad FromRect(Vector2 min, Vector2 max, Color color = Color::White()) {
+        ScreenQuad quad;
+        quad.corners = {min, Vector2{min.x, max.y}, max, Vector2{max.x, min.y}};
+        quad.color = color;
+        return quad;
+    }
 };
 
 struct ScreenText {
-    std::string_view text;
-    Vector2 min{0.0f}; // the rectangle the text is laid out in, pixels from the bottom left
+    std::string_view text; // UTF-8
+    Vector2 min{0.0f};     // the rectangle the text is laid out in, pixels from the bottom left
     Vector2 max{0.0f};
     float fontSize = 36.0f; // pixels
     Color color = Color::White();
     float alignX = 0.5f; // 0 left, 0.5 centre, 1 right
     float alignY = 0.5f; // 0 bottom, 0.5 middle, 1 top
+    int order = 0;
+};
+
+// A flat picture in the world (a world canvas's health bar): drawn after the world's opaque surfaces,
+// depth-tested, without writing depth.
+struct WorldQuad {
+    // Corners in world space: bottom-left, top-left, top-right, bottom-right.
+    std::array<Vector3, 4> corners{};
+    Color color = Color::White();
+    std::string_view sprite;
+    Vector2 uvMin{0.0f, 0.0f};
+    Vector2 uvMax{1.0f, 1.0f};
 };
 
 // A soft round shadow on the ground under a character: a dark disc fading to nothing at `radius`, laid
@@ -94,6 +116,7 @@ struct RenderFrame {
     std::vector<ShadowDraw> shadows;
     std::vector<ScreenQuad> quads;
     std::vector<ScreenText> texts;
+    std::vector<WorldQuad> worldQuads;
 
     void Clear() {
         cameras.clear();
@@ -103,6 +126,7 @@ struct RenderFrame {
         shadows.clear();
         quads.clear();
         texts.clear();
+        worldQuads.clear();
     }
 };
 

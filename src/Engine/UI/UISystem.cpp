@@ -5,11 +5,13 @@
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Pointer.h"
+#include "Engine/Render/RenderSystem.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RaycastTarget.h"
 #include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
 
 namespace Engine {
 
@@ -74,6 +76,7 @@ void Deliver(PointerHandler& handler, PointerEventKind kind, const PointerEventD
 
 UISystem::UISystem(Scene& scene) : SceneSystem(scene) {
     Pointer::AddListener(*this);
+    scene.GetSystem<RenderSystem>().AddCollector(*this);
 }
 
 UISystem::~UISystem() {
@@ -224,6 +227,7 @@ void UISystem::Collect(SceneObject& object, bool screenSpace, std::vector<UIDraw
                         t.TransformPoint({max.x, area.min.y, 0})};
         item.color = graphic->DrawColor();
         item.screenSpace = screenSpace;
+        item.scale = glm::length(t.TransformPoint({0, 1, 0}) - t.TransformPoint({0, 0, 0}));
         out.push_back(item);
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
@@ -237,6 +241,51 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
         if (!canvas->IsRoot()) continue;
         canvas->Apply();
         Collect(canvas->GetSceneObject(), canvas->mode == CanvasMode::Screen, out);
+    }
+}
+
+void UISystem::Collect(RenderFrame& frame) {
+    BuildDrawList(_drawList);
+    int order = 0;
+    for (const UIDrawItem& item : _drawList) {
+        ++order;
+        if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
+            // World canvases carry bars and icons only; their labels would need a world text pass.
+            if (!item.screenSpace || text->text.empty()) continue;
+            ScreenText piece;
+            piece.text = text->text;
+            piece.min = Vector2(glm::min(item.corners[0], item.corners[2]));
+            piece.max = Vector2(glm::max(item.corners[0], item.corners[2]));
+            piece.fontSize = text->fontSize * item.scale;
+            piece.color = item.color;
+            piece.order = order;
+            frame.texts.push_back(piece);
+            continue;
+        }
+        std::string_view sprite;
+        Vector2 uvMax{1.0f, 1.0f};
+        if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
+            sprite = image->sprite;
+            // The visible part of a filled image shows the same part of its picture, not all of it squeezed.
+            if (image->type == ImageType::Filled) uvMax.x = image->FillAmount();
+        }
+        if (item.screenSpace) {
+            ScreenQuad quad;
+            for (size_t i = 0; i < 4; ++i)
+                quad.corners[i] = Vector2(item.corners[i]);
+            quad.color = item.color;
+            quad.sprite = sprite;
+            quad.uvMax = uvMax;
+            quad.order = order;
+            frame.quads.push_back(quad);
+        } else {
+            WorldQuad quad;
+            quad.corners = item.corners;
+            quad.color = item.color;
+            quad.sprite = sprite;
+            quad.uvMax = uvMax;
+            frame.worldQuads.push_back(quad);
+        }
     }
 }
 

@@ -13,6 +13,9 @@
 // Per press: PointerEnter then PointerDown on the press; while held, Exit/Enter as the pointer moves
 // between elements and PointerDrag to the pressed element; on the lift PointerUp to the pressed element,
 // PointerClick when the lift is over that same element, then PointerExit.
+//
+// It is also the RenderSystem's collector of the interface: every frame its draw list becomes screen quads
+// and texts (screen canvases) and world quads (world canvases) of the RenderFrame.
 #pragma once
 
 #include <array>
@@ -22,6 +25,7 @@
 #include "Engine/Core/Scene.h"
 #include "Engine/Input/PointerListener.h"
 #include "Engine/Math/Types.h"
+#include "Engine/Render/RenderCollector.h"
 #include "Engine/UI/PointerHandler.h"
 
 namespace Engine {
@@ -38,9 +42,12 @@ struct UIDrawItem {
     std::array<Vector3, 4> corners{};
     Color color;
     bool screenSpace = true;
+    // Screen pixels (or world units) per unit of the element's own rectangle, so a text's font size in
+    // canvas units follows the canvas scale and any scale tween on the way.
+    float scale = 1.0f;
 };
 
-class UISystem : public SceneSystem, public PointerListener {
+class UISystem : public SceneSystem, public PointerListener, public RenderCollector {
 public:
     explicit UISystem(Scene& scene);
     ~UISystem() override;
@@ -61,6 +68,9 @@ public:
     void OnPointerFed() override;
     // Lays out every canvas so the Transforms match their rectangles before the frame is drawn.
     void AfterLateFrame() override;
+    // Adds the draw list to the frame. The texts and sprite names point into the graphics, which live
+    // until the frame's end.
+    void Collect(RenderFrame& frame) override;
 
 private:
     void Dispatch();
@@ -73,6 +83,7 @@ private:
 
     std::vector<Ref<Canvas>> _canvases; // registration order
     std::vector<Canvas*> _sorted;       // scratch, reused every dispatch
+    std::vector<UIDrawItem> _drawList;  // scratch, reused every frame
     Ref<SceneObject> _pressed;
     Ref<SceneObject> _hovered;
 };
