@@ -100,13 +100,14 @@ WindowedDriver::Result WindowedDriver::Run(double seconds) {
         float delta = static_cast<float>(std::clamp(now - last, 0.0, static_cast<double>(MaximumFrameDelta)));
         last = now;
         // The last frame ends the run on the limit exactly.
-        if (seconds > 0) delta = std::min(delta, static_cast<float>(seconds - result.gameSeconds));
+        const bool lastFrame = seconds > 0 && delta >= seconds - result.gameSeconds;
+        if (lastFrame) delta = static_cast<float>(seconds - result.gameSeconds);
 
         FeedPointer();
         FrameLoop::Frame(_scene, delta);
         _platform.SwapBuffers();
         ++result.frames;
-        result.gameSeconds += delta;
+        result.gameSeconds = lastFrame ? seconds : result.gameSeconds + delta;
 
         const double frameEnd = _platform.Seconds();
         _stats.Add(frameEnd - frameStart, _backend->DrawCalls());

@@ -5,7 +5,9 @@
 
 namespace Engine {
 
-SdlPlatform::~SdlPlatform() { Close(); }
+SdlPlatform::~SdlPlatform() {
+    Close();
+}
 
 bool SdlPlatform::Open(const WindowOptions& options, std::string& error) {
     Close();
@@ -133,8 +135,8 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
         }
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || _fingerDown) break;
-            out.push_back(
-                FromWindow(Kind::PointerMove, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            out.push_back(FromWindow(Kind::PointerMove, static_cast<float>(event.motion.x),
+                                     static_cast<float>(event.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
