@@ -72,7 +72,9 @@ void SdlPlatform::Close() {
     _context = nullptr;
     if (_window) SDL_DestroyWindow(_window);
     _window = nullptr;
-    if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The whole of SDL, not just its video part: SDL_Quit also lets go of the session bus connection SDL
+    // opened on the way. Nothing else in the process uses SDL.
+    if (_videoStarted) SDL_Quit();
     _videoStarted = false;
     _fingerDown = _mouseDown = false;
 }
