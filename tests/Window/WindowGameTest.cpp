@@ -35,6 +35,9 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// The display argument of a process that must find no display at all.
+const std::string NoDisplay = "none";
+
 // A child process that is ended (SIGKILL) when the test lets go of it, whatever the test's outcome.
 class Process {
 public:
@@ -44,7 +47,13 @@ public:
         _pid = fork();
         if (_pid == 0) {
             setpgid(0, 0);
-            if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+            if (display == NoDisplay) {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                unsetenv("SDL_VIDEODRIVER");
+            } else if (!display.empty()) {
+                setenv("DISPLAY", display.c_str(), 1);
+            }
             int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o >= 0) dup2(o, 1);
@@ -130,9 +139,10 @@ protected:
     }
 
     // The game with a fresh data folder and the given options.
-    std::unique_ptr<Process> StartGame(std::vector<std::string> options) {
+    std::unique_ptr<Process> StartGame(std::vector<std::string> options, const std::string& on = "") {
         options.insert(options.begin(), {TARNFIELD_GAME_BINARY, "--data-dir", data.string()});
-        return std::make_unique<Process>(options, display, data / "game-out.txt", data / "game-err.txt");
+        return std::make_unique<Process>(options, on.empty() ? display : on, data / "game-out.txt",
+                                         data / "game-err.txt");
     }
     std::string GameOut() { return ReadFile(data / "game-out.txt"); }
     std::string GameErrors() { return ReadFile(data / "game-err.txt"); }
@@ -225,6 +235,13 @@ TEST_F(WindowGame, ARunOfTwoSecondsWritesAPortraitScreenshotAndExitsCleanly) {
         std::regex_search(GameOut(), std::regex(R"(frames [0-9]+: median [0-9.]+ ms, worst [0-9.]+ ms; )"
                                                 R"(draw calls median [0-9]+, worst [0-9]+)")))
         << GameOut();
+}
+
+// Without a display SDL would fall back to drawing off screen, a game nobody sees; the game refuses.
+TEST_F(WindowGame, WithoutADisplayTheGameSaysSoAndExitsWithStatusOne) {
+    auto game = StartGame({"--seconds", "1"}, NoDisplay);
+    EXPECT_EQ(game->Wait(), 1);
+    EXPECT_NE(GameErrors().find("tarnfield: no window: no display"), std::string::npos) << GameErrors();
 }
 
 // Ending the game from outside is an ordinary exit: status 0, and what it stored is on disk.
