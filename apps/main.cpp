@@ -8,10 +8,15 @@
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/FrameLoop.h"
+#include "Engine/App/Screenshot.h"
+#include "Engine/App/WindowedDriver.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Platform/SdlPlatform.h"
 #include "Engine/Registry/EngineTypes.h"
+#include "Engine/Render/NullRenderBackend.h"
 #include "Engine/Services/Analytics.h"
 #include "Engine/Services/AnalyticsClient.h"
 #include "Engine/Services/DataFolder.h"
@@ -23,7 +28,7 @@ namespace {
 
 constexpr int ExitUsage = 64;
 constexpr int ExitContent = 2;
-constexpr double DefaultHeadlessSeconds = 10;
+constexpr int ExitFailure = 1;
 
 // --content, else $TARNFIELD_CONTENT, else content/ beside the build folder the executable sits in, else
 // the repository's content folder this program was built from. Never the current directory.
@@ -42,6 +47,24 @@ std::filesystem::path FindContent(const std::filesystem::path& given) {
     return TARNFIELD_CONTENT_DIR;
 }
 
+// "NAME at X Y Z" for the first object of that name, roots in order, each depth first.
+void PrintTracked(const Engine::Scene& scene, const std::string& name) {
+    const Engine::SceneObject* found = nullptr;
+    for (const Engine::SceneObject* root : scene.Roots()) {
+        root->VisitDepthFirst(true, [&](const Engine::SceneObject& object) {
+            if (object.Name() == name) found = &object;
+            return !found;
+        });
+        if (found) break;
+    }
+    if (!found) {
+        std::printf("%s not found\n", name.c_str());
+        return;
+    }
+    const Engine::Vector3 p = found->GetTransform().Position();
+    std::printf("%s at %.3f %.3f %.3f\n", name.c_str(), p.x, p.y, p.z);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,13 +77,6 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(Engine::CommandLine::Usage(), stdout);
         return 0;
-    }
-    if (!options->headless) {
-        // Until the window driver lands, a plain start runs the game headless for a short while so the
-        // first command of the README still plays a level end to end.
-        std::fprintf(stderr, "tarnfield: no window driver in this build; running headless\n");
-        options->headless = true;
-        if (options->seconds <= 0) options->seconds = DefaultHeadlessSeconds;
     }
 
     Engine::RegisterEngineTypes();
@@ -86,15 +102,44 @@ int main(int argc, char** argv) {
     Engine::AnalyticsClient analytics(dataFolder);
     Engine::Analytics::Install(&analytics);
 
-    {
+    int status = 0;
+    if (options->headless) {
         Engine::Scene scene;
         scene.Load(*sceneTemplate);
         Engine::FrameLoop::RunHeadless(scene, options->seconds);
         Engine::Prefs::Commit();
+        if (!options->track.empty()) PrintTracked(scene, options->track);
+    } else {
+        Engine::SdlPlatform platform;
+        Engine::WindowOptions window;
+        window.width = options->width;
+        window.height = options->height;
+        window.fullscreen = options->fullscreen;
+        if (!platform.Open(window, error)) {
+            std::fprintf(stderr, "tarnfield: no window: %s (--headless runs without one)\n", error.c_str());
+            status = ExitFailure;
+        } else {
+            // The scene and the backend go before the context they draw with.
+            Engine::Scene scene;
+            scene.Load(*sceneTemplate);
+            // The drawing backend, made with the context current. Until the GL backend is in the build this
+            // is the null one; wiring it is this one line: std::make_shared<Engine::GlRenderBackend>().
+            std::shared_ptr<Engine::RenderBackend> backend = std::make_shared<Engine::NullRenderBackend>();
+            Engine::WindowedDriver driver(platform, scene, backend);
+            driver.Run(options->seconds);
+            if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
+            if (!options->track.empty()) PrintTracked(scene, options->track);
+            if (!options->screenshot.empty() &&
+                !Engine::Screenshot::Write(driver.Backend(), options->screenshot, error)) {
+                std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
+                status = ExitFailure;
+            }
+        }
+        platform.Close();
     }
 
     Engine::Analytics::Install(nullptr);
     Engine::Prefs::Install(nullptr);
     store.Close();
-    return 0;
+    return status;
 }

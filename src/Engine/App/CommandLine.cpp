@@ -6,12 +6,36 @@
 
 namespace Engine {
 
+namespace {
+// "540x960": two plain decimal numbers within the side limits.
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto number = [](std::string_view part, int& out) {
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc() && end == part.data() + part.size() && !part.empty() && part[0] != '-' &&
+               out >= CommandLine::MinimumSide && out <= CommandLine::MaximumSide;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+} // namespace
+
 const char* CommandLine::Usage() {
     return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
+           "                 [--size WxH] [--fullscreen] [--screenshot FILE.png] [--stats] [--track NAME]\n"
            "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
            "  --seconds N     stop after N seconds of game time (at most 1000000000)\n"
            "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
-           "  --content DIR   read the scene and templates from DIR\n";
+           "  --content DIR   read the scene and templates from DIR\n"
+           "  --size WxH      open the window W by H (64 to 16384 each; default 540x960)\n"
+           "  --fullscreen    fill the screen instead\n"
+           "  --screenshot F  write the last frame to the PNG file F at exit\n"
+           "  --stats         print frame times and draw calls at exit\n"
+           "  --track NAME    print the world position of the object NAME at exit\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
@@ -34,7 +58,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             }
             return v;
         };
-        const bool flag = arg == "--headless" || arg == "--help" || arg == "-h";
+        const bool flag = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--fullscreen" ||
+                          arg == "--stats";
         if (flag && hasJoined) {
             error = std::string(arg) + " takes no value";
             return std::nullopt;
@@ -60,6 +85,25 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             const char* v = value(arg);
             if (!v) return std::nullopt;
             line.dataDir = v;
+        } else if (arg == "--fullscreen") {
+            line.fullscreen = true;
+        } else if (arg == "--stats") {
+            line.stats = true;
+        } else if (arg == "--size") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            if (!ParseSize(v, line.width, line.height)) {
+                error = "--size needs WIDTHxHEIGHT, each from 64 to 16384, not \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--screenshot") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            line.screenshot = v;
+        } else if (arg == "--track") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            line.track = v;
         } else if (arg == "--content") {
             const char* v = value(arg);
             if (!v) return std::nullopt;

@@ -16,6 +16,16 @@ struct CommandLine {
     std::filesystem::path dataDir;    // empty: the default data folder
     std::filesystem::path contentDir; // empty: the default content folder
 
+    // The window: its size in screen coordinates, and full screen instead.
+    int width = 540;
+    int height = 960;
+    static constexpr int MinimumSide = 64;
+    static constexpr int MaximumSide = 16384;
+    bool fullscreen = false;
+    std::filesystem::path screenshot; // a PNG of the last frame, written at exit; empty: none
+    bool stats = false;               // print the frame-time and draw-call line at exit
+    std::string track;                // print this object's world position at exit; empty: none
+
     // Parses argv; on a malformed command line returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
     static const char* Usage();

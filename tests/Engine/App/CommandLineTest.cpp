@@ -24,6 +24,19 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     EXPECT_EQ(b->dataDir, "/tmp/two");
     EXPECT_DOUBLE_EQ(b->seconds, 3);
     EXPECT_FALSE(b->headless);
+    auto window =
+        Parse({"--size", "720x1280", "--fullscreen", "--screenshot=shot.png", "--stats", "--track", "Player"},
+              error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(std::make_pair(window->width, window->height), std::make_pair(720, 1280));
+    EXPECT_TRUE(window->fullscreen);
+    EXPECT_EQ(window->screenshot, "shot.png");
+    EXPECT_TRUE(window->stats);
+    EXPECT_EQ(window->track, "Player");
+    EXPECT_EQ(std::make_pair(b->width, b->height), std::make_pair(540, 960));
+    EXPECT_FALSE(b->fullscreen || b->stats);
+    for (const char* edge : {"64x16384", "16384x64"})
+        EXPECT_TRUE(Parse({"--size", edge}, error)) << edge << ": " << error;
     auto longest = Parse({"--seconds", "1e9"}, error);
     ASSERT_TRUE(longest) << error;
     EXPECT_DOUBLE_EQ(longest->seconds, CommandLine::MaximumSeconds);
@@ -45,6 +58,20 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         {{"--seconds=1000000001"}, "--seconds needs a number"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--fast"}, "unknown option \"--fast\""},
+        {{"--size", "540"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "540x"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "x960"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "63x960"}, "--size needs WIDTHxHEIGHT, each from 64 to 16384"},
+        {{"--size", "540x16385"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "-540x960"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "540x+960"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "540x960x2"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "99999999999x960"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size"}, "--size needs a value"},
+        {{"--screenshot="}, "--screenshot needs a value"},
+        {{"--track"}, "--track needs a value"},
+        {{"--fullscreen=1"}, "--fullscreen takes no value"},
+        {{"--stats=yes"}, "--stats takes no value"},
     };
     for (const Case& c : cases) {
         std::string error;

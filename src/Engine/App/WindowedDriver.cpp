@@ -1,0 +1,124 @@
+#include "Engine/App/WindowedDriver.h"
+
+#include <algorithm>
+
+#include "Engine/App/FrameLoop.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Input/Pointer.h"
+#include "Engine/Render/NullRenderBackend.h"
+#include "Engine/Render/RenderBackend.h"
+#include "Engine/Render/RenderSystem.h"
+#include "Engine/Services/Prefs.h"
+
+namespace Engine {
+
+WindowedDriver::WindowedDriver(Platform& platform, Scene& scene, std::shared_ptr<RenderBackend> backend)
+    : _platform(platform), _scene(scene),
+      _backend(backend ? std::move(backend) : std::make_shared<NullRenderBackend>()) {
+    scene.GetSystem<RenderSystem>().SetBackend(_backend);
+}
+
+void WindowedDriver::HandleEvents() {
+    using Kind = PlatformEvent::Kind;
+    _events.clear();
+    _platform.PollEvents(_events);
+    for (const PlatformEvent& e : _events) {
+        switch (e.kind) {
+        case Kind::PointerDown:
+        case Kind::PointerMove:
+        case Kind::PointerUp:
+            _pointerQueue.push_back(e);
+            break;
+        case Kind::Resized:
+            // The canvas, the camera aspect and the aspect fitters read the screen size every frame.
+            if (e.width > 0 && e.height > 0) Screen::SetSize(e.width, e.height);
+            break;
+        case Kind::FocusLost: {
+            // The release of a press held while the window went away may never arrive: let go now, so the
+            // game does not come back steering.
+            const PlatformEvent* lastPress = nullptr;
+            for (const PlatformEvent& queued : _pointerQueue)
+                if (queued.kind != Kind::PointerMove) lastPress = &queued;
+            const bool heldAtEnd = lastPress ? lastPress->kind == Kind::PointerDown : _pressed;
+            if (heldAtEnd) {
+                PlatformEvent up{.kind = Kind::PointerUp};
+                up.x = _pointerQueue.empty() ? _position.x : _pointerQueue.back().x;
+                up.y = _pointerQueue.empty() ? _position.y : _pointerQueue.back().y;
+                _pointerQueue.push_back(up);
+            }
+            _focused = false;
+            break;
+        }
+        case Kind::FocusGained:
+            _focused = true;
+            break;
+        case Kind::Quit:
+            _quit = true;
+            break;
+        }
+    }
+}
+
+void WindowedDriver::FeedPointer() {
+    using Kind = PlatformEvent::Kind;
+    bool changed = false;
+    while (!_pointerQueue.empty()) {
+        const PlatformEvent& e = _pointerQueue.front();
+        const bool pressed = e.kind == Kind::PointerMove ? _pressed : e.kind == Kind::PointerDown;
+        // A second change of the press in one frame waits for the next frame.
+        if (pressed != _pressed) {
+            if (changed) break;
+            changed = true;
+        }
+        _pressed = pressed;
+        _position = Vector2(e.x, e.y);
+        _pointerQueue.pop_front();
+    }
+    Pointer::Feed(_pressed, _position);
+}
+
+WindowedDriver::Result WindowedDriver::Run(double seconds) {
+    Result result;
+    _quit = false;
+    Screen::SetSize(_platform.DrawableWidth(), _platform.DrawableHeight());
+    double last = _platform.Seconds();
+    while (!(seconds > 0 && result.gameSeconds >= seconds)) {
+        const double frameStart = _platform.Seconds();
+        HandleEvents();
+        if (_quit) {
+            result.closed = true;
+            break;
+        }
+        if (!_focused) {
+            // No game time passes in the background; the clock restarts from the moment focus returns.
+            _platform.Sleep(BackgroundPollSeconds);
+            last = _platform.Seconds();
+            continue;
+        }
+        const double now = _platform.Seconds();
+        float delta = static_cast<float>(std::clamp(now - last, 0.0, static_cast<double>(MaximumFrameDelta)));
+        last = now;
+        // The last frame ends the run on the limit exactly.
+        const bool lastFrame = seconds > 0 && delta >= seconds - result.gameSeconds;
+        if (lastFrame) delta = static_cast<float>(seconds - result.gameSeconds);
+
+        FeedPointer();
+        FrameLoop::Frame(_scene, delta);
+        _platform.SwapBuffers();
+        ++result.frames;
+        result.gameSeconds = lastFrame ? seconds : result.gameSeconds + delta;
+
+        const double frameEnd = _platform.Seconds();
+        _stats.Add(frameEnd - frameStart, _backend->DrawCalls());
+        // A target frame rate below the display's is held by sleeping off the rest of the frame.
+        if (const int target = _scene.GetClock().targetFrameRate; target > 0) {
+            const double rest = 1.0 / target - (frameEnd - frameStart);
+            if (rest > 0) _platform.Sleep(rest);
+        }
+    }
+    Prefs::Commit();
+    return result;
+}
+
+} // namespace Engine

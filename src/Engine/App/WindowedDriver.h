@@ -1,0 +1,59 @@
+// Runs a scene in an opened window: each frame polls the platform, feeds the pointer, advances the scene by
+// the frame clock (clamped, paused while the window is in the background), commits the store and swaps.
+// It knows the window only through Platform and the drawing only through RenderBackend.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "Engine/App/FrameStats.h"
+#include "Engine/Math/Types.h"
+#include "Engine/Platform/Platform.h"
+
+namespace Engine {
+
+class RenderBackend;
+class Scene;
+
+class WindowedDriver {
+public:
+    // A frame slower than this (a stall, a debugger stop, a dragged window) advances the game by this much
+    // only, so nothing jumps or tunnels through a wall.
+    static constexpr float MaximumFrameDelta = 0.1f;
+    // How long an unfocused window sleeps between polls.
+    static constexpr double BackgroundPollSeconds = 0.05;
+
+    // Installs `backend` on the scene's RenderSystem. The platform must be open; neither is owned.
+    WindowedDriver(Platform& platform, Scene& scene, std::shared_ptr<RenderBackend> backend);
+
+    struct Result {
+        long frames = 0;
+        double gameSeconds = 0; // unscaled seconds the scene was advanced
+        bool closed = false;    // ended by a quit event rather than the time limit
+    };
+    // Runs until a quit event, or until `seconds` of game time when it is above 0, then commits the store.
+    Result Run(double seconds = 0);
+
+    const FrameStats& Stats() const { return _stats; }
+    RenderBackend& Backend() const { return *_backend; }
+
+private:
+    void HandleEvents();
+    void FeedPointer();
+
+    Platform& _platform;
+    Scene& _scene;
+    std::shared_ptr<RenderBackend> _backend;
+    std::vector<PlatformEvent> _events;
+    // Pointer events not fed yet: a press and its release that arrive in one poll are fed in two frames,
+    // so even a quick click is seen as a press.
+    std::deque<PlatformEvent> _pointerQueue;
+    bool _pressed = false;
+    Vector2 _position{0.0f};
+    bool _focused = true;
+    bool _quit = false;
+    FrameStats _stats;
+};
+
+} // namespace Engine

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Engine/App/FrameStats.h"
+#include "Engine/App/WindowedDriver.h"
+#include "Engine/Core/Component.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Core/Time.h"
+#include "Engine/Input/Pointer.h"
+#include "Engine/Render/NullRenderBackend.h"
+#include "Engine/Services/Prefs.h"
+#include "Harness/TestScene.h"
+
+using Engine::PlatformEvent;
+using Kind = Engine::PlatformEvent::Kind;
+
+namespace {
+
+// A platform that plays a script: each poll hands out the next frame's events after moving its clock on by
+// that frame's duration. When the script is done it either quits or keeps giving empty 60 Hz frames.
+class ScriptedPlatform : public Engine::Platform {
+public:
+    struct Frame {
+        Frame(std::vector<PlatformEvent> e = {}, double s = 1.0 / 60.0, std::function<void()> during = {})
+            : events(std::move(e)), seconds(s), duringPoll(std::move(during)) {}
+        std::vector<PlatformEvent> events;
+        double seconds;
+        std::function<void()> duringPoll;
+    };
+    std::vector<Frame> script;
+    bool quitWhenDone = true;
+    double now = 100.0;
+    std::vector<double> sleeps;
+    int swaps = 0;
+    int width = 540, height = 960;
+
+    bool Open(const Engine::WindowOptions&, std::string&) override { return true; }
+    void Close() override {}
+    void PollEvents(std::vector<PlatformEvent>& out) override {
+        if (_next >= script.size()) {
+            if (quitWhenDone) out.push_back({.kind = Kind::Quit});
+            now += 1.0 / 60.0;
+            return;
+        }
+        const Frame& frame = script[_next++];
+        now += frame.seconds;
+        if (frame.duringPoll) frame.duringPoll();
+        out.insert(out.end(), frame.events.begin(), frame.events.end());
+    }
+    void SwapBuffers() override { ++swaps; }
+    int DrawableWidth() const override { return width; }
+    int DrawableHeight() const override { return height; }
+    double Seconds() const override { return now; }
+    void Sleep(double seconds) override {
+        sleeps.push_back(seconds);
+        now += seconds;
+    }
+    const char* Name() const override { return "scripted"; }
+    size_t Polled() const { return _next; }
+
+private:
+    size_t _next = 0;
+};
+
+PlatformEvent Pointer(Kind kind, float x, float y) {
+    PlatformEvent e{.kind = kind};
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+PlatformEvent Resized(int width, int height) {
+    PlatformEvent e{.kind = Kind::Resized};
+    e.width = width;
+    e.height = height;
+    return e;
+}
+
+// What one frame of the game saw.
+struct Seen {
+    bool held, down, up;
+    float x, y;
+    float delta;
+    int screenWidth, screenHeight;
+    bool operator==(const Seen&) const = default;
+};
+
+class Probe : public Engine::Component {
+public:
+    std::vector<Seen> frames;
+    void OnFrame() override {
+        const Engine::Vector2 p = Engine::Pointer::Position();
+        frames.push_back({Engine::Pointer::Held(), Engine::Pointer::Down(), Engine::Pointer::Up(), p.x, p.y,
+                          Engine::Time::UnscaledDeltaTime(), Engine::Screen::Width(),
+                          Engine::Screen::Height()});
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    return out << "{held " << s.held << " down " << s.down << " up " << s.up << " at " << s.x << "," << s.y
+               << " delta " << s.delta << " screen " << s.screenWidth << "x" << s.screenHeight << "}";
+}
+
+class WindowedDriverTest : public ::testing::Test {
+protected:
+    Engine::WindowedDriver::Result Run(double seconds = 0) {
+        Engine::WindowedDriver driver(platform, scene, backend);
+        return driver.Run(seconds);
+    }
+    std::vector<float> Deltas() const {
+        std::vector<float> deltas;
+        for (const Seen& s : probe.frames)
+            deltas.push_back(s.delta);
+        return deltas;
+    }
+
+    Testing::TestScene scene;
+    ScriptedPlatform platform;
+    std::shared_ptr<Engine::NullRenderBackend> backend = std::make_shared<Engine::NullRenderBackend>();
+    Probe& probe = scene.CreateObject("Probe").AddComponent<Probe>();
+};
+
+constexpr float Frame60 = 1.0f / 60.0f;
+
+} // namespace
+
+// Several pointer events in one poll become one feed; a press and a release that arrive together are fed
+// in two frames, so a quick click is still a press and then a release.
+TEST_F(WindowedDriverTest, PointerEventsReachThePointerInOrderOncePerFrame) {
+    platform.script = {
+        {{Pointer(Kind::PointerMove, 5, 6)}},
+        {{Pointer(Kind::PointerDown, 10, 20)}},
+        {{Pointer(Kind::PointerMove, 30, 40), Pointer(Kind::PointerMove, 50, 60)}},
+        {{Pointer(Kind::PointerUp, 50, 60), Pointer(Kind::PointerDown, 70, 80),
+          Pointer(Kind::PointerUp, 71, 81)}},
+        {},
+        {},
+    };
+    Run();
+    const int w = 540, h = 960;
+    const std::vector<Seen> expected = {
+        {false, false, false, 5, 6, Frame60, w, h},  {true, true, false, 10, 20, Frame60, w, h},
+        {true, false, false, 50, 60, Frame60, w, h}, {false, false, true, 50, 60, Frame60, w, h},
+        {true, true, false, 70, 80, Frame60, w, h},  {false, false, true, 71, 81, Frame60, w, h},
+    };
+    ASSERT_EQ(probe.frames.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        Seen seen = probe.frames[i];
+        seen.delta = std::abs(seen.delta - Frame60) < 1e-5f ? Frame60 : seen.delta;
+        EXPECT_EQ(seen, expected[i]) << "frame " << i;
+    }
+    EXPECT_EQ(platform.swaps, 6);
+}
+
+TEST_F(WindowedDriverTest, TheScreenTakesTheDrawableSizeAtStartAndOnEveryResize) {
+    platform.width = 1080;
+    platform.height = 2160;
+    platform.script = {{}, {{Resized(800, 600)}}, {{Resized(0, 0)}}, {}};
+    Run();
+    ASSERT_EQ(probe.frames.size(), 4u);
+    const std::pair<int, int> expected[] = {{1080, 2160}, {800, 600}, {800, 600}, {800, 600}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(std::make_pair(probe.frames[i].screenWidth, probe.frames[i].screenHeight), expected[i])
+            << "frame " << i;
+}
+
+// Half a minute in the background is no game time at all, and the first frame back is an ordinary one. A
+// press held when the window went away is released, since its release goes to whoever has the focus.
+TEST_F(WindowedDriverTest, LosingFocusStopsGameTimeAndRegainingItDoesNotJump) {
+    platform.script = {
+        {{Pointer(Kind::PointerDown, 10, 10)}}, {}, {{{.kind = Kind::FocusLost}}}, {{}, 30.0}, {{}, 5.0},
+        {{{.kind = Kind::FocusGained}}},        {},
+    };
+    Run();
+    ASSERT_EQ(probe.frames.size(), 4u);
+    for (float delta : Deltas())
+        EXPECT_NEAR(delta, Frame60, 1e-5f);
+    EXPECT_NEAR(Engine::Time::UnscaledTime(), 4 * Frame60, 1e-4);
+    EXPECT_TRUE(probe.frames[1].held);
+    EXPECT_TRUE(probe.frames[2].up) << probe.frames[2];
+    EXPECT_FALSE(probe.frames[3].held);
+    EXPECT_EQ(platform.swaps, 4);
+}
+
+// A write made after the last frame (here, while the quit arrives) is committed at exit too.
+TEST_F(WindowedDriverTest, AQuitEventEndsTheRunAndCommitsTheStore) {
+    platform.script = {
+        {},
+        {{{.kind = Kind::Quit}}, 1.0 / 60.0, [] { Engine::Prefs::SetInt("lastWords", 7); }},
+        {},
+    };
+    auto result = Run();
+    EXPECT_TRUE(result.closed);
+    EXPECT_EQ(result.frames, 1);
+    EXPECT_EQ(probe.frames.size(), 1u);
+    EXPECT_EQ(platform.Polled(), 2u);
+    EXPECT_EQ(scene.Prefs().PendingCount(), 0u);
+    Engine::PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(scene.DataFolder()));
+    EXPECT_EQ(reopened.GetInt("lastWords", 0), 7);
+}
+
+// The frame clock drives game time: a limit stops on it exactly, and a stall (a breakpoint, a dragged
+// window) advances the game by the clamp only.
+TEST_F(WindowedDriverTest, GameTimeFollowsTheFrameClockClampedAndLimited) {
+    platform.quitWhenDone = false;
+    platform.script = {{}, {{}, 5.0}, {{}, 0.05}};
+    auto result = Run(0.5);
+    EXPECT_FALSE(result.closed);
+    EXPECT_DOUBLE_EQ(result.gameSeconds, 0.5);
+    const std::vector<float> deltas = Deltas();
+    ASSERT_GE(deltas.size(), 4u);
+    EXPECT_NEAR(deltas[0], Frame60, 1e-5f);
+    EXPECT_FLOAT_EQ(deltas[1], Engine::WindowedDriver::MaximumFrameDelta);
+    EXPECT_NEAR(deltas[2], 0.05f, 1e-5f);
+    double total = 0;
+    for (float d : deltas) {
+        EXPECT_LE(d, Engine::WindowedDriver::MaximumFrameDelta);
+        total += d;
+    }
+    EXPECT_NEAR(total, 0.5, 1e-5);
+    EXPECT_NEAR(Engine::Time::UnscaledTime(), 0.5, 1e-5);
+    EXPECT_EQ(result.frames, static_cast<long>(deltas.size()));
+}
+
+// A target frame rate sleeps off what is left of each frame; -1 leaves the pace to vsync.
+TEST_F(WindowedDriverTest, TheTargetFrameRatePacesFramesWithSleeps) {
+    struct Case {
+        int target;
+        size_t sleeps;
+        double each;
+    };
+    const Case cases[] = {{30, 3, 1.0 / 30.0 - 0.01}, {-1, 0, 0}, {200, 0, 0}};
+    for (const Case& c : cases) {
+        ScriptedPlatform paced;
+        paced.script = {{{}, 0.01}, {{}, 0.01}, {{}, 0.01}};
+        Engine::Time::SetTargetFrameRate(c.target);
+        Engine::WindowedDriver(paced, scene, backend).Run();
+        ASSERT_EQ(paced.sleeps.size(), c.sleeps) << "target " << c.target;
+        for (double s : paced.sleeps)
+            EXPECT_NEAR(s, c.each, 1e-9) << "target " << c.target;
+    }
+}
+
+TEST(FrameStats, ReportsMedianAndWorstFrameTimesAndDrawCalls) {
+    Engine::FrameStats stats;
+    EXPECT_EQ(stats.Line(), "frames 0");
+    const std::pair<double, int> frames[] = {{0.0042, 87}, {0.0118, 80}, {0.0031, 93}, {0.0050, 88}};
+    for (auto [seconds, calls] : frames)
+        stats.Add(seconds, calls);
+    EXPECT_EQ(stats.Line(), "frames 4: median 5.0 ms, worst 11.8 ms; draw calls median 88, worst 93");
+}

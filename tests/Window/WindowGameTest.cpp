@@ -1,0 +1,305 @@
+// Runs the real game executable in a window on a private X server (Xvfb), and plays it through the X
+// input the way a person at a mouse would.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sqlite3.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Harness/TempFolder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The display argument of a process that must find no display at all.
+const std::string NoDisplay = "none";
+
+// A child process that is ended (SIGKILL) when the test lets go of it, whatever the test's outcome.
+class Process {
+public:
+    // Runs `args` with DISPLAY set to `display` (when given), stdout and stderr into the given files.
+    Process(const std::vector<std::string>& args, const std::string& display, const fs::path& out,
+            const fs::path& err, int keepFd = -1) {
+        _pid = fork();
+        if (_pid == 0) {
+            setpgid(0, 0);
+            if (display == NoDisplay) {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                unsetenv("SDL_VIDEODRIVER");
+            } else if (!display.empty()) {
+                setenv("DISPLAY", display.c_str(), 1);
+            }
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o >= 0) dup2(o, 1);
+            if (e >= 0) dup2(e, 2);
+            for (int fd = 3; fd < 256; ++fd)
+                if (fd != keepFd) close(fd);
+            std::vector<char*> argv;
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Process() {
+        if (_pid > 0 && !_status) {
+            kill(-_pid, SIGKILL);
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t Pid() const { return _pid; }
+    void Signal(int signal) const { kill(_pid, signal); }
+    // The exit status once it ended by itself within `limit` (a safety net for a hung child, not a
+    // measurement); nothing when it did not end or died of a signal.
+    std::optional<int> Wait(std::chrono::seconds limit = 60s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!_status) {
+            int raw = 0;
+            if (waitpid(_pid, &raw, WNOHANG) == _pid) {
+                _status = raw;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(20ms);
+        }
+        return WIFEXITED(*_status) ? std::optional<int>(WEXITSTATUS(*_status)) : std::nullopt;
+    }
+
+private:
+    pid_t _pid = -1;
+    std::optional<int> _status;
+};
+
+// Waits for `condition` up to `limit`; true when it held.
+template <class F> bool WaitFor(F&& condition, std::chrono::seconds limit = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+class WindowGame : public ::testing::Test {
+protected:
+    // Every test gets an X server of its own on a display number the server picks itself, so tests can
+    // run side by side.
+    void SetUp() override {
+        // Under LeakSanitizer the game would report what the GL driver and D-Bus keep until exit.
+        std::string leaks =
+            std::string("suppressions=") + TARNFIELD_WINDOW_LEAK_SUPPRESSIONS + ":fast_unwind_on_malloc=0";
+        if (const char* given = std::getenv("LSAN_OPTIONS"); given && *given) leaks = given + (":" + leaks);
+        setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        _xvfb.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                               "1080x1920x24", "-nolisten", "tcp"},
+                      "", data / "xvfb-out.txt", data / "xvfb-err.txt", fds[1]);
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(data / "xvfb-err.txt");
+        display = ":" + number;
+        const fs::path socket = "/tmp/.X11-unix/X" + number;
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); })) << socket;
+    }
+
+    // The game with a fresh data folder and the given options.
+    std::unique_ptr<Process> StartGame(std::vector<std::string> options, const std::string& on = "") {
+        options.insert(options.begin(), {TARNFIELD_GAME_BINARY, "--data-dir", data.string()});
+        return std::make_unique<Process>(options, on.empty() ? display : on, data / "game-out.txt",
+                                         data / "game-err.txt");
+    }
+    std::string GameOut() { return ReadFile(data / "game-out.txt"); }
+    std::string GameErrors() { return ReadFile(data / "game-err.txt"); }
+
+    // xdotool against this test's display; its output, trimmed.
+    std::string Tool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        Process tool(args, display, data / "tool-out.txt", data / "tool-err.txt");
+        EXPECT_EQ(tool.Wait(30s), 0) << "xdotool " << args[1] << ": " << ReadFile(data / "tool-err.txt");
+        std::string out = ReadFile(data / "tool-out.txt");
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+            out.pop_back();
+        return out;
+    }
+
+    // The game's window once it is up and the first level has started (its first analytics line).
+    std::string WaitForPlayingWindow() {
+        std::string window = Tool({"search", "--sync", "--name", "^Tarnfield$"});
+        window = window.substr(0, window.find('\n'));
+        EXPECT_TRUE(WaitFor([&] { return !ReadFile(data / "analytics.jsonl").empty(); }));
+        return window;
+    }
+
+    std::optional<int> Stored(const std::string& key) {
+        sqlite3* db = nullptr;
+        std::optional<int> value;
+        if (sqlite3_open_v2((data / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) ==
+                SQLITE_OK) {
+                sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return value;
+    }
+
+    // The close button of a window manager: a WM_DELETE_WINDOW message to the window.
+    void AskToClose(const std::string& window) {
+        Display* x = XOpenDisplay(display.c_str());
+        ASSERT_TRUE(x) << display;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = std::stoul(window);
+        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+        XFlush(x);
+        XCloseDisplay(x);
+    }
+
+    Testing::TempFolder folder{"tarnfield-window"};
+    const fs::path& data = folder.Path();
+    std::string display;
+
+private:
+    std::optional<Process> _xvfb;
+};
+
+// Width and height from a PNG's header chunk; nothing when the file is not a PNG.
+std::optional<std::pair<uint32_t, uint32_t>> PngSize(const fs::path& file) {
+    const std::string bytes = ReadFile(file);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return std::make_pair(word(16), word(20));
+}
+
+} // namespace
+
+TEST_F(WindowGame, ARunOfTwoSecondsWritesAPortraitScreenshotAndExitsCleanly) {
+    const fs::path shot = data / "last-frame.png";
+    auto game = StartGame({"--seconds", "2", "--screenshot", shot.string(), "--stats"});
+    const auto status = game->Wait();
+    if (GameErrors().find("keeps no pixels") != std::string::npos)
+        GTEST_SKIP() << "this build draws with a backend that keeps no pixels";
+    ASSERT_EQ(status, 0) << GameErrors();
+    EXPECT_EQ(PngSize(shot), std::make_pair(540u, 960u));
+    EXPECT_TRUE(
+        std::regex_search(GameOut(), std::regex(R"(frames [0-9]+: median [0-9.]+ ms, worst [0-9.]+ ms; )"
+                                                R"(draw calls median [0-9]+, worst [0-9]+)")))
+        << GameOut();
+}
+
+// Without a display SDL would fall back to drawing off screen, a game nobody sees; the game refuses.
+TEST_F(WindowGame, WithoutADisplayTheGameSaysSoAndExitsWithStatusOne) {
+    auto game = StartGame({"--seconds", "1"}, NoDisplay);
+    EXPECT_EQ(game->Wait(), 1);
+    EXPECT_NE(GameErrors().find("tarnfield: no window: no display"), std::string::npos) << GameErrors();
+}
+
+// Ending the game from outside is an ordinary exit: status 0, and what it stored is on disk.
+TEST_F(WindowGame, ClosingTheWindowOrAskingTheProcessToEndExitsCleanlyAfterCommitting) {
+    enum class Close { WindowManager, Terminate, Interrupt };
+    for (Close how : {Close::WindowManager, Close::Terminate, Close::Interrupt}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        fs::remove(data / "prefs.db");
+        fs::remove(data / "prefs.db-wal");
+        fs::remove(data / "analytics.jsonl");
+        auto game = StartGame({});
+        const std::string window = WaitForPlayingWindow();
+        if (how == Close::WindowManager) AskToClose(window);
+        if (how == Close::Terminate) game->Signal(SIGTERM);
+        if (how == Close::Interrupt) game->Signal(SIGINT);
+        ASSERT_EQ(game->Wait(), 0) << GameErrors();
+        EXPECT_EQ(Stored("pistolammo"), 30);
+        EXPECT_EQ(Stored("com.brackwater.coinCount"), 0);
+    }
+}
+
+// Tap PLAY on the home screen, then press in the joystick area, drag upwards and hold: the character walks.
+TEST_F(WindowGame, AMouseDragOnTheJoystickSteersTheCharacter) {
+    auto start = StartGame({"--headless", "--seconds", "0", "--track", "Player"});
+    ASSERT_EQ(start->Wait(), 0) << GameErrors();
+    const std::string startLine = GameOut();
+    std::smatch m;
+    const std::regex position(R"(Player at (\S+) (\S+) (\S+))");
+    ASSERT_TRUE(std::regex_search(startLine, m, position)) << startLine;
+    const std::array<float, 3> from = {std::stof(m[1]), std::stof(m[2]), std::stof(m[3])};
+
+    auto game = StartGame({"--track", "Player"});
+    const std::string window = WaitForPlayingWindow();
+    // The window is 540 x 960, the canvas 1080 x 1920 units scaled by one half; X puts y at the top.
+    // PLAY is authored at anchor (0.5, 0.68) from the bottom. The layout today keeps point-anchored
+    // controls at their parent's centre (the template's zero local position wins over the anchors), so
+    // the tap goes to both places; whichever misses lands on nothing that takes a tap.
+    // The level comes in behind a fade whose cover takes every press until it clears.
+    std::this_thread::sleep_for(1500ms);
+    Tool({"mousemove", "--window", window, "270", "307", "click", "1"});
+    Tool({"mousemove", "--window", window, "270", "480", "click", "1"});
+    // PLAY switches to the level behind a fade of about a second.
+    std::this_thread::sleep_for(1500ms);
+    // The joystick takes the lower 60% of the screen; the press stays clear of its bottom edge.
+    Tool({"mousemove", "--window", window, "270", "700", "mousedown", "1"});
+    for (int y = 680; y >= 520; y -= 20) {
+        Tool({"mousemove", "--window", window, "270", std::to_string(y)});
+        std::this_thread::sleep_for(30ms);
+    }
+    std::this_thread::sleep_for(2s);
+    Tool({"mouseup", "1"});
+    std::this_thread::sleep_for(300ms);
+    game->Signal(SIGTERM);
+    ASSERT_EQ(game->Wait(), 0) << GameErrors();
+    const std::string out = GameOut();
+    ASSERT_TRUE(std::regex_search(out, m, position)) << out;
+    const float dx = std::stof(m[1]) - from[0], dy = std::stof(m[2]) - from[1],
+                dz = std::stof(m[3]) - from[2];
+    EXPECT_GT(std::sqrt(dx * dx + dy * dy + dz * dz), 1.0f)
+        << "from the start line " << startLine << " to " << out;
+}
