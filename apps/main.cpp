@@ -16,7 +16,7 @@
 #include "Engine/Core/Transform.h"
 #include "Engine/Platform/SdlPlatform.h"
 #include "Engine/Registry/EngineTypes.h"
-#include "Engine/Render/NullRenderBackend.h"
+#include "Engine/Render/GL/GlRenderBackend.h"
 #include "Engine/Services/Analytics.h"
 #include "Engine/Services/AnalyticsClient.h"
 #include "Engine/Services/DataFolder.h"
@@ -122,17 +122,30 @@ int main(int argc, char** argv) {
             // The scene and the backend go before the context they draw with.
             Engine::Scene scene;
             scene.Load(*sceneTemplate);
-            // The drawing backend, made with the context current. Until the GL backend is in the build this
-            // is the null one; wiring it is this one line: std::make_shared<Engine::GlRenderBackend>().
-            std::shared_ptr<Engine::RenderBackend> backend = std::make_shared<Engine::NullRenderBackend>();
-            Engine::WindowedDriver driver(platform, scene, backend);
-            driver.Run(options->seconds);
-            if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
-            if (!options->track.empty()) PrintTracked(scene, options->track);
-            if (!options->screenshot.empty() &&
-                !Engine::Screenshot::Write(driver.Backend(), options->screenshot, error)) {
-                std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
+            // The drawing backend, made with the context current.
+            std::shared_ptr<Engine::RenderBackend> backend = Engine::GlRenderBackend::Create(error);
+            if (!backend) {
+                std::fprintf(stderr, "tarnfield: cannot draw: %s\n", error.c_str());
                 status = ExitFailure;
+            } else {
+                Engine::WindowedDriver driver(platform, scene, backend);
+                bool shot = false;
+                if (!options->screenshot.empty())
+                    driver.beforeLastSwap = [&] {
+                        shot = true;
+                        if (!Engine::Screenshot::Write(driver.Backend(), options->screenshot, error)) {
+                            std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
+                            status = ExitFailure;
+                        }
+                    };
+                driver.Run(options->seconds);
+                if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
+                if (!options->track.empty()) PrintTracked(scene, options->track);
+                if (!options->screenshot.empty() && !shot) {
+                    std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
+                                 options->seconds);
+                    status = ExitFailure;
+                }
             }
         }
         platform.Close();

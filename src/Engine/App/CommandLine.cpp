@@ -113,6 +113,12 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             return std::nullopt;
         }
     }
+    // A screenshot is the last frame of a timed run in a window; anything else would end with none.
+    if (!line.screenshot.empty() && (line.headless || !(line.seconds > 0))) {
+        error = line.headless ? "--screenshot needs a window, not --headless"
+                              : "--screenshot needs --seconds N, the game time after which to take it";
+        return std::nullopt;
+    }
     return line;
 }
 

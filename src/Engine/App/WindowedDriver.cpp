@@ -105,6 +105,7 @@ WindowedDriver::Result WindowedDriver::Run(double seconds) {
 
         FeedPointer();
         FrameLoop::Frame(_scene, delta);
+        if (lastFrame && beforeLastSwap) beforeLastSwap();
         _platform.SwapBuffers();
         ++result.frames;
         result.gameSeconds = lastFrame ? seconds : result.gameSeconds + delta;

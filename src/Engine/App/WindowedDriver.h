@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     };
     // Runs until a quit event, or until `seconds` of game time when it is above 0, then commits the store.
     Result Run(double seconds = 0);
+
+    // Called once, after the last frame of a timed run is drawn and before it is shown: the back buffer
+    // still holds it then (after the swap its contents are undefined), so a screenshot is taken here.
+    std::function<void()> beforeLastSwap;
 
     const FrameStats& Stats() const { return _stats; }
     RenderBackend& Backend() const { return *_backend; }

@@ -33,12 +33,23 @@ void RectTransform::Sync() {
     const Vector2 reference = parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
     Transform& t = GetTransform();
     const Vector3 local = t.LocalPosition();
-    const bool movedElsewhere = _placed ? XY(local) != _placedLocal : !_explicit;
-    if (movedElsewhere) _anchoredPosition = XY(local) - reference;
+    if (!_placed && !_explicit && _created && XY(local) == _createdLocal) {
+        // The first layout of a rectangle nobody has moved: its authored position is its offset from the
+        // anchors, so a rectangle authored without one sits on its anchor point.
+        _anchoredPosition = _createdLocal;
+    } else if (_placed ? XY(local) != _placedLocal : !_explicit) {
+        // Moved by someone else (before the first layout, or since the last): the Transform is the truth.
+        _anchoredPosition = XY(local) - reference;
+    }
     const Vector2 wanted = reference + _anchoredPosition;
     if (wanted != XY(local)) t.SetLocalPosition({wanted, local.z});
     _placedLocal = wanted;
     _placed = true;
+}
+
+void RectTransform::OnCreate() {
+    _createdLocal = XY(GetTransform().LocalPosition());
+    _created = true;
 }
 
 Vector2 RectTransform::AnchoredPosition() {

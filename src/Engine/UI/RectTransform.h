@@ -11,6 +11,9 @@
 // changed behind this rectangle's back (a move tween, a pool placing it at a screen point, a re-parent that
 // keeps the world position) the anchored position is taken from it at the next look-up. Otherwise the
 // anchored position is kept and the Transform follows changes of the parent rectangle.
+//
+// An authored object's position (the template's "position") is its anchored position: without one the
+// rectangle sits on its anchor point.
 #pragma once
 
 #include <array>
@@ -65,15 +68,19 @@ public:
     // this; the interface system also runs it over all canvases once per frame before drawing.
     void Sync();
 
+    void OnCreate() override;
+
 private:
     friend class Canvas;
     Rect ParentRect();
 
     Ref<Canvas> _driver; // a root canvas that lays this rectangle over the whole screen
     Vector2 _anchoredPosition{0.0f};
-    Vector2 _placedLocal{0.0f}; // the local position this rectangle last wrote or accepted
-    bool _placed = false;       // _placedLocal is valid
-    bool _explicit = false;     // the anchored position was set before the first layout
+    Vector2 _placedLocal{0.0f};  // the local position this rectangle last wrote or accepted
+    bool _placed = false;        // _placedLocal is valid
+    bool _explicit = false;      // the anchored position was set before the first layout
+    Vector2 _createdLocal{0.0f}; // the local position when the component was made (the authored one)
+    bool _created = false;
 };
 
 } // namespace Engine

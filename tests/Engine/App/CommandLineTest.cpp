@@ -24,9 +24,9 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     EXPECT_EQ(b->dataDir, "/tmp/two");
     EXPECT_DOUBLE_EQ(b->seconds, 3);
     EXPECT_FALSE(b->headless);
-    auto window =
-        Parse({"--size", "720x1280", "--fullscreen", "--screenshot=shot.png", "--stats", "--track", "Player"},
-              error);
+    auto window = Parse({"--size", "720x1280", "--fullscreen", "--screenshot=shot.png", "--seconds", "2",
+                         "--stats", "--track", "Player"},
+                        error);
     ASSERT_TRUE(window) << error;
     EXPECT_EQ(std::make_pair(window->width, window->height), std::make_pair(720, 1280));
     EXPECT_TRUE(window->fullscreen);
@@ -69,6 +69,9 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         {{"--size", "99999999999x960"}, "--size needs WIDTHxHEIGHT"},
         {{"--size"}, "--size needs a value"},
         {{"--screenshot="}, "--screenshot needs a value"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --seconds N"},
+        {{"--screenshot", "a.png", "--seconds", "0"}, "--screenshot needs --seconds N"},
+        {{"--screenshot", "a.png", "--seconds", "2", "--headless"}, "--screenshot needs a window"},
         {{"--track"}, "--track needs a value"},
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--stats=yes"}, "--stats takes no value"},
