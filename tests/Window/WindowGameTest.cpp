@@ -23,6 +23,10 @@
 
 #include "Harness/TempFolder.h"
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -158,6 +162,23 @@ protected:
         return out;
     }
 
+    // Waits until the game's log (on its standard error) has a line containing `text`.
+    bool WaitForLog(const std::string& text) {
+        return WaitFor([&] { return GameErrors().find(text) != std::string::npos; }, 60s);
+    }
+
+    // Taps PLAY on the home screen once the level is in, and waits until the level plays and the fade
+    // that brings it in (whose cover takes every press) has cleared.
+    void TapPlay(const std::string& window) {
+        ASSERT_TRUE(WaitForLog("New Game Mode: Brackwater.Manager.ShopMode")) << GameErrors();
+        std::this_thread::sleep_for(1500ms);
+        // The window is 540 x 960, the canvas 1080 x 1920 units scaled by one half; X puts y at the top.
+        // PLAY is authored at anchor (0.5, 0.68) from the bottom.
+        Tool({"mousemove", "--window", window, "270", "307", "click", "1"});
+        ASSERT_TRUE(WaitForLog("New Game Mode: Brackwater.Manager.ActionMode")) << GameErrors();
+        std::this_thread::sleep_for(2500ms);
+    }
+
     // The game's window once it is up and the first level has started (its first analytics line).
     std::string WaitForPlayingWindow() {
         std::string window = Tool({"search", "--sync", "--name", "^Tarnfield$"});
@@ -221,7 +242,117 @@ std::optional<std::pair<uint32_t, uint32_t>> PngSize(const fs::path& file) {
     return std::make_pair(word(16), word(20));
 }
 
+// A screenshot's pixels, rows from the top as X and the file have them.
+class Picture {
+public:
+    explicit Picture(const fs::path& file) {
+        unsigned char* data = stbi_load(file.c_str(), &_width, &_height, nullptr, 3);
+        if (data) _rgb.assign(data, data + static_cast<size_t>(_width) * _height * 3);
+        stbi_image_free(data);
+    }
+    bool Loaded() const { return !_rgb.empty(); }
+    std::array<int, 3> At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * _width + x) * 3;
+        return {_rgb[i], _rgb[i + 1], _rgb[i + 2]};
+    }
+    // Pixels inside [x0, x1) x [y0, y1) for which `test` holds.
+    template <class F> int Count(int x0, int y0, int x1, int y1, F&& test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += test(At(x, y)) ? 1 : 0;
+        return n;
+    }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+private:
+    int _width = 0, _height = 0;
+    std::vector<unsigned char> _rgb;
+};
+
+bool Near(std::array<int, 3> pixel, std::array<int, 3> colour, int tolerance = 40) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(pixel[i] - colour[i]) > tolerance) return false;
+    return true;
+}
+bool White(std::array<int, 3> p) {
+    return p[0] > 215 && p[1] > 215 && p[2] > 215;
+}
+bool Dark(std::array<int, 3> p) {
+    return p[0] < 90 && p[1] < 90 && p[2] < 90;
+}
+bool EnemyRed(std::array<int, 3> p) {
+    return p[0] > 150 && p[1] < 90 && p[2] < 90;
+}
+
+std::string Describe(std::array<int, 3> p) {
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
+
 } // namespace
+
+// What a person sees first: the level label at the top (white text on a dark plate) and the orange PLAY
+// button at 68% of the height, over the lit level.
+TEST_F(WindowGame, TheHomeScreenShowsTheLevelLabelAndThePlayButton) {
+    const fs::path shot = data / "home.png";
+    auto game = StartGame({"--seconds", "3", "--screenshot", shot.string()});
+    ASSERT_EQ(game->Wait(), 0) << GameErrors();
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded()) << shot;
+    // Not blank: a drawn frame has many colours, a cleared one only its background.
+    std::vector<int> seen;
+    picture.Count(0, 0, 540, 960, [&](std::array<int, 3> p) {
+        const int key = (p[0] / 16) << 8 | (p[1] / 16) << 4 | p[2] / 16;
+        if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+        return false;
+    });
+    EXPECT_GT(seen.size(), 30u);
+    // "Level 1": a 250 x 55 pixel plate centred at (270, 58).
+    EXPECT_TRUE(Dark(picture.At(152, 58))) << Describe(picture.At(152, 58));
+    EXPECT_GT(picture.Count(150, 35, 390, 80, White), 150) << "the label's letters";
+    EXPECT_EQ(picture.Count(150, 100, 390, 140, White), 0) << "nothing white under the plate";
+    EXPECT_TRUE(Near(picture.At(170, 307), {224, 118, 43})) << Describe(picture.At(170, 307));
+}
+
+// In play: the finger held on the lower screen shows the joystick's white knob where it drags, and the
+// level's red enemies are in view ahead.
+TEST_F(WindowGame, TheActionShowsTheJoystickUnderTheFingerAndTheEnemiesAhead) {
+    const fs::path shot = data / "action.png";
+    auto game = StartGame({"--seconds", "12", "--screenshot", shot.string()});
+    const std::string window = WaitForPlayingWindow();
+    TapPlay(window);
+    Tool({"mousemove", "--window", window, "270", "760", "mousedown", "1"});
+    for (int y = 740; y >= 660; y -= 20) {
+        Tool({"mousemove", "--window", window, "270", std::to_string(y)});
+        std::this_thread::sleep_for(30ms);
+    }
+    // Held until the run ends and the frame is taken.
+    ASSERT_EQ(game->Wait(), 0) << GameErrors();
+    Tool({"mouseup", "1"});
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded()) << shot;
+    // The knob follows the finger up to its range (60 pixels here) above the press.
+    EXPECT_TRUE(White(picture.At(270, 700))) << Describe(picture.At(270, 700));
+    EXPECT_GT(picture.Count(0, 0, 540, 960, EnemyRed), 100) << "enemies in view";
+}
+
+// Holding the finger still opens the weapon wheel around it: the owned knife's dark round button with its
+// white name sits 150 pixels from the press, clockwise from the top.
+TEST_F(WindowGame, HoldingStillOpensTheWeaponWheelAroundTheFinger) {
+    const fs::path shot = data / "wheel.png";
+    auto game = StartGame({"--seconds", "9", "--screenshot", shot.string()});
+    const std::string window = WaitForPlayingWindow();
+    TapPlay(window);
+    Tool({"mousemove", "--window", window, "270", "700", "mousedown", "1"});
+    ASSERT_EQ(game->Wait(), 0) << GameErrors();
+    Tool({"mouseup", "1"});
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded()) << shot;
+    // The knife's slot: 60 degrees clockwise from the top, at (270 + 150 sin 60, 700 - 150 cos 60).
+    EXPECT_TRUE(Near(picture.At(400, 600), {33, 45, 45}, 25)) << Describe(picture.At(400, 600));
+    EXPECT_GT(picture.Count(360, 612, 440, 638, White), 20) << "the name \"Knife\"";
+}
 
 TEST_F(WindowGame, ARunOfTwoSecondsWritesAPortraitScreenshotAndExitsCleanly) {
     const fs::path shot = data / "last-frame.png";
@@ -275,16 +406,7 @@ TEST_F(WindowGame, AMouseDragOnTheJoystickSteersTheCharacter) {
 
     auto game = StartGame({"--track", "Player"});
     const std::string window = WaitForPlayingWindow();
-    // The window is 540 x 960, the canvas 1080 x 1920 units scaled by one half; X puts y at the top.
-    // PLAY is authored at anchor (0.5, 0.68) from the bottom. The layout today keeps point-anchored
-    // controls at their parent's centre (the template's zero local position wins over the anchors), so
-    // the tap goes to both places; whichever misses lands on nothing that takes a tap.
-    // The level comes in behind a fade whose cover takes every press until it clears.
-    std::this_thread::sleep_for(1500ms);
-    Tool({"mousemove", "--window", window, "270", "307", "click", "1"});
-    Tool({"mousemove", "--window", window, "270", "480", "click", "1"});
-    // PLAY switches to the level behind a fade of about a second.
-    std::this_thread::sleep_for(1500ms);
+    TapPlay(window);
     // The joystick takes the lower 60% of the screen; the press stays clear of its bottom edge.
     Tool({"mousemove", "--window", window, "270", "700", "mousedown", "1"});
     for (int y = 680; y >= 520; y -= 20) {

@@ -24,6 +24,7 @@ void CameraAim::Apply(const VirtualCamera& camera, CameraState& state, float del
 }
 
 void CameraAim::RegisterFields(Fields<CameraAim>& fields) {
+    fields.Field("trackedObjectOffset", &CameraAim::trackedObjectOffset);
     fields.Field("damping", &CameraAim::damping);
 }
 

@@ -82,6 +82,7 @@ RadialMenu::Slot& RadialMenu::InsertSlot(size_t index) {
     SceneObject& object = GetScene().CreateObject(fmt::format("Button {}", slot.id), &_wheel->GetTransform());
     object.AddComponent<RectTransform>().sizeDelta = buttonSize;
     auto& face = object.AddComponent<Image>();
+    face.sprite = buttonSprite;
     face.raycastTarget = false; // the wheel reads the finger itself; it must not catch the dispatch
     SceneObject& iconObject = GetScene().CreateObject("Icon", &object.GetTransform());
     iconObject.AddComponent<RectTransform>().sizeDelta = buttonSize * 0.6f;
@@ -140,7 +141,11 @@ void RadialMenu::AddButton(const RadialButtonInfo& info, int position, const Obj
     slot.chosen.Clear();
     if (callback) slot.chosen.Subscribe(owner, std::move(callback));
     ShowText(slot);
-    if (slot.icon) slot.icon->sprite = info.icon;
+    if (slot.icon) {
+        slot.icon->sprite = info.icon;
+        // A button without an icon shows its text alone, not an empty plate.
+        slot.icon->GetSceneObject().SetActive(!info.icon.empty());
+    }
     info._menu = Ref<RadialMenu>(this);
     info._button = slot.id;
     if (_hovered >= 0) Hover(-1); // indices may have moved under the finger
@@ -216,7 +221,7 @@ void RadialMenu::ShowText(Slot& slot) {
 void RadialMenu::ApplyLook(int index) {
     Slot& slot = _slots[static_cast<size_t>(index)];
     const Color face = !slot.selectable ? disabledColor : index == _hovered ? highlightColor : normalColor;
-    const Color content = slot.selectable ? Color::White() : disabledColor;
+    const Color content = slot.selectable ? Color::White() : disabledTextColor;
     if (slot.face) slot.face->SetTint(face);
     if (slot.icon) slot.icon->SetTint(content);
     if (slot.nameLabel) slot.nameLabel->SetTint(content);
@@ -334,6 +339,11 @@ void RadialMenu::RegisterFields(Fields<RadialMenu>& fields) {
     fields.Field("slotCount", &RadialMenu::slotCount).Range(0, 32);
     fields.Field("openDuration", &RadialMenu::openDuration);
     fields.Field("closeDuration", &RadialMenu::closeDuration);
+    fields.Field("buttonSprite", &RadialMenu::buttonSprite);
+    fields.Field("normalColor", &RadialMenu::normalColor);
+    fields.Field("highlightColor", &RadialMenu::highlightColor);
+    fields.Field("disabledColor", &RadialMenu::disabledColor);
+    fields.Field("disabledTextColor", &RadialMenu::disabledTextColor);
 }
 
 } // namespace Engine

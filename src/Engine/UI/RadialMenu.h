@@ -52,9 +52,12 @@ public:
     // The wheel's scale goes 0 -> 1 through openEase and 1 -> 0 through closeEase.
     Ease openEase = Ease::OutBack;
     Ease closeEase = Ease::InQuad;
-    Color normalColor{1.0f, 1.0f, 1.0f, 0.9f};
+    // The buttons' look: the face sprite, tinted by state; names and counts are white, grey when disabled.
+    std::string buttonSprite = "circle";
+    Color normalColor{0.08f, 0.1f, 0.14f, 0.85f};
     Color highlightColor{1.0f, 0.85f, 0.3f, 1.0f};
     Color disabledColor{0.5f, 0.5f, 0.5f, 0.5f};
+    Color disabledTextColor{0.85f, 0.85f, 0.85f, 0.75f};
 
     // Raised by Open at once.
     Event<> OnOpened;

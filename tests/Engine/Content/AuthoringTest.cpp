@@ -8,6 +8,8 @@
 #include "ContentTestTypes.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Content/ContentLoader.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Core/Transform.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Render/LineRenderer.h"
 #include "Engine/Render/MeshFilter.h"
@@ -220,4 +222,21 @@ TEST_F(Authoring, AWheelEntryInASettingsAssetBecomesItsButton) {
     // Registration links the shared asset's record to its button.
     pistol->wheel.MakeSelectable();
     EXPECT_TRUE(menu.ButtonSelectable(0));
+}
+
+// An authored rectangle sits on its anchors, offset by its authored position: a button at 68% of the
+// height stays there, not at the canvas centre.
+TEST_F(Authoring, AnAuthoredRectangleSitsOnItsAnchorsOffsetByItsPosition) {
+    Screen::SetSize(1080, 1920);
+    SceneObject& menu = scene.Instantiate(*loader.LoadTemplate("authored/Menu"));
+    scene.Step();
+    struct Case {
+        const char* name;
+        Vector2 centre; // screen pixels
+    };
+    for (const Case& c : {Case{"Play", {540, 0.68f * 1920}}, Case{"Corner", {1080 - 60, 1920 - 40}}}) {
+        const Vector3 at = menu.GetTransform().Find(c.name)->GetComponent<RectTransform>()->WorldCenter();
+        EXPECT_NEAR(at.x, c.centre.x, 0.01f) << c.name;
+        EXPECT_NEAR(at.y, c.centre.y, 0.01f) << c.name;
+    }
 }

@@ -183,6 +183,19 @@ TEST_F(RadialMenuTest, AButtonShowsItsNameAndItsOwnTextBelow) {
     EXPECT_EQ(shown(1), "pistol name | 11");
 }
 
+// A button without an icon shows its text alone: an empty icon would draw as a blank plate over it.
+TEST_F(RadialMenuTest, OnlyAButtonWithAnIconShowsTheIcon) {
+    RadialButtonInfo plain = Record("knife");
+    plain.icon.clear();
+    Register(pistol, 0);
+    Register(plain, 1);
+    auto iconShown = [&](int index) {
+        return menu->Wheel()->GetTransform().GetChild(index).Find("Icon")->GetSceneObject().ActiveSelf();
+    };
+    EXPECT_TRUE(iconShown(0));
+    EXPECT_FALSE(iconShown(1));
+}
+
 TEST_F(RadialMenuTest, ButtonsTakeTheirPositionAddingSlotsWhereNoneIsFree) {
     Register(shotgun, 2); // slots 0 and 1 are made free
     EXPECT_EQ(menu->SlotCount(), 3);
