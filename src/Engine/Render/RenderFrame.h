@@ -97,6 +97,16 @@ struct WorldQuad {
     Vector2 uvMax{1.0f, 1.0f};
 };
 
+// A text label on a world canvas (the number on a health bar): laid out in its rectangle as a screen text
+// is, in the rectangle's own units, then placed on the four world corners.
+struct WorldText {
+    std::string_view text;
+    std::array<Vector3, 4> corners{}; // bottom-left, top-left, top-right, bottom-right
+    Vector2 size{0.0f};               // the rectangle in the units fontSize is in
+    float fontSize = 36.0f;
+    Color color = Color::White();
+};
+
 // A soft round shadow on the ground under a character: a dark disc fading to nothing at `radius`, laid
 // flat at `center` (the ground point under the character).
 struct ShadowDraw {
@@ -117,6 +127,7 @@ struct RenderFrame {
     std::vector<ScreenQuad> quads;
     std::vector<ScreenText> texts;
     std::vector<WorldQuad> worldQuads;
+    std::vector<WorldText> worldTexts;
 
     void Clear() {
         cameras.clear();
@@ -127,6 +138,7 @@ struct RenderFrame {
         quads.clear();
         texts.clear();
         worldQuads.clear();
+        worldTexts.clear();
     }
 };
 

@@ -250,8 +250,21 @@ void UISystem::Collect(RenderFrame& frame) {
     for (const UIDrawItem& item : _drawList) {
         ++order;
         if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
-            // World canvases carry bars and icons only; their labels would need a world text pass.
-            if (!item.screenSpace || text->text.empty()) continue;
+            if (text->text.empty()) continue;
+            if (!item.screenSpace) {
+                WorldText piece;
+                piece.text = text->text;
+                piece.corners = item.corners;
+                // In canvas units: the world size undone by the chain's scale.
+                const float scale = item.scale > 0 ? item.scale : 1.0f;
+                piece.size = Vector2(glm::length(item.corners[3] - item.corners[0]),
+                                     glm::length(item.corners[1] - item.corners[0])) /
+                             scale;
+                piece.fontSize = text->fontSize;
+                piece.color = item.color;
+                frame.worldTexts.push_back(piece);
+                continue;
+            }
             ScreenText piece;
             piece.text = text->text;
             piece.min = Vector2(glm::min(item.corners[0], item.corners[2]));

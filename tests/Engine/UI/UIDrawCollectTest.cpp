@@ -18,6 +18,9 @@ public:
     void Render(const RenderFrame& frame) override {
         quads = frame.quads;
         worldQuads = frame.worldQuads;
+        worldTexts.clear();
+        for (const WorldText& t : frame.worldTexts)
+            worldTexts.push_back({std::string(t.text), t});
         texts.clear();
         for (const ScreenText& t : frame.texts)
             texts.push_back({std::string(t.text), t});
@@ -29,6 +32,7 @@ public:
     std::vector<ScreenQuad> quads;
     std::vector<WorldQuad> worldQuads;
     std::vector<std::pair<std::string, ScreenText>> texts;
+    std::vector<std::pair<std::string, WorldText>> worldTexts;
 };
 
 class UIDrawCollect : public Testing::UITest {
@@ -72,6 +76,32 @@ TEST_F(UIDrawCollect, ScreenPiecesKeepTheDrawingOrderAndScaleToPixels) {
     EXPECT_FLOAT_EQ(barQuad.uvMax.x, 0.25f);
     ASSERT_EQ(frame->worldQuads.size(), 1u);
     EXPECT_NEAR(frame->worldQuads[0].corners[2].x - frame->worldQuads[0].corners[0].x, 1.0f, 1e-4f);
+}
+
+// A health bar's number: laid out in the bar's own canvas units, placed on its world corners.
+TEST_F(UIDrawCollect, AWorldLabelKeepsItsCanvasUnitsAndItsWorldPlace) {
+    SceneObject& bar = scene.CreateObject("HealthBar");
+    bar.SetActive(false);
+    bar.GetTransform().SetLocalScale(Vector3(0.01f));
+    bar.GetTransform().SetPosition({2, 3, 4});
+    bar.AddComponent<Canvas>().mode = CanvasMode::World;
+    bar.AddComponent<RectTransform>().sizeDelta = {120, 18};
+    Text& number = MakeRect("Text", bar.GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
+                       .GetSceneObject()
+                       .AddComponent<Text>();
+    number.text = "40";
+    number.fontSize = 14;
+    bar.SetActive(true);
+    scene.Step();
+
+    ASSERT_EQ(frame->worldTexts.size(), 1u);
+    const auto& [text, piece] = frame->worldTexts[0];
+    EXPECT_EQ(text, "40");
+    EXPECT_NEAR(piece.size.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(piece.size.y, 18.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(piece.fontSize, 14.0f);
+    EXPECT_NEAR(piece.corners[3].x - piece.corners[0].x, 1.2f, 1e-4f);
+    EXPECT_NEAR((piece.corners[0].y + piece.corners[1].y) / 2, 3.0f, 1e-4f);
 }
 
 } // namespace

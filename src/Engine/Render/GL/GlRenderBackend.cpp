@@ -454,6 +454,21 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
             const Vector3 corners[4] = {quad.corners[0], quad.corners[1], quad.corners[2], quad.corners[3]};
             AddQuad(corners, cell.uvMin + quad.uvMin * span, cell.uvMin + quad.uvMax * span, quad.color);
         }
+        for (const WorldText& text : frame.worldTexts) {
+            if (text.size.x <= 0 || text.size.y <= 0) continue;
+            _glyphs.clear();
+            _atlas.Font().Layout(text.text, Vector2(0.0f), text.size, text.fontSize, 0.5f, 0.5f, _glyphs);
+            // A point of the rectangle, in its units from the bottom left, on the world corners.
+            const Vector3 origin = text.corners[0];
+            const Vector3 across = (text.corners[3] - origin) / text.size.x;
+            const Vector3 upward = (text.corners[1] - origin) / text.size.y;
+            auto place = [&](float x, float y) { return origin + across * x + upward * y; };
+            for (const GlFont::GlyphQuad& g : _glyphs) {
+                const Vector3 corners[4] = {place(g.min.x, g.min.y), place(g.min.x, g.max.y),
+                                            place(g.max.x, g.max.y), place(g.max.x, g.min.y)};
+                AddQuad(corners, g.uvMin, g.uvMax, text.color);
+            }
+        }
         FlushVertices(viewProjection);
     }
     DrawScreen(frame);
