@@ -120,11 +120,13 @@ protected:
     // Every test gets an X server of its own on a display number the server picks itself, so tests can
     // run side by side.
     void SetUp() override {
-        // Under LeakSanitizer the game would report what the GL driver and D-Bus keep until exit.
-        std::string leaks =
-            std::string("suppressions=") + TARNFIELD_WINDOW_LEAK_SUPPRESSIONS + ":fast_unwind_on_malloc=0";
-        if (const char* given = std::getenv("LSAN_OPTIONS"); given && *given) leaks = given + (":" + leaks);
-        setenv("LSAN_OPTIONS", leaks.c_str(), 1);
+        // The windowed game's leak report would be about what the GL driver and D-Bus keep until exit,
+        // and unwinding those libraries' allocations well enough to tell them apart slows the driver's
+        // shader compiler to a standstill. Memory errors still stop the game; its own leaks are checked by
+        // the headless runs and the unit tests.
+        std::string asan = "detect_leaks=0";
+        if (const char* given = std::getenv("ASAN_OPTIONS"); given && *given) asan = given + (":" + asan);
+        setenv("ASAN_OPTIONS", asan.c_str(), 1);
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         _xvfb.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
