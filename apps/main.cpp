@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Brackwater/RegisterTypes.h"
+#include "Brackwater/Utility/Logger.h"
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/FrameLoop.h"
 #include "Engine/App/Screenshot.h"
@@ -65,6 +66,15 @@ void PrintTracked(const Engine::Scene& scene, const std::string& name) {
     std::printf("%s at %.3f %.3f %.3f\n", name.c_str(), p.x, p.y, p.z);
 }
 
+// The debug texts over the game, when asked for; the scene's Logger keeps them.
+void ShowDebugText(const Engine::CommandLine& options) {
+    if (!options.debugText) return;
+    if (auto logger = Brackwater::Utility::Logger::InstanceIfPresent())
+        logger->ShowOverlay();
+    else
+        std::fprintf(stderr, "tarnfield: --debug-text: the scene has no Logger\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +116,7 @@ int main(int argc, char** argv) {
     if (options->headless) {
         Engine::Scene scene;
         scene.Load(*sceneTemplate);
+        ShowDebugText(*options);
         Engine::FrameLoop::RunHeadless(scene, options->seconds);
         Engine::Prefs::Commit();
         if (!options->track.empty()) PrintTracked(scene, options->track);
@@ -122,6 +133,7 @@ int main(int argc, char** argv) {
             // The scene and the backend go before the context they draw with.
             Engine::Scene scene;
             scene.Load(*sceneTemplate);
+            ShowDebugText(*options);
             // The drawing backend, made with the context current.
             std::shared_ptr<Engine::RenderBackend> backend = Engine::GlRenderBackend::Create(error);
             if (!backend) {

@@ -1,8 +1,8 @@
 #include "Brackwater/RegisterTypes.h"
 
 #include "Brackwater/Level.h"
-#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/ActionButton.h"
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/FailureCam.h"
 #include "Brackwater/Manager/GameCam.h"
@@ -30,7 +30,12 @@
 #include "Brackwater/UI/Tutorial/TapTutorial.h"
 #include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
+#include "Brackwater/Utility/ConfettiSpot.h"
+#include "Brackwater/Utility/Events/GameEvent.h"
+#include "Brackwater/Utility/Events/GameEventListener.h"
+#include "Brackwater/Utility/Events/LevelEventRaiser.h"
 #include "Brackwater/Utility/HealthBar.h"
+#include "Brackwater/Utility/Logger.h"
 #include "Brackwater/Utility/LookAtMainCamera.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
@@ -74,6 +79,11 @@ void RegisterTypes() {
     ContentRegistry::Component<UI::Tutorial::DragTutorial>();
     ContentRegistry::Component<UI::Tutorial::SlideTutorial>();
     ContentRegistry::Component<UI::Tutorial::TapTutorial>();
+    ContentRegistry::Asset<Utility::Events::GameEvent>();
+    ContentRegistry::Component<Utility::Events::GameEventListener>();
+    ContentRegistry::Component<Utility::Events::LevelEventRaiser>();
+    ContentRegistry::Component<Utility::ConfettiSpot>();
+    ContentRegistry::Component<Utility::Logger>();
 }
 
 } // namespace Brackwater

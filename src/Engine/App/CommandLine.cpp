@@ -27,6 +27,7 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 const char* CommandLine::Usage() {
     return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
            "                 [--size WxH] [--fullscreen] [--screenshot FILE.png] [--stats] [--track NAME]\n"
+           "                 [--debug-text]\n"
            "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
            "  --seconds N     stop after N seconds of game time (at most 1000000000)\n"
            "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
@@ -35,7 +36,8 @@ const char* CommandLine::Usage() {
            "  --fullscreen    fill the screen instead\n"
            "  --screenshot F  write the last frame to the PNG file F at exit\n"
            "  --stats         print frame times and draw calls at exit\n"
-           "  --track NAME    print the world position of the object NAME at exit\n";
+           "  --track NAME    print the world position of the object NAME at exit\n"
+           "  --debug-text    show the debug texts the game posts over the game\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
@@ -59,7 +61,7 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             return v;
         };
         const bool flag = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--fullscreen" ||
-                          arg == "--stats";
+                          arg == "--stats" || arg == "--debug-text";
         if (flag && hasJoined) {
             error = std::string(arg) + " takes no value";
             return std::nullopt;
@@ -89,6 +91,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             line.fullscreen = true;
         } else if (arg == "--stats") {
             line.stats = true;
+        } else if (arg == "--debug-text") {
+            line.debugText = true;
         } else if (arg == "--size") {
             const char* v = value(arg);
             if (!v) return std::nullopt;

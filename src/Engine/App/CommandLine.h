@@ -25,6 +25,7 @@ struct CommandLine {
     std::filesystem::path screenshot; // a PNG of the last frame, written at exit; empty: none
     bool stats = false;               // print the frame-time and draw-call line at exit
     std::string track;                // print this object's world position at exit; empty: none
+    bool debugText = false;           // draw the debug text store over the game
 
     // Parses argv; on a malformed command line returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);

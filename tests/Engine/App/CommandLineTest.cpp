@@ -25,7 +25,7 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     EXPECT_DOUBLE_EQ(b->seconds, 3);
     EXPECT_FALSE(b->headless);
     auto window = Parse({"--size", "720x1280", "--fullscreen", "--screenshot=shot.png", "--seconds", "2",
-                         "--stats", "--track", "Player"},
+                         "--stats", "--track", "Player", "--debug-text"},
                         error);
     ASSERT_TRUE(window) << error;
     EXPECT_EQ(std::make_pair(window->width, window->height), std::make_pair(720, 1280));
@@ -33,8 +33,9 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     EXPECT_EQ(window->screenshot, "shot.png");
     EXPECT_TRUE(window->stats);
     EXPECT_EQ(window->track, "Player");
+    EXPECT_TRUE(window->debugText);
     EXPECT_EQ(std::make_pair(b->width, b->height), std::make_pair(540, 960));
-    EXPECT_FALSE(b->fullscreen || b->stats);
+    EXPECT_FALSE(b->fullscreen || b->stats || b->debugText);
     for (const char* edge : {"64x16384", "16384x64"})
         EXPECT_TRUE(Parse({"--size", edge}, error)) << edge << ": " << error;
     auto longest = Parse({"--seconds", "1e9"}, error);
@@ -75,6 +76,7 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         {{"--track"}, "--track needs a value"},
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--stats=yes"}, "--stats takes no value"},
+        {{"--debug-text=on"}, "--debug-text takes no value"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,0 +1,33 @@
+#include "Brackwater/Utility/Events/GameEventListener.h"
+
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/Log.h"
+
+namespace Brackwater::Utility::Events {
+
+void GameEventListener::RegisterFields(Engine::Fields<GameEventListener>& fields) {
+    fields.Field("gameEvent", &GameEventListener::gameEvent);
+    fields.Field("response", &GameEventListener::response);
+    fields.Operation("OnEventRaised", &GameEventListener::OnEventRaised);
+}
+
+void GameEventListener::OnEventRaised() {
+    response.Invoke();
+}
+
+void GameEventListener::OnEnable() {
+    if (!gameEvent) {
+        Engine::Log::Error("The game event listener has no game event to listen to", this);
+        return;
+    }
+    _registeredWith = gameEvent;
+    _registeredWith->RegisterListener(*this);
+}
+
+void GameEventListener::OnDisable() {
+    if (!_registeredWith) return;
+    _registeredWith->UnregisterListener(*this);
+    _registeredWith = {};
+}
+
+} // namespace Brackwater::Utility::Events
