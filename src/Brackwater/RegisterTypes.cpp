@@ -1,8 +1,8 @@
 #include "Brackwater/RegisterTypes.h"
 
 #include "Brackwater/Level.h"
-#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/ActionButton.h"
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/FailureCam.h"
 #include "Brackwater/Manager/GameCam.h"
@@ -32,6 +32,7 @@
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Brackwater/Utility/LookAtMainCamera.h"
+#include "Brackwater/Utility/MoneyFly.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
 
@@ -58,6 +59,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Manager::ShopMode>();
     ContentRegistry::Component<Manager::ActionMode>();
     ContentRegistry::Component<MoneyUI>();
+    ContentRegistry::Component<Utility::MoneyFly>();
     ContentRegistry::Component<Utility::HealthBar>();
     ContentRegistry::Component<Utility::AspectRatioFitter>();
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
