@@ -8,6 +8,7 @@
 #include "Brackwater/Manager/GameCam.h"
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/GameModeManager.h"
+#include "Brackwater/Manager/InputManager.h"
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
@@ -60,6 +61,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Manager::ActionMode>();
     ContentRegistry::Component<MoneyUI>();
     ContentRegistry::Component<Utility::MoneyFly>();
+    ContentRegistry::Component<Manager::InputManager>();
     ContentRegistry::Component<Utility::HealthBar>();
     ContentRegistry::Component<Utility::AspectRatioFitter>();
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
