@@ -24,6 +24,9 @@ namespace {
 struct TouchScene {
     ~TouchScene() { Engine::Screen::SetSize(1080, 1920); }
 
+    // Before the scene, which may still raise a release while it is torn down.
+    Strings journal;
+
     void Build(int width, int height) {
         Engine::Screen::SetSize(width, height);
         Engine::SceneObject& cameraObject = scene.CreateObject("MainCamera");
@@ -55,7 +58,6 @@ struct TouchScene {
     Testing::TestScene scene;
     Engine::SceneObject* area = nullptr;
     InputManager* input = nullptr;
-    Strings journal;
 };
 
 } // namespace
@@ -81,6 +83,7 @@ TEST(InputManager, TheDragStepIsScaledToTheReferenceScreen) {
         t.journal.clear();
         t.Feed(true, c.to);
         EXPECT_EQ(t.journal, Strings{c.step});
+        t.Feed(false, c.to);
     }
 }
 
