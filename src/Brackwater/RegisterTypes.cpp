@@ -8,6 +8,7 @@
 #include "Brackwater/Manager/GameCam.h"
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/GameModeManager.h"
+#include "Brackwater/Manager/InputManager.h"
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
@@ -37,6 +38,7 @@
 #include "Brackwater/Utility/HealthBar.h"
 #include "Brackwater/Utility/Logger.h"
 #include "Brackwater/Utility/LookAtMainCamera.h"
+#include "Brackwater/Utility/MoneyFly.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
 
@@ -63,6 +65,8 @@ void RegisterTypes() {
     ContentRegistry::Component<Manager::ShopMode>();
     ContentRegistry::Component<Manager::ActionMode>();
     ContentRegistry::Component<MoneyUI>();
+    ContentRegistry::Component<Utility::MoneyFly>();
+    ContentRegistry::Component<Manager::InputManager>();
     ContentRegistry::Component<Utility::HealthBar>();
     ContentRegistry::Component<Utility::AspectRatioFitter>();
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();

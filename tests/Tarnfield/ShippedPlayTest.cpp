@@ -16,6 +16,7 @@
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
 #include "Brackwater/RegisterTypes.h"
+#include "Brackwater/Utility/MoneyFly.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Content/ContentLoader.h"
@@ -30,6 +31,7 @@
 #include "Engine/Services/Analytics.h"
 #include "Engine/Services/AnalyticsClient.h"
 #include "Engine/UI/RadialMenu.h"
+#include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Harness/TestScene.h"
 #include "Tarnfield/Collectable/Coin.h"
@@ -493,4 +495,31 @@ TEST_F(ShippedPlay, TheDragHintMovesUntilTheJoystickIsTouched) {
     Drag({0.0f, 1.0f});
     Lift();
     EXPECT_FALSE(scene.Find("Canvas/GameUI/DragHint")->ActiveSelf()) << "gone at the first touch";
+}
+
+// The scene's coin fly effect sends a burst from the character onto the coin counter's icon, and the icons
+// go back to their pool when it is over.
+TEST_F(ShippedPlay, ACoinBurstFromTheCharacterFliesOntoTheCoinCounter) {
+    Start();
+    auto fly = Brackwater::Utility::MoneyFly::Instance();
+    ASSERT_TRUE(fly);
+    auto* target = scene.Find("Canvas/GameUI/Coins/Icon")->GetComponent<Engine::RectTransform>().Get();
+    ASSERT_NE(target, nullptr);
+    const Engine::Vector2 end(target->WorldCenter());
+    auto flying = [] {
+        std::vector<Engine::RectTransform*> out;
+        for (auto& copy : Brackwater::Manager::ObjectPooler::Instance()->Copies("moneyUI"))
+            if (copy->GetSceneObject().ActiveInHierarchy())
+                out.push_back(copy->GetSceneObject().GetComponent<Engine::RectTransform>().Get());
+        return out;
+    };
+    fly->Spawn(PlayerPosition());
+    ASSERT_EQ(flying().size(), 5u);
+    scene.Run(0.68f, 50);
+    ASSERT_EQ(flying().size(), 5u);
+    for (auto* icon : flying())
+        EXPECT_LT(glm::distance(Engine::Vector2(icon->WorldCenter()), end), 2.0f);
+    scene.Run(0.1f, 50);
+    EXPECT_TRUE(flying().empty());
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
 }

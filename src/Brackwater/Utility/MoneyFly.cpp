@@ -1,0 +1,109 @@
+#include "Brackwater/Utility/MoneyFly.h"
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "Brackwater/Manager/ObjectPooler.h"
+#include "Brackwater/MoneyUI.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Tween/Tweens.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/UITweens.h"
+
+namespace Brackwater::Utility {
+
+// The icons of one burst, shared by its completion and by the watch that returns them if it is stopped.
+struct MoneyFly::Burst {
+    std::vector<Engine::Ref<MoneyUI>> icons;
+    bool completed = false;
+
+    void ReturnIcons() {
+        completed = true;
+        for (auto& icon : icons)
+            if (icon) icon->Deactivate();
+    }
+};
+
+void MoneyFly::RegisterFields(Engine::Fields<MoneyFly>& fields) {
+    constexpr double Most = std::numeric_limits<float>::max();
+    fields.Field("dontDestroyOnLoad", &MoneyFly::dontDestroyOnLoad);
+    fields.Field("moneyTargetPoint", &MoneyFly::moneyTargetPoint);
+    fields.Field("spreadRadius", &MoneyFly::spreadRadius).Range(0, Most);
+    fields.Field("spreadDuration", &MoneyFly::spreadDuration).Range(0, Most);
+    fields.Field("flyDuration", &MoneyFly::flyDuration).Range(0, Most);
+}
+
+void MoneyFly::OnCreate() {
+    MonoSingleton::OnCreate();
+    _mainCamera = Engine::Camera::Main();
+}
+
+void MoneyFly::Spawn(const Engine::Vector3& worldPoint, int32_t count) {
+    if (!_mainCamera) _mainCamera = Engine::Camera::Main();
+    // Checked before any icon leaves the pool: an icon taken without a way to fly would stay on screen.
+    if (!_mainCamera || !moneyTargetPoint) {
+        Engine::Log::Error(_mainCamera ? "MoneyFly has no moneyTargetPoint; no coins fly"
+                                       : "MoneyFly found no main camera; no coins fly",
+                           this);
+        return;
+    }
+    auto pooler = Manager::ObjectPooler::Instance();
+    if (!pooler) return;
+    Engine::Transform* container = moneyTargetPoint->GetTransform().Parent();
+
+    Engine::Sequence burstSequence = Engine::Tweens::NewSequence().SetEase(Engine::Ease::InOutSine);
+    Engine::Sequence flySequence = Engine::Tweens::NewSequence().SetEase(Engine::Ease::InOutSine);
+    auto burst = std::make_shared<Burst>();
+
+    for (int32_t i = 0; i < count; ++i) {
+        Engine::Vector3 screenPoint = _mainCamera->WorldToScreenPoint(worldPoint);
+        screenPoint.z = 0.0f; // the depth in front of the camera is no place on the screen
+        auto pooled = pooler->SpawnFromPool("moneyUI", screenPoint);
+        if (!pooled) continue; // the pooler has said why
+        auto icon = pooled->GetSceneObject().GetComponent<MoneyUI>();
+        if (!icon || !icon->RectTransform()) {
+            Engine::Log::Error("A \"moneyUI\" pooled object has no MoneyUI with a rectangle; it is returned",
+                               pooled.Get());
+            pooled->Deactivate();
+            continue;
+        }
+        Engine::RectTransform& rect = *icon->RectTransform();
+        rect.GetTransform().SetParent(container, true);
+        rect.GetTransform().SetLocalScale(Engine::Vector3(1.0f));
+        Engine::Vector2 offset = Engine::Random::InsideUnitCircle() * spreadRadius;
+        burstSequence.Join(Engine::UITweens::AnchorPos(rect, offset, spreadDuration, false).SetRelative());
+        burst->icons.push_back(icon);
+    }
+
+    // The end is read once, now. It is the anchored position that puts an icon's pivot on the target's
+    // pivot: with the anchors of icon and target alike that is the target's own anchored position, and
+    // icons anchored elsewhere in the container still land on the target.
+    moneyTargetPoint->Sync();
+    const Engine::Vector2 targetLocal(moneyTargetPoint->GetTransform().LocalPosition());
+    for (auto& icon : burst->icons) {
+        Engine::RectTransform& rect = *icon->RectTransform();
+        const Engine::Vector2 anchored = rect.AnchoredPosition();
+        const Engine::Vector2 anchorReference =
+            Engine::Vector2(rect.GetTransform().LocalPosition()) - anchored;
+        flySequence.Join(
+            Engine::UITweens::AnchorPos(rect, targetLocal - anchorReference, flyDuration, false));
+    }
+
+    burstSequence.Append(flySequence);
+    burstSequence.OnComplete([burst] { burst->ReturnIcons(); });
+    // Switching one icon off stops every sequence that moves it, so a burst whose icon was recycled and
+    // returned by another burst would leave its other icons frozen on screen; they are returned as well.
+    if (!burst->icons.empty()) StartRoutine(ReturnIfStopped(burstSequence, burst));
+}
+
+Engine::Routine MoneyFly::ReturnIfStopped(Engine::Sequence sequence, std::shared_ptr<Burst> burst) {
+    co_await Engine::WaitUntil{[sequence] { return !sequence.IsActive(); }};
+    if (!burst->completed) burst->ReturnIcons();
+}
+
+} // namespace Brackwater::Utility
