@@ -1,8 +1,8 @@
 #include "Brackwater/RegisterTypes.h"
 
 #include "Brackwater/Level.h"
-#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/ActionButton.h"
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/FailureCam.h"
 #include "Brackwater/Manager/GameCam.h"
@@ -30,8 +30,11 @@
 #include "Brackwater/UI/Tutorial/TapTutorial.h"
 #include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
+#include "Brackwater/Utility/EnemyDeathRelay.h"
+#include "Brackwater/Utility/FieldOfView.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Brackwater/Utility/LookAtMainCamera.h"
+#include "Brackwater/Utility/RagdollSwitcher.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
 
@@ -63,6 +66,10 @@ void RegisterTypes() {
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
     ContentRegistry::Component<Utility::VirtualCameraLocker>();
     ContentRegistry::Component<Utility::LookAtMainCamera>();
+    ContentRegistry::Component<Utility::FieldOfView>();
+    ContentRegistry::Record<Utility::RagdollSwitcher::IntVector3>();
+    ContentRegistry::Component<Utility::RagdollSwitcher>();
+    ContentRegistry::Component<Utility::EnemyDeathRelay>();
     ContentRegistry::Component<Manager::TransitionManager>();
     ContentRegistry::Component<Manager::UIManager>();
     ContentRegistry::Component<UI::HomeUI>();
