@@ -32,13 +32,16 @@
 #include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/ConfettiSpot.h"
+#include "Brackwater/Utility/EnemyDeathRelay.h"
 #include "Brackwater/Utility/Events/GameEvent.h"
 #include "Brackwater/Utility/Events/GameEventListener.h"
 #include "Brackwater/Utility/Events/LevelEventRaiser.h"
+#include "Brackwater/Utility/FieldOfView.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Brackwater/Utility/Logger.h"
 #include "Brackwater/Utility/LookAtMainCamera.h"
 #include "Brackwater/Utility/MoneyFly.h"
+#include "Brackwater/Utility/RagdollSwitcher.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
 
@@ -72,6 +75,10 @@ void RegisterTypes() {
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
     ContentRegistry::Component<Utility::VirtualCameraLocker>();
     ContentRegistry::Component<Utility::LookAtMainCamera>();
+    ContentRegistry::Component<Utility::FieldOfView>();
+    ContentRegistry::Record<Utility::RagdollSwitcher::IntVector3>();
+    ContentRegistry::Component<Utility::RagdollSwitcher>();
+    ContentRegistry::Component<Utility::EnemyDeathRelay>();
     ContentRegistry::Component<Manager::TransitionManager>();
     ContentRegistry::Component<Manager::UIManager>();
     ContentRegistry::Component<UI::HomeUI>();

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/RegisterTypes.h"
+#include "Brackwater/Utility/FieldOfView.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Content/ContentLoader.h"
@@ -21,6 +23,8 @@
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Registry/EngineTypes.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
@@ -51,6 +55,8 @@ using Tarnfield::Damageable::Enemy::EnemyBase;
 namespace {
 
 constexpr float Frame = 1.0f / 60.0f;
+// A frame of exactly one physics step.
+constexpr float PhysicsStep = 0.02f;
 // Bullet damage of the two weapons the enemy's health is tuned against.
 constexpr int32_t PistolDamage = 10;
 constexpr int32_t SniperDamage = 25;
@@ -228,11 +234,75 @@ TEST_F(LevelObjectContent, AGroupWakesChasesAndDiesToAFewShots) {
     EXPECT_EQ(ActiveCoins().size(), 10u) << "5 coins each";
     scene.Run(1.0f);
     for (EnemyBase* e : enemies) {
-        EXPECT_EQ(e->GetComponentInChildren<Engine::Animator>()->CurrentStateName(), "Dead");
+        EXPECT_FALSE(Child(e->GetSceneObject(), "Model").ActiveSelf())
+            << "its ragdoll stands in for the body";
+        EXPECT_TRUE(Child(e->GetSceneObject(), "Ragdoll").ActiveSelf());
         EXPECT_FALSE(e->GetComponentInChildren<Brackwater::Utility::HealthBar>(true)->IsActive());
         EXPECT_FALSE(e->GetComponent<Engine::NavAgent>()->Enabled());
     }
     ExpectQuietLog();
+}
+
+// Each enemy's view cone lies on the ground ahead of it and turns to its detected material while the
+// player stands in it during play. Killed, the enemy's cone goes out and its figure turns into a ragdoll
+// of the same limbs, posed as the figure was: the limbs fly off together, fall onto the floor near where
+// it stood, and are gone two seconds after the death.
+TEST_F(LevelObjectContent, AnEnemySeesThePlayerInItsConeAndDiesIntoARagdoll) {
+    const char* limbs[] = {"Torso", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
+    for (const char* name : {"Enemy", "Brute"}) {
+        SCOPED_TRACE(name);
+        const Vector3 at(-10, 0, 10);
+        SceneObject& enemy = Place(name, at);
+        Brackwater::Manager::GameManager::SetIsPlaying(true);
+        SceneObject& cone = Child(enemy, "ViewCone");
+        auto material = [&] { return cone.GetComponent<Engine::MeshRenderer>()->SharedMaterial()->Name(); };
+        scene.Step(PhysicsStep);
+        // This player's sphere sits 1 up; lowered to the cone's height, where the character's capsule
+        // reaches down to the floor.
+        MovePlayer(enemy.GetTransform().TransformPoint(Vector3(0, 0, 2.5f)) - Vector3(0, 0.75f, 0));
+        scene.Step(PhysicsStep);
+        EXPECT_EQ(material(), "ViewConeDetectedMaterial");
+        // Flat on the ground, opening ahead of the enemy.
+        const auto& mesh = cone.GetComponent<Brackwater::Utility::FieldOfView>()->ConeMesh();
+        ASSERT_GT(mesh.VertexCount(), 2);
+        const Vector3 middle = cone.GetTransform().TransformPoint(mesh.Vertices()[mesh.VertexCount() / 2]);
+        EXPECT_GT(Engine::Math::Dot(middle - enemy.GetTransform().Position(), enemy.GetTransform().Forward()),
+                  1.0f);
+        EXPECT_LT(cone.GetTransform().Position().y, 0.5f);
+        MovePlayer(Far);
+        scene.Step(PhysicsStep);
+        EXPECT_EQ(material(), "ViewConeMaterial");
+
+        SceneObject& model = Child(enemy, "Model");
+        SceneObject& ragdoll = Child(enemy, "Ragdoll");
+        EXPECT_FALSE(ragdoll.ActiveSelf());
+        std::vector<Vector3> posed;
+        for (const char* limb : limbs)
+            posed.push_back(Child(model, limb).GetTransform().Position());
+        enemy.GetComponent<EnemyBase>()->TakeDamage(1000);
+        EXPECT_FALSE(model.ActiveSelf());
+        EXPECT_TRUE(ragdoll.ActiveSelf());
+        EXPECT_FALSE(cone.ActiveSelf());
+        for (size_t i = 0; i < posed.size(); ++i)
+            EXPECT_TRUE(Engine::Math::Approximately(Child(ragdoll, limbs[i]).GetTransform().Position(),
+                                                    posed[i], 1e-4f))
+                << limbs[i];
+
+        scene.Run(1.6f);
+        EXPECT_TRUE(ragdoll.ActiveSelf());
+        for (const char* limb : limbs) {
+            const Vector3 p = Child(ragdoll, limb).GetTransform().Position();
+            EXPECT_LT(p.y, 0.9f) << limb << " lies on the floor";
+            EXPECT_GT(p.y, 0.0f) << limb << " and not under it";
+            EXPECT_LT(Flat(p, at), 4.0f) << limb << " near where the enemy fell";
+        }
+        scene.Run(0.5f);
+        EXPECT_FALSE(ragdoll.ActiveSelf());
+        ExpectQuietLog();
+        Brackwater::Manager::GameManager::SetIsPlaying(false);
+        enemy.Destroy();
+        scene.Step(Frame);
+    }
 }
 
 // A shot barrel takes its neighbour within its radius with it, and only that one; the blast is seen

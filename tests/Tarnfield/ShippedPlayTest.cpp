@@ -243,7 +243,7 @@ TEST_F(ShippedPlay, TheGameCameraFollowsTheCharacterAndTheFailureCameraTakesOver
 }
 
 // The shipped figures are posed from what the game sets: the character's legs swing while it walks, and
-// a killed enemy ends lying on the ground.
+// a killed enemy ends as a ragdoll lying on the ground.
 TEST_F(ShippedPlay, TheCharacterSwingsItsLegsWalkingAndAKilledEnemyLiesDown) {
     Start();
     Play();
@@ -260,9 +260,17 @@ TEST_F(ShippedPlay, TheCharacterSwingsItsLegsWalkingAndAKilledEnemyLiesDown) {
     ASSERT_FALSE(group.empty());
     group[0]->TakeDamage(1000);
     scene.Run(1.5f, 50);
-    auto model = group[0]->GetComponentInChildren<Engine::Animator>();
-    ASSERT_TRUE(model);
-    EXPECT_NEAR(model->GetTransform().Up().y, 0.0f, 1e-3f) << "lying flat";
+    // Its figure has turned into the ragdoll of its limbs, which has fallen onto the level's floor.
+    Engine::Transform* ragdoll = group[0]->GetTransform().Find("Ragdoll");
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_TRUE(ragdoll->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(group[0]->GetTransform().Find("Model")->GetSceneObject().ActiveSelf());
+    const float floor = group[0]->InitPosition().y;
+    for (const char* limb : {"Head", "Torso"}) {
+        const float height = ragdoll->Find(limb)->Position().y - floor;
+        EXPECT_LT(height, 0.9f) << limb << " lying on the floor";
+        EXPECT_GT(height, 0.0f) << limb << " not under it";
+    }
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Warning, "FigurePose"), 0)
         << scene.Dump(Engine::LogLevel::Warning);
 }

@@ -229,9 +229,10 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
         for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
             const Vector3 &a = vertices[triangles[t]], &b = vertices[triangles[t + 1]],
                           &c = vertices[triangles[t + 2]];
-            const Vector3 face = glm::cross(b - a, c - a); // clockwise front: this points to the back
+            // For a clockwise face in this left-handed frame the cross product points out of the front.
+            const Vector3 face = glm::cross(b - a, c - a);
             for (size_t k = 0; k < 3; ++k)
-                _normals[triangles[t + k]] -= face;
+                _normals[triangles[t + k]] += face;
         }
         for (Vector3& n : _normals)
             n = glm::length(n) > 0.0f ? glm::normalize(n) : Vector3(0, 1, 0);

@@ -1,0 +1,59 @@
+#include "Brackwater/Utility/RagdollSwitcher.h"
+
+#include "Brackwater/Utility/Helpers.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Rigidbody.h"
+
+namespace Brackwater::Utility {
+
+void RagdollSwitcher::IntVector3::RegisterFields(Engine::Fields<IntVector3>& fields) {
+    fields.Field("x", &IntVector3::x);
+    fields.Field("y", &IntVector3::y);
+    fields.Field("z", &IntVector3::z);
+}
+
+void RagdollSwitcher::RegisterFields(Engine::Fields<RagdollSwitcher>& fields) {
+    fields.Field("animatedBody", &RagdollSwitcher::animatedBody);
+    fields.Field("ragdollBody", &RagdollSwitcher::ragdollBody);
+    fields.Field("forceMin", &RagdollSwitcher::forceMin);
+    fields.Field("forceMax", &RagdollSwitcher::forceMax);
+    fields.Operation("TurnOnRagdoll", &RagdollSwitcher::TurnOnRagdoll);
+}
+
+void RagdollSwitcher::OnCreate() {
+    _colliders = GetComponents<Engine::Collider>();
+}
+
+void RagdollSwitcher::TurnOnRagdoll() {
+    if (animatedBody && ragdollBody)
+        Helpers::CopyTransformData(animatedBody->GetTransform(), ragdollBody->GetTransform(), false);
+    if (animatedBody) animatedBody->SetActive(false);
+    if (ragdollBody) ragdollBody->SetActive(true);
+    for (const Engine::Ref<Engine::Collider>& collider : _colliders)
+        if (collider) collider->SetEnabled(false);
+    if (ragdollBody) AddForce(ragdollBody->GetTransform());
+    StartRoutine(SetActiveFalse(HideDelay));
+}
+
+void RagdollSwitcher::AddForce(Engine::Transform& t) {
+    // Random::Range gives the lower bound for an empty range, as equal bounds need.
+    const Engine::Vector3 force(static_cast<float>(Engine::Random::Range(forceMin.x, forceMax.x)),
+                                static_cast<float>(Engine::Random::Range(forceMin.y, forceMax.y)),
+                                static_cast<float>(Engine::Random::Range(forceMin.z, forceMax.z)));
+    for (Engine::Transform* child : t.Children()) {
+        if (Engine::Ref<Engine::Rigidbody> body = child->GetComponent<Engine::Rigidbody>())
+            body->AddForce(force, Engine::ForceMode::Force);
+        AddForce(*child);
+    }
+}
+
+Engine::Routine RagdollSwitcher::SetActiveFalse(float duration) {
+    co_await Engine::WaitSeconds{duration};
+    if (ragdollBody) ragdollBody->SetActive(false);
+}
+
+} // namespace Brackwater::Utility
