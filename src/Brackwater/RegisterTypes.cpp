@@ -1,8 +1,8 @@
 #include "Brackwater/RegisterTypes.h"
 
 #include "Brackwater/Level.h"
-#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/ActionButton.h"
+#include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/FailureCam.h"
 #include "Brackwater/Manager/GameCam.h"
@@ -32,6 +32,10 @@
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Brackwater/Utility/LookAtMainCamera.h"
+#include "Brackwater/Utility/Stack/MyStack.h"
+#include "Brackwater/Utility/Stack/Stackable.h"
+#include "Brackwater/Utility/TrajectoryDrawer.h"
+#include "Brackwater/Utility/TriggerHandler.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
 
@@ -63,6 +67,10 @@ void RegisterTypes() {
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
     ContentRegistry::Component<Utility::VirtualCameraLocker>();
     ContentRegistry::Component<Utility::LookAtMainCamera>();
+    ContentRegistry::Component<Utility::TriggerHandler>();
+    ContentRegistry::Component<Utility::Stack::Stackable>();
+    ContentRegistry::Component<Utility::Stack::MyStack>();
+    ContentRegistry::Component<Utility::TrajectoryDrawer>();
     ContentRegistry::Component<Manager::TransitionManager>();
     ContentRegistry::Component<Manager::UIManager>();
     ContentRegistry::Component<UI::HomeUI>();
