@@ -285,9 +285,12 @@ TEST_F(StackTest, StartMembersTrailTheStackAndLiveAndHideWithIt) {
     holder.SetActive(true);
     EXPECT_EQ(Names(), (std::vector<std::string>{"S0", "S1", "S2"}));
     ExpectChain();
+    scene.Step(Frame);
     EXPECT_EQ(members[0]->GetTransform().Parent(), &holder.GetTransform());
     EXPECT_EQ(members[1]->GetTransform().Parent(), nullptr);
     EXPECT_EQ(members[2]->GetTransform().Position(), Engine::Vector3(0.0f, 2.0f, 0.0f));
+    for (Stackable* m : members)
+        EXPECT_TRUE(m->IsActiveAndEnabled()) << m->GetSceneObject().Name() << " was never created";
 
     holder.GetTransform().SetPosition(Engine::Vector3(2.0f, 0.0f, 0.0f));
     scene.Step(Frame);

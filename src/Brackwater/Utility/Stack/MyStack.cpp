@@ -19,11 +19,16 @@ void MyStack::RegisterFields(Engine::Fields<MyStack>& fields) {
 }
 
 void MyStack::OnCreate() {
-    for (const Engine::Ref<Stackable>& element : startElements) {
+    for (const Engine::Ref<Stackable>& element : startElements)
+        if (element) AddStackElement(*element);
+}
+
+void MyStack::OnFirstFrame() {
+    // Not at creation: the members authored below this object are created after it, by the walk over its
+    // children, and one taken out of them then would never be created at all.
+    for (size_t i = 1; i < _stackElements.size(); ++i) {
+        const Engine::Ref<Stackable>& element = _stackElements[i];
         if (!element) continue;
-        const bool bottom = _stackElements.empty();
-        AddStackElement(*element);
-        if (bottom) continue;
         Engine::Transform& t = element->GetTransform();
         if (!t.IsChildOf(GetTransform())) continue;
         t.SetParent(nullptr, true);

@@ -30,9 +30,9 @@ public:
     bool followPosition = false;
     bool followRotation = false;
     bool followScale = false;
-    // Members the stack starts with, bottom first, added when it is created. Those that are not the bottom
-    // leave the hierarchy they were authored in (keeping their pose): carried by a moving parent they could
-    // not trail behind it. The stack keeps them in step with itself: switched off and destroyed with it.
+    // Members the stack starts with, bottom first, added when it is created. Those above the bottom that
+    // were authored under this object leave it at the first frame (keeping their pose): carried by a moving
+    // parent they could not trail behind it. From then on they are switched off and destroyed with it.
     std::vector<Engine::Ref<Stackable>> startElements;
 
     // Index 0 is the bottom member, the last the top.
@@ -51,6 +51,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnFirstFrame() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnLateFrame() override;
