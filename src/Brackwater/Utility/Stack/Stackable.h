@@ -25,7 +25,8 @@ public:
     // Extra height above this member, added to the stack's gap by the member resting on it.
     float offsetOverride = 0.0f;
 
-    // One smoothing step of the owner stack towards `element`; nothing without an owner stack.
+    // One step towards `element`. Position and scale smooth with the owner stack's settings and do nothing
+    // without one; the turn is immediate.
     void FollowPosition(Stackable& element);
     void FollowRotation(Stackable& element);
     void FollowScale(Stackable& element);
