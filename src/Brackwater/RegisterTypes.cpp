@@ -42,6 +42,10 @@
 #include "Brackwater/Utility/LookAtMainCamera.h"
 #include "Brackwater/Utility/MoneyFly.h"
 #include "Brackwater/Utility/RagdollSwitcher.h"
+#include "Brackwater/Utility/Stack/MyStack.h"
+#include "Brackwater/Utility/Stack/Stackable.h"
+#include "Brackwater/Utility/TrajectoryDrawer.h"
+#include "Brackwater/Utility/TriggerHandler.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
 #include "Engine/Content/ContentRegistry.h"
 
@@ -79,6 +83,10 @@ void RegisterTypes() {
     ContentRegistry::Record<Utility::RagdollSwitcher::IntVector3>();
     ContentRegistry::Component<Utility::RagdollSwitcher>();
     ContentRegistry::Component<Utility::EnemyDeathRelay>();
+    ContentRegistry::Component<Utility::TriggerHandler>();
+    ContentRegistry::Component<Utility::Stack::Stackable>();
+    ContentRegistry::Component<Utility::Stack::MyStack>();
+    ContentRegistry::Component<Utility::TrajectoryDrawer>();
     ContentRegistry::Component<Manager::TransitionManager>();
     ContentRegistry::Component<Manager::UIManager>();
     ContentRegistry::Component<UI::HomeUI>();
