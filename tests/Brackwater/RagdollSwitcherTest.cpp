@@ -160,6 +160,37 @@ TEST_F(RagdollSwitcherTest, EachLevelDrawsOneForceWithinTheBounds) {
     EXPECT_TRUE(lowerDrawn) << "the lower bound is part of the range";
 }
 
+// Led away from a shooter, the drawn x is the push straight away from it across the ground and z the push
+// to its side; a shooter that is not in the scene leaves the world axes.
+TEST_F(RagdollSwitcherTest, APushLedAwayFromTheShooterGoesStraightAwayFromIt) {
+    struct Case {
+        const char* name;
+        Vector3 shooter;
+        Vector3 force; // expected, from bounds x 50, y 20, z 10; the shooter relative to the character
+    };
+    const Case cases[] = {
+        {"shooter behind (-z)", {0, 3, -5}, {10, 20, 50}},
+        {"shooter to the right (+x)", {5, 0, 0}, {-50, 20, 10}},
+        {"no shooter of that name", {}, {50, 20, 10}},
+    };
+    float x = 0.0f; // each case's character stands 20 m beyond the last one
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 20.0f;
+        RagdollSwitcher& switcher = MakeCharacter(x);
+        switcher.forceMin = switcher.forceMax = {50, 20, 10};
+        const std::string shooter = "Shooter " + std::to_string(static_cast<int>(x));
+        if (std::string_view(c.name) != "no shooter of that name")
+            scene.CreateObject(shooter).GetTransform().SetPosition(c.shooter + Vector3(x, 0, 0));
+        switcher.pushAwayFrom = shooter;
+        scene.Step(Step);
+        switcher.TurnOnRagdoll();
+        scene.Step(Step);
+        EXPECT_TRUE(Near(ForceOn(BodyOf("Torso")), c.force))
+            << ForceOn(BodyOf("Torso")).x << " " << ForceOn(BodyOf("Torso")).z;
+    }
+}
+
 // A ragdoll with one bone more than the animated body: the pose copy logs its line and poses nothing, and
 // the switch goes on all the same.
 TEST_F(RagdollSwitcherTest, ARagdollOfAnotherShapeIsSwitchedUnposed) {

@@ -246,7 +246,7 @@ TEST_F(LevelObjectContent, AGroupWakesChasesAndDiesToAFewShots) {
 // Each enemy's view cone lies on the ground ahead of it and turns to its detected material while the
 // player stands in it during play. Killed, the enemy's cone goes out and its figure turns into a ragdoll
 // of the same limbs, posed as the figure was: the limbs fly off together, fall onto the floor near where
-// it stood, and are gone two seconds after the death.
+// it stood, thrown away from the shooter, and are gone two seconds after the death.
 TEST_F(LevelObjectContent, AnEnemySeesThePlayerInItsConeAndDiesIntoARagdoll) {
     const char* limbs[] = {"Torso", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
     for (const char* name : {"Enemy", "Brute"}) {
@@ -290,6 +290,11 @@ TEST_F(LevelObjectContent, AnEnemySeesThePlayerInItsConeAndDiesIntoARagdoll) {
 
         scene.Run(1.6f);
         EXPECT_TRUE(ragdoll.ActiveSelf());
+        // Thrown away from the player (the shooter), who stands at Far.
+        Vector3 fell = Child(ragdoll, "Torso").GetTransform().Position() - at;
+        Vector3 away = at - Far;
+        fell.y = away.y = 0;
+        EXPECT_GT(Engine::Math::Dot(fell, away), 0.0f) << "the body falls away from the shot";
         for (const char* limb : limbs) {
             const Vector3 p = Child(ragdoll, limb).GetTransform().Position();
             EXPECT_LT(p.y, 0.9f) << limb << " lies on the floor";

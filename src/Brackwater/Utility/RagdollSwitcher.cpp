@@ -3,6 +3,7 @@
 #include "Brackwater/Utility/Helpers.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Physics/Collider.h"
@@ -21,6 +22,7 @@ void RagdollSwitcher::RegisterFields(Engine::Fields<RagdollSwitcher>& fields) {
     fields.Field("ragdollBody", &RagdollSwitcher::ragdollBody);
     fields.Field("forceMin", &RagdollSwitcher::forceMin);
     fields.Field("forceMax", &RagdollSwitcher::forceMax);
+    fields.Field("pushAwayFrom", &RagdollSwitcher::pushAwayFrom);
     fields.Operation("TurnOnRagdoll", &RagdollSwitcher::TurnOnRagdoll);
 }
 
@@ -35,15 +37,29 @@ void RagdollSwitcher::TurnOnRagdoll() {
     if (ragdollBody) ragdollBody->SetActive(true);
     for (const Engine::Ref<Engine::Collider>& collider : _colliders)
         if (collider) collider->SetEnabled(false);
+    _directed = false;
+    if (!pushAwayFrom.empty())
+        if (Engine::SceneObject* from = GetScene().Find(pushAwayFrom)) {
+            Engine::Vector3 away = GetTransform().Position() - from->GetTransform().Position();
+            away.y = 0.0f;
+            // Standing on the shooter gives no direction: the world axes then.
+            if (glm::length(away) > 1e-4f) {
+                _away = glm::normalize(away);
+                _side = Engine::Vector3(_away.z, 0.0f, -_away.x); // to the right of "away", looking along it
+                _directed = true;
+            }
+        }
     if (ragdollBody) AddForce(ragdollBody->GetTransform());
     StartRoutine(SetActiveFalse(HideDelay));
 }
 
 void RagdollSwitcher::AddForce(Engine::Transform& t) {
     // Random::Range gives the lower bound for an empty range, as equal bounds need.
-    const Engine::Vector3 force(static_cast<float>(Engine::Random::Range(forceMin.x, forceMax.x)),
+    const Engine::Vector3 drawn(static_cast<float>(Engine::Random::Range(forceMin.x, forceMax.x)),
                                 static_cast<float>(Engine::Random::Range(forceMin.y, forceMax.y)),
                                 static_cast<float>(Engine::Random::Range(forceMin.z, forceMax.z)));
+    const Engine::Vector3 force =
+        _directed ? _away * drawn.x + Engine::Vector3(0.0f, drawn.y, 0.0f) + _side * drawn.z : drawn;
     for (Engine::Transform* child : t.Children()) {
         if (Engine::Ref<Engine::Rigidbody> body = child->GetComponent<Engine::Rigidbody>())
             body->AddForce(force, Engine::ForceMode::Force);

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Routine.h"
+#include "Engine/Math/Types.h"
 
 namespace Engine {
 class Collider;
@@ -38,6 +40,10 @@ public:
     // bounds give that bound.
     IntVector3 forceMin;
     IntVector3 forceMax;
+    // The scene path of the object the push leads away from (the shooter, "Player"); empty pushes along the
+    // world axes. When it is found at the switch, each drawn force's x becomes its push straight away from
+    // that object across the ground and its z a push to the side (to the right of "away"); y stays up.
+    std::string pushAwayFrom;
 
     // Content starts it (an enemy's death calls); a body left unset skips the steps that need it.
     void TurnOnRagdoll();
@@ -53,6 +59,10 @@ private:
     Engine::Routine SetActiveFalse(float duration);
 
     std::vector<Engine::Ref<Engine::Collider>> _colliders;
+    // The ground directions of a push led away from pushAwayFrom, for this switch; unset: world axes.
+    bool _directed = false;
+    Engine::Vector3 _away{0.0f, 0.0f, 1.0f};
+    Engine::Vector3 _side{1.0f, 0.0f, 0.0f};
 };
 
 } // namespace Brackwater::Utility
