@@ -42,6 +42,7 @@
 #include "Brackwater/Utility/LookAtMainCamera.h"
 #include "Brackwater/Utility/MoneyFly.h"
 #include "Brackwater/Utility/RagdollSwitcher.h"
+#include "Brackwater/Utility/Stack/CoinStackDisplay.h"
 #include "Brackwater/Utility/Stack/MyStack.h"
 #include "Brackwater/Utility/Stack/Stackable.h"
 #include "Brackwater/Utility/TrajectoryDrawer.h"
@@ -86,6 +87,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Utility::TriggerHandler>();
     ContentRegistry::Component<Utility::Stack::Stackable>();
     ContentRegistry::Component<Utility::Stack::MyStack>();
+    ContentRegistry::Component<Utility::Stack::CoinStackDisplay>();
     ContentRegistry::Component<Utility::TrajectoryDrawer>();
     ContentRegistry::Component<Manager::TransitionManager>();
     ContentRegistry::Component<Manager::UIManager>();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Brackwater/UI/CoinCountChannel.h"
+#include "Brackwater/Utility/Stack/CoinStackDisplay.h"
 #include "Brackwater/Utility/Stack/MyStack.h"
 #include "Brackwater/Utility/Stack/Stackable.h"
 #include "Engine/Core/SceneObject.h"
@@ -308,3 +310,31 @@ TEST_F(StackTest, StartMembersTrailTheStackAndLiveAndHideWithIt) {
 }
 
 } // namespace
+
+// The coins held show on the stack bottom first, one member per coinsPerElement coins rounded up; none
+// before the wallet has told its count, and the pattern survives the stack switching its members on again.
+TEST_F(StackTest, ACoinStackShowsTheCoinsHeldBottomFirst) {
+    Fill(4);
+    auto& display = stack->GetSceneObject().AddComponent<Brackwater::Utility::Stack::CoinStackDisplay>();
+    display.coinsPerElement = 3;
+    auto shown = [&] {
+        std::string pattern;
+        for (Stackable* m : members)
+            pattern += m->GetSceneObject().ActiveSelf() ? '#' : '.';
+        return pattern;
+    };
+    EXPECT_EQ(shown(), "....");
+    struct Case {
+        int32_t coins;
+        const char* pattern;
+    };
+    for (const Case& c : {Case{1, "#..."}, Case{3, "#..."}, Case{4, "##.."}, Case{12, "####"},
+                          Case{1000, "####"}, Case{0, "...."}, Case{-5, "...."}, Case{7, "###."}}) {
+        Brackwater::UI::CoinCountChannel::OnCoinCountChanged->Raise(c.coins);
+        EXPECT_EQ(shown(), c.pattern) << c.coins << " coins";
+    }
+    for (Stackable* m : members)
+        m->GetSceneObject().SetActive(true);
+    scene.Step(Frame);
+    EXPECT_EQ(shown(), "###.") << "kept after the members were switched on from outside";
+}

@@ -1,4 +1,5 @@
-// The shipped character's coin column: assembled on its back, every coin drawn, and trailing it.
+// The shipped character's coin column: assembled on its back, every coin drawn for a full wallet, and
+// trailing it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,8 @@ TEST(ShippedCoinStack, SitsOnTheBackDrawnWholeAndSwaysBehindATurn) {
     Tarnfield::RegisterTypes();
     Engine::Screen::SetSize(1080, 1920);
     Testing::TestScene scene;
+    // Enough coins held for the whole column (one coin of it per three held).
+    scene.Prefs().SetInt("com.brackwater.coinCount", 24);
     Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
     scene.Load(*loader.LoadScene("scene.json"));
     scene.Run(0.5f);
