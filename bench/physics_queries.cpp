@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "CountedAllocations.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Transform.h"
@@ -18,30 +16,6 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/SphereCollider.h"
-
-namespace {
-std::atomic<long> g_newCalls{0};
-// C++ allocations and the physics library's own.
-long Allocations() {
-    return g_newCalls.load() + static_cast<long>(Engine::PhysicsWorld::LibraryAllocations());
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_newCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// Out of line, so that the compiler does not pair an inlined free with the new above.
-[[gnu::noinline]] static void Release(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -98,13 +72,13 @@ void OverlapSphereNonAlloc(benchmark::State& state) {
     const LayerMask enemies = LayerMask::GetMask({"Enemy"});
     int i = 0, found = 0;
     Physics::OverlapSphereNonAlloc(Probe(0), 5.0f, buffer, enemies); // warm the scratch stacks
-    const long before = Allocations();
+    const long before = Bench::Allocations();
     for (auto _ : state) {
         found += Physics::OverlapSphereNonAlloc(Probe(i++), 5.0f, buffer, enemies);
         benchmark::DoNotOptimize(buffer);
     }
     state.counters["allocs/query"] =
-        benchmark::Counter(double(Allocations() - before) / double(state.iterations()));
+        benchmark::Counter(double(Bench::Allocations() - before) / double(state.iterations()));
     state.counters["found/query"] = benchmark::Counter(double(found) / double(state.iterations()));
 }
 BENCHMARK(OverlapSphereNonAlloc);
@@ -122,7 +96,7 @@ void Raycast(benchmark::State& state) {
     RaycastHit hit;
     int i = 0, hits = 0;
     Physics::Raycast(Vector3(-1.0f, 0.0f, 0.0f), Math::Right, hit, 30.0f); // warm
-    const long before = Allocations();
+    const long before = Bench::Allocations();
     for (auto _ : state) {
         const Vector3 origin(-1.0f, 0.0f, float(i % 26));
         const Vector3 direction = Math::Normalized(Vector3(1.0f, 0.0f, float((i * 3) % 7 - 3) * 0.1f));
@@ -131,7 +105,7 @@ void Raycast(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
     state.counters["allocs/query"] =
-        benchmark::Counter(double(Allocations() - before) / double(state.iterations()));
+        benchmark::Counter(double(Bench::Allocations() - before) / double(state.iterations()));
     state.counters["hits/query"] = benchmark::Counter(double(hits) / double(state.iterations()));
 }
 BENCHMARK(Raycast);
@@ -153,11 +127,11 @@ void PhysicsStep(benchmark::State& state) {
     Level level;
     PhysicsWorld& world = level.GetScene().GetSystem<PhysicsWorld>();
     world.PhysicsStep(0.02f);
-    const long before = Allocations();
+    const long before = Bench::Allocations();
     for (auto _ : state)
         world.PhysicsStep(0.02f);
     state.counters["allocs/step"] =
-        benchmark::Counter(double(Allocations() - before) / double(state.iterations()));
+        benchmark::Counter(double(Bench::Allocations() - before) / double(state.iterations()));
 }
 BENCHMARK(PhysicsStep);
 

@@ -3,11 +3,8 @@
 // cone has scanned, its vertex and triangle buffers are reused, so a warm scan must show none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "Brackwater/Utility/FieldOfView.h"
+#include "CountedAllocations.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneObject.h"
@@ -17,28 +14,6 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Render/Material.h"
-
-namespace {
-std::atomic<long> g_newCalls{0};
-long Allocations() {
-    return g_newCalls.load() + static_cast<long>(Engine::PhysicsWorld::LibraryAllocations());
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_newCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] static void Release(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -71,7 +46,7 @@ void Scan(benchmark::State& state) {
     scene.Advance(0.02f);
     cone.CheckHit(); // warm: the buffers and the mesh take their size
 
-    const long before = Allocations();
+    const long before = Bench::Allocations();
     int i = 0;
     for (auto _ : state) {
         // The player steps in and out of the fan; moving it makes every scan's queries sync first.
@@ -80,7 +55,7 @@ void Scan(benchmark::State& state) {
         benchmark::DoNotOptimize(cone.ConeMesh().Version());
     }
     state.counters["allocs/scan"] =
-        benchmark::Counter(double(Allocations() - before) / double(state.iterations()));
+        benchmark::Counter(double(Bench::Allocations() - before) / double(state.iterations()));
     state.counters["rays/s"] = benchmark::Counter(double(state.iterations()) * double(state.range(0) + 1),
                                                   benchmark::Counter::kIsRate);
 }
