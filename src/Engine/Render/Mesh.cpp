@@ -83,19 +83,24 @@ void Mesh::RecalculateBounds() {
     _bounds.SetMinMax(min, max);
 }
 
-void Mesh::RecalculateNormals() {
-    _normals.assign(_vertices.size(), Vector3(0.0f));
-    for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {
-        const int a = _triangles[i], b = _triangles[i + 1], c = _triangles[i + 2];
+void Mesh::SmoothNormals(std::span<const Vector3> vertices, std::span<const int> triangles,
+                         std::vector<Vector3>& normals) {
+    normals.assign(vertices.size(), Vector3(0.0f));
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
         // For a clockwise face in a left-handed frame this cross product points out of the front; its
         // length is twice the area, which weights large faces more.
-        Vector3 face = Math::Cross(_vertices[b] - _vertices[a], _vertices[c] - _vertices[a]);
-        _normals[a] += face;
-        _normals[b] += face;
-        _normals[c] += face;
+        Vector3 face = Math::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+        normals[a] += face;
+        normals[b] += face;
+        normals[c] += face;
     }
-    for (Vector3& n : _normals)
+    for (Vector3& n : normals)
         n = Math::Normalized(n);
+}
+
+void Mesh::RecalculateNormals() {
+    SmoothNormals(_vertices, _triangles, _normals);
     ++_version;
 }
 

@@ -58,6 +58,11 @@ public:
     void RecalculateBounds();
     // Smooth normals: each vertex gets the area-weighted average of the faces that use it.
     void RecalculateNormals();
+    // The smooth normals of the geometry given, into `normals` (resized to the vertex count): each vertex
+    // gets the area-weighted average of the faces that use it, zero where no face does. A backend that
+    // must not edit the asset uses it on its own storage.
+    static void SmoothNormals(std::span<const Vector3> vertices, std::span<const int> triangles,
+                              std::vector<Vector3>& normals);
     const Bounds& GetBounds() const { return _bounds; }
 
     unsigned Version() const { return _version; }

@@ -221,21 +221,13 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const Mesh& mesh) {
 
     const auto& vertices = mesh.Vertices();
     const auto& triangles = mesh.Triangles();
-    _normals.assign(vertices.size(), Vector3(0.0f));
     if (mesh.HasNormals()) {
-        std::copy(mesh.Normals().begin(), mesh.Normals().end(), _normals.begin());
+        _normals.assign(mesh.Normals().begin(), mesh.Normals().end());
     } else {
-        // Smooth normals from the faces, as Mesh::RecalculateNormals would, without editing the asset.
-        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-            const Vector3 &a = vertices[triangles[t]], &b = vertices[triangles[t + 1]],
-                          &c = vertices[triangles[t + 2]];
-            // For a clockwise face in this left-handed frame the cross product points out of the front.
-            const Vector3 face = glm::cross(b - a, c - a);
-            for (size_t k = 0; k < 3; ++k)
-                _normals[triangles[t + k]] += face;
-        }
+        // Worked out as the asset would, without editing it; a vertex no face uses points up.
+        Mesh::SmoothNormals(vertices, triangles, _normals);
         for (Vector3& n : _normals)
-            n = glm::length(n) > 0.0f ? glm::normalize(n) : Vector3(0, 1, 0);
+            if (n == Vector3(0.0f)) n = Vector3(0, 1, 0);
     }
     std::vector<float> interleaved;
     interleaved.reserve(vertices.size() * 6);
