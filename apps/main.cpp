@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -9,12 +11,16 @@
 #include "Brackwater/Utility/Logger.h"
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/FrameLoop.h"
+#include "Engine/App/InputRecorder.h"
+#include "Engine/App/InputRecording.h"
 #include "Engine/App/Screenshot.h"
 #include "Engine/App/WindowedDriver.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Input/Pointer.h"
 #include "Engine/Platform/SdlPlatform.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/GL/GlRenderBackend.h"
@@ -30,6 +36,7 @@ namespace {
 constexpr int ExitUsage = 64;
 constexpr int ExitContent = 2;
 constexpr int ExitFailure = 1;
+constexpr int HeadlessFramesPerSecond = 60;
 
 // --content, else $TARNFIELD_CONTENT, else content/ beside the build folder the executable sits in, else
 // the repository's content folder this program was built from. Never the current directory.
@@ -89,6 +96,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A replay brings its own seed and input; refused before anything touches the data folder.
+    std::optional<Engine::InputRecording> replay;
+    if (!options->replay.empty()) {
+        replay = Engine::InputRecording::Read(options->replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "tarnfield: cannot replay: %s\n", error.c_str());
+            return ExitContent;
+        }
+    }
     Engine::RegisterEngineTypes();
     Brackwater::RegisterTypes();
     Tarnfield::RegisterTypes();
@@ -106,6 +122,19 @@ int main(int argc, char** argv) {
         return ExitContent;
     }
 
+    const uint32_t seed = replay ? replay->seed : options->seed ? *options->seed : std::random_device{}();
+    Engine::Random::Seed(seed);
+    const int framesPerSecond = replay ? replay->framesPerSecond : HeadlessFramesPerSecond;
+    Engine::InputRecorder recorder;
+    if (!options->record.empty() && !recorder.Open(options->record, seed, framesPerSecond, error)) {
+        std::fprintf(stderr, "tarnfield: cannot record: %s\n", error.c_str());
+        return ExitFailure;
+    }
+    // What the pointer holds for the coming frame, whoever fed it.
+    auto recordPointer = [&] {
+        if (recorder.IsOpen()) recorder.Add({Engine::Pointer::Held(), Engine::Pointer::Position()});
+    };
+
     Engine::PreferenceStore store;
     store.Open(dataFolder);
     Engine::Prefs::Install(&store);
@@ -117,7 +146,15 @@ int main(int argc, char** argv) {
         Engine::Scene scene;
         scene.Load(*sceneTemplate);
         ShowDebugText(*options);
-        Engine::FrameLoop::RunHeadless(scene, options->seconds);
+        const double seconds =
+            replay ? static_cast<double>(replay->frames.size()) / framesPerSecond : options->seconds;
+        Engine::FrameLoop::RunHeadless(scene, seconds, framesPerSecond, [&](long frame) {
+            if (replay && frame < static_cast<long>(replay->frames.size())) {
+                const Engine::InputRecording::Frame& input = replay->frames[static_cast<size_t>(frame)];
+                Engine::Pointer::Feed(input.pressed, input.position);
+            }
+            recordPointer();
+        });
         Engine::Prefs::Commit();
         if (!options->track.empty()) PrintTracked(scene, options->track);
     } else {
@@ -150,6 +187,7 @@ int main(int argc, char** argv) {
                             status = ExitFailure;
                         }
                     };
+                driver.afterPointerFed = recordPointer;
                 driver.Run(options->seconds);
                 if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
                 if (!options->track.empty()) PrintTracked(scene, options->track);
@@ -163,6 +201,11 @@ int main(int argc, char** argv) {
         platform.Close();
     }
 
+    if (!recorder.Close()) {
+        std::fprintf(stderr, "tarnfield: the recording %s could not be written whole\n",
+                     options->record.string().c_str());
+        status = ExitFailure;
+    }
     Engine::Analytics::Install(nullptr);
     Engine::Prefs::Install(nullptr);
     store.Close();

@@ -27,7 +27,7 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 const char* CommandLine::Usage() {
     return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
            "                 [--size WxH] [--fullscreen] [--screenshot FILE.png] [--stats] [--track NAME]\n"
-           "                 [--debug-text]\n"
+           "                 [--debug-text] [--seed N] [--record FILE] [--replay FILE]\n"
            "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
            "  --seconds N     stop after N seconds of game time (at most 1000000000)\n"
            "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
@@ -37,7 +37,11 @@ const char* CommandLine::Usage() {
            "  --screenshot F  write the last frame to the PNG file F at exit\n"
            "  --stats         print frame times and draw calls at exit\n"
            "  --track NAME    print the world position of the object NAME at exit\n"
-           "  --debug-text    show the debug texts the game posts over the game\n";
+           "  --debug-text    show the debug texts the game posts over the game\n"
+           "  --seed N        seed the random numbers with N (0 to 4294967295)\n"
+           "  --record FILE   write the pointer input of every frame and the seed to FILE\n"
+           "  --replay FILE   play a recording back headless, with its seed, for as many frames as it "
+           "holds\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
@@ -108,6 +112,25 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             const char* v = value(arg);
             if (!v) return std::nullopt;
             line.track = v;
+        } else if (arg == "--seed") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            std::string_view text(v);
+            uint32_t seed = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (ec != std::errc() || end != text.data() + text.size()) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + std::string(text) + "\"";
+                return std::nullopt;
+            }
+            line.seed = seed;
+        } else if (arg == "--record") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            line.record = v;
+        } else if (arg == "--replay") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            line.replay = v;
         } else if (arg == "--content") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
@@ -116,6 +139,16 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             error = "unknown option \"" + std::string(arg) + "\"";
             return std::nullopt;
         }
+    }
+    // A replay repeats its recording exactly: its own seed, its own length, the fixed step of a headless run.
+    if (!line.replay.empty()) {
+        if (line.seed || line.seconds > 0 || !line.screenshot.empty()) {
+            error = line.seed          ? "--replay runs on the recording's seed; drop --seed"
+                    : line.seconds > 0 ? "--replay runs as long as the recording; drop --seconds"
+                                       : "--replay runs headless; drop --screenshot";
+            return std::nullopt;
+        }
+        line.headless = true;
     }
     // A screenshot is the last frame of a timed run in a window; anything else would end with none.
     if (!line.screenshot.empty() && (line.headless || !(line.seconds > 0))) {

@@ -1,6 +1,7 @@
 // The options the game's executable understands.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct CommandLine {
     bool stats = false;               // print the frame-time and draw-call line at exit
     std::string track;                // print this object's world position at exit; empty: none
     bool debugText = false;           // draw the debug text store over the game
+    std::optional<uint32_t> seed;     // the random seed; none: a fresh one each run
+    std::filesystem::path record;     // write the pointer input of every frame and the seed here
+    std::filesystem::path replay;     // play this recording back headless (its seed, its frames)
 
     // Parses argv; on a malformed command line returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);

@@ -15,7 +15,8 @@ void FrameLoop::Frame(Scene& scene, float delta) {
     Prefs::Commit();
 }
 
-long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond) {
+long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond,
+                            const std::function<void(long)>& beforeFrame) {
     const float delta = 1.0f / static_cast<float>(framesPerSecond);
     // A count a long cannot hold would round to nonsense (a negative count: no frame at all).
     const double count = std::round(seconds * framesPerSecond);
@@ -23,8 +24,10 @@ long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond) {
         throw std::invalid_argument("cannot run " + std::to_string(seconds) + " seconds at " +
                                     std::to_string(framesPerSecond) + " frames per second");
     const long frames = static_cast<long>(count);
-    for (long i = 0; i < frames; ++i)
+    for (long i = 0; i < frames; ++i) {
+        if (beforeFrame) beforeFrame(i);
         Frame(scene, delta);
+    }
     Prefs::Commit();
     return frames;
 }

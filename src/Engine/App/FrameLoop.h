@@ -2,6 +2,8 @@
 // crash loses at most the frame in which it happened.
 #pragma once
 
+#include <functional>
+
 namespace Engine {
 
 class Scene;
@@ -11,7 +13,10 @@ public:
     // Runs `seconds` of game time at `framesPerSecond` as fast as the machine allows, then commits.
     // Returns the number of frames run. Refuses (std::invalid_argument) a negative time or one whose
     // frame count a long cannot hold.
-    static long RunHeadless(Scene& scene, double seconds, int framesPerSecond = 60);
+    // `beforeFrame`, when set, runs before each frame with the frame's index (from 0): where the pointer is
+    // fed for that frame.
+    static long RunHeadless(Scene& scene, double seconds, int framesPerSecond = 60,
+                            const std::function<void(long)>& beforeFrame = {});
     // One frame of `delta` seconds followed by the frame-end commit.
     static void Frame(Scene& scene, float delta);
 };

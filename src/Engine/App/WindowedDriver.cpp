@@ -104,6 +104,7 @@ WindowedDriver::Result WindowedDriver::Run(double seconds) {
         if (lastFrame) delta = static_cast<float>(seconds - result.gameSeconds);
 
         FeedPointer();
+        if (afterPointerFed) afterPointerFed();
         FrameLoop::Frame(_scene, delta);
         if (lastFrame && beforeLastSwap) beforeLastSwap();
         _platform.SwapBuffers();

@@ -39,6 +39,8 @@ public:
     // Called once, after the last frame of a timed run is drawn and before it is shown: the back buffer
     // still holds it then (after the swap its contents are undefined), so a screenshot is taken here.
     std::function<void()> beforeLastSwap;
+    // Called each frame right after the pointer is fed and before the frame runs (a recorder listens here).
+    std::function<void()> afterPointerFed;
 
     const FrameStats& Stats() const { return _stats; }
     RenderBackend& Backend() const { return *_backend; }

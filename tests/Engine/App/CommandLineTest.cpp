@@ -38,6 +38,15 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     EXPECT_FALSE(b->fullscreen || b->stats || b->debugText);
     for (const char* edge : {"64x16384", "16384x64"})
         EXPECT_TRUE(Parse({"--size", edge}, error)) << edge << ": " << error;
+    EXPECT_FALSE(b->seed);
+    auto replay = Parse({"--replay", "in.txt", "--record=out.txt"}, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_TRUE(replay->headless) << "a replay runs at the fixed step of a headless run";
+    EXPECT_EQ(replay->replay, "in.txt");
+    EXPECT_EQ(replay->record, "out.txt");
+    auto seeded = Parse({"--seed", "4294967295"}, error);
+    ASSERT_TRUE(seeded) << error;
+    EXPECT_EQ(seeded->seed, 4294967295u);
     auto longest = Parse({"--seconds", "1e9"}, error);
     ASSERT_TRUE(longest) << error;
     EXPECT_DOUBLE_EQ(longest->seconds, CommandLine::MaximumSeconds);
@@ -77,6 +86,15 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--stats=yes"}, "--stats takes no value"},
         {{"--debug-text=on"}, "--debug-text takes no value"},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number"},
+        {{"--seed", "12x"}, "--seed needs a whole number"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--record="}, "--record needs a value"},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--replay", "r.txt", "--seed", "3"}, "--replay runs on the recording's seed"},
+        {{"--replay", "r.txt", "--seconds", "3"}, "--replay runs as long as the recording"},
+        {{"--replay", "r.txt", "--screenshot", "a.png", "--seconds", "0"}, "--replay runs headless"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -107,8 +107,9 @@ std::ostream& operator<<(std::ostream& out, const Seen& s) {
 
 class WindowedDriverTest : public ::testing::Test {
 protected:
-    Engine::WindowedDriver::Result Run(double seconds = 0) {
+    Engine::WindowedDriver::Result Run(double seconds = 0, std::function<void()> afterPointerFed = {}) {
         Engine::WindowedDriver driver(platform, scene, backend);
+        driver.afterPointerFed = std::move(afterPointerFed);
         return driver.Run(seconds);
     }
     std::vector<float> Deltas() const {
@@ -154,6 +155,27 @@ TEST_F(WindowedDriverTest, PointerEventsReachThePointerInOrderOncePerFrame) {
         EXPECT_EQ(seen, expected[i]) << "frame " << i;
     }
     EXPECT_EQ(platform.swaps, 6);
+}
+
+// A recorder hears each frame's pointer after the feed and before the frame: what the frame then sees.
+TEST_F(WindowedDriverTest, TheFedPointerIsHeardBeforeEachFrame) {
+    platform.script = {
+        {{Pointer(Kind::PointerDown, 10, 20)}},
+        {{Pointer(Kind::PointerUp, 10, 20), Pointer(Kind::PointerDown, 30, 40)}},
+        {{Pointer(Kind::PointerMove, 50, 60)}},
+        {},
+    };
+    std::vector<std::tuple<bool, float, float>> heard;
+    Run(0, [&] {
+        heard.emplace_back(Engine::Pointer::Held(), Engine::Pointer::Position().x,
+                           Engine::Pointer::Position().y);
+        EXPECT_EQ(probe.frames.size() + 1, heard.size()) << "heard before the frame runs";
+    });
+    std::vector<std::tuple<bool, float, float>> seen;
+    for (const Seen& s : probe.frames)
+        seen.emplace_back(s.held, s.x, s.y);
+    EXPECT_EQ(heard, seen);
+    EXPECT_EQ(heard.size(), platform.script.size());
 }
 
 TEST_F(WindowedDriverTest, TheScreenTakesTheDrawableSizeAtStartAndOnEveryResize) {

@@ -1,0 +1,35 @@
+// Writes an InputRecording as the run goes: the header when opened, a line for each frame, the end line
+// when closed. A run that dies before closing leaves a file without its end line, which replay refuses.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Engine/App/InputRecording.h"
+
+namespace Engine {
+
+class InputRecorder {
+public:
+    InputRecorder() = default;
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+    ~InputRecorder() { Close(); }
+
+    // False, with `error` saying why, when the file cannot be written.
+    bool Open(const std::filesystem::path& file, uint32_t seed, int framesPerSecond, std::string& error);
+    bool IsOpen() const { return _out.is_open(); }
+    // The pointer as fed for the coming frame.
+    void Add(const InputRecording::Frame& frame);
+    // Writes the end line; false when any write failed (a full disk).
+    bool Close();
+    size_t FrameCount() const { return _frames; }
+
+private:
+    std::ofstream _out;
+    size_t _frames = 0;
+};
+
+} // namespace Engine
