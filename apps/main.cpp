@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "Engine/Services/DataFolder.h"
 #include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
+#include "Tarnfield/Autoplay/AutoplayBot.h"
 #include "Tarnfield/RegisterTypes.h"
 
 namespace {
@@ -75,6 +77,34 @@ void ShowDebugText(const Engine::CommandLine& options) {
         std::fprintf(stderr, "tarnfield: --debug-text: the scene has no Logger\n");
 }
 
+// The bot's finger before each frame; false once it has won the levels asked for.
+std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
+                                     Tarnfield::Autoplay::AutoplayBot& bot, const Engine::Scene& scene) {
+    if (!options.autoplay) return {};
+    return [&options, &bot, &scene](float delta) {
+        if (options.levels > 0 && bot.LevelsCompleted() >= options.levels) return false;
+        bot.BeforeFrame(scene, delta);
+        return true;
+    };
+}
+
+// One line a level the bot played; exit status 1 when it fell short of --levels, with where it got stuck.
+int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::AutoplayBot& bot,
+              const Engine::Scene& scene) {
+    if (!options.autoplay) return 0;
+    for (const auto& run : bot.Runs())
+        std::printf("autoplay: %s %s in %.2f s of game time, %d %s, %d weapon %s\n", run.label.c_str(),
+                    run.completed ? "completed" : "not completed", run.seconds, run.tries,
+                    run.tries == 1 ? "try" : "tries", run.switches,
+                    run.switches == 1 ? "switch" : "switches");
+    if (options.levels > 0 && bot.LevelsCompleted() < options.levels) {
+        std::fprintf(stderr, "tarnfield: autoplay won %d of %d levels; stuck: %s\n", bot.LevelsCompleted(),
+                     options.levels, bot.Whereabouts(scene).c_str());
+        return ExitFailure;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,9 +147,15 @@ int main(int argc, char** argv) {
         Engine::Scene scene;
         scene.Load(*sceneTemplate);
         ShowDebugText(*options);
-        Engine::FrameLoop::RunHeadless(scene, options->seconds);
+        Tarnfield::Autoplay::AutoplayBot bot;
+        // A bot bounded by levels alone plays until it has won them.
+        const double seconds = options->autoplay && !(options->seconds > 0)
+                                   ? Engine::CommandLine::MaximumSeconds
+                                   : options->seconds;
+        Engine::FrameLoop::RunHeadless(scene, seconds, 60, BotFinger(*options, bot, scene));
         Engine::Prefs::Commit();
         if (!options->track.empty()) PrintTracked(scene, options->track);
+        status = ReportBot(*options, bot, scene);
     } else {
         Engine::SdlPlatform platform;
         Engine::WindowOptions window;
@@ -141,6 +177,8 @@ int main(int argc, char** argv) {
                 status = ExitFailure;
             } else {
                 Engine::WindowedDriver driver(platform, scene, backend);
+                Tarnfield::Autoplay::AutoplayBot bot;
+                driver.beforeFrame = BotFinger(*options, bot, scene);
                 bool shot = false;
                 if (!options->screenshot.empty())
                     driver.beforeLastSwap = [&] {
@@ -153,6 +191,7 @@ int main(int argc, char** argv) {
                 driver.Run(options->seconds);
                 if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
                 if (!options->track.empty()) PrintTracked(scene, options->track);
+                status = ReportBot(*options, bot, scene);
                 if (!options->screenshot.empty() && !shot) {
                     std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
                                  options->seconds);

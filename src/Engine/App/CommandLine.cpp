@@ -27,7 +27,7 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 const char* CommandLine::Usage() {
     return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
            "                 [--size WxH] [--fullscreen] [--screenshot FILE.png] [--stats] [--track NAME]\n"
-           "                 [--debug-text]\n"
+           "                 [--debug-text] [--autoplay] [--levels K]\n"
            "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
            "  --seconds N     stop after N seconds of game time (at most 1000000000)\n"
            "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
@@ -37,7 +37,9 @@ const char* CommandLine::Usage() {
            "  --screenshot F  write the last frame to the PNG file F at exit\n"
            "  --stats         print frame times and draw calls at exit\n"
            "  --track NAME    print the world position of the object NAME at exit\n"
-           "  --debug-text    show the debug texts the game posts over the game\n";
+           "  --debug-text    show the debug texts the game posts over the game\n"
+           "  --autoplay      let a bot play through the pointer (headless: needs --seconds or --levels)\n"
+           "  --levels K      with --autoplay, stop once the bot has won K levels (1 to 1000000)\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
@@ -61,7 +63,7 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             return v;
         };
         const bool flag = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--fullscreen" ||
-                          arg == "--stats" || arg == "--debug-text";
+                          arg == "--stats" || arg == "--debug-text" || arg == "--autoplay";
         if (flag && hasJoined) {
             error = std::string(arg) + " takes no value";
             return std::nullopt;
@@ -93,6 +95,21 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             line.stats = true;
         } else if (arg == "--debug-text") {
             line.debugText = true;
+        } else if (arg == "--autoplay") {
+            line.autoplay = true;
+        } else if (arg == "--levels") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            std::string_view text(v);
+            int levels = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), levels);
+            if (ec != std::errc() || end != text.data() + text.size() || levels < 1 ||
+                levels > MaximumLevels) {
+                error =
+                    "--levels needs a number of levels from 1 to 1000000, not \"" + std::string(text) + "\"";
+                return std::nullopt;
+            }
+            line.levels = levels;
         } else if (arg == "--size") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
@@ -121,6 +138,15 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     if (!line.screenshot.empty() && (line.headless || !(line.seconds > 0))) {
         error = line.headless ? "--screenshot needs a window, not --headless"
                               : "--screenshot needs --seconds N, the game time after which to take it";
+        return std::nullopt;
+    }
+    if (line.levels > 0 && !line.autoplay) {
+        error = "--levels counts the levels the bot wins; it needs --autoplay";
+        return std::nullopt;
+    }
+    // A headless bot with neither bound would play for ever.
+    if (line.autoplay && line.headless && !(line.seconds > 0) && line.levels == 0) {
+        error = "--autoplay --headless needs --seconds N or --levels K";
         return std::nullopt;
     }
     return line;

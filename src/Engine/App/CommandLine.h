@@ -26,6 +26,9 @@ struct CommandLine {
     bool stats = false;               // print the frame-time and draw-call line at exit
     std::string track;                // print this object's world position at exit; empty: none
     bool debugText = false;           // draw the debug text store over the game
+    bool autoplay = false;            // a bot plays through the pointer
+    int levels = 0;                   // with autoplay: stop once this many levels are won; 0: no such end
+    static constexpr int MaximumLevels = 1000000;
 
     // Parses argv; on a malformed command line returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);

@@ -2,6 +2,8 @@
 // crash loses at most the frame in which it happened.
 #pragma once
 
+#include <functional>
+
 namespace Engine {
 
 class Scene;
@@ -12,6 +14,10 @@ public:
     // Returns the number of frames run. Refuses (std::invalid_argument) a negative time or one whose
     // frame count a long cannot hold.
     static long RunHeadless(Scene& scene, double seconds, int framesPerSecond = 60);
+    // The same with `beforeFrame(delta)` called before each frame (where a finger would be fed); it
+    // returns false to end the run there.
+    static long RunHeadless(Scene& scene, double seconds, int framesPerSecond,
+                            const std::function<bool(float)>& beforeFrame);
     // One frame of `delta` seconds followed by the frame-end commit.
     static void Frame(Scene& scene, float delta);
 };

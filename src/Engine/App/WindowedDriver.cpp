@@ -104,6 +104,11 @@ WindowedDriver::Result WindowedDriver::Run(double seconds) {
         if (lastFrame) delta = static_cast<float>(seconds - result.gameSeconds);
 
         FeedPointer();
+        // A bot's finger replaces the person's for this frame; it may end the run.
+        if (beforeFrame && !beforeFrame(delta)) {
+            _platform.SwapBuffers();
+            break;
+        }
         FrameLoop::Frame(_scene, delta);
         if (lastFrame && beforeLastSwap) beforeLastSwap();
         _platform.SwapBuffers();

@@ -38,6 +38,13 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     EXPECT_FALSE(b->fullscreen || b->stats || b->debugText);
     for (const char* edge : {"64x16384", "16384x64"})
         EXPECT_TRUE(Parse({"--size", edge}, error)) << edge << ": " << error;
+    auto bot = Parse({"--headless", "--autoplay", "--levels", "3"}, error);
+    ASSERT_TRUE(bot) << error;
+    EXPECT_TRUE(bot->autoplay);
+    EXPECT_EQ(bot->levels, 3);
+    EXPECT_FALSE(b->autoplay);
+    EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seconds", "5"}, error)) << error;
+    EXPECT_TRUE(Parse({"--autoplay"}, error)) << "in a window it plays until the window closes: " << error;
     auto longest = Parse({"--seconds", "1e9"}, error);
     ASSERT_TRUE(longest) << error;
     EXPECT_DOUBLE_EQ(longest->seconds, CommandLine::MaximumSeconds);
@@ -77,6 +84,13 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--stats=yes"}, "--stats takes no value"},
         {{"--debug-text=on"}, "--debug-text takes no value"},
+        {{"--autoplay=1"}, "--autoplay takes no value"},
+        {{"--headless", "--autoplay"}, "--autoplay --headless needs --seconds N or --levels K"},
+        {{"--autoplay", "--levels", "0"}, "--levels needs a number of levels from 1 to 1000000"},
+        {{"--autoplay", "--levels", "1000001"}, "--levels needs a number"},
+        {{"--autoplay", "--levels", "2x"}, "--levels needs a number"},
+        {{"--autoplay", "--levels"}, "--levels needs a value"},
+        {{"--levels", "2"}, "--levels counts the levels the bot wins; it needs --autoplay"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,0 +1,128 @@
+// The real game executable played headless by its autoplay bot, through the pointer alone, on fresh data
+// folders: the levels are won in order within a bound of game time each, and the analytics log shows it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sqlite3.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "Harness/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Game seconds from the play button to the completion screen, failed tries included.
+constexpr double SecondsPerLevel = 150.0;
+
+struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> stored; // preferences from an earlier run
+    int levels;
+    int switchesAtLeast; // weapons the bot must have chosen on the wheel
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Store(const fs::path& data, const std::vector<std::pair<const char*, int>>& values) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
+                 nullptr, nullptr, nullptr);
+    for (const auto& [key, value] : values) {
+        const std::string sql = "INSERT OR REPLACE INTO prefs(key, value) VALUES('" + std::string(key) +
+                                "', " + std::to_string(value) + ")";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << key;
+    }
+    sqlite3_close(db);
+}
+
+Outcome Autoplay(const fs::path& data, int levels) {
+    const fs::path out = data / "bot-stdout.txt", err = data / "bot-stderr.txt";
+    const std::string command = std::string("'") + TARNFIELD_GAME_BINARY +
+                                "' --headless --autoplay --levels " + std::to_string(levels) + " --seconds " +
+                                std::to_string(static_cast<int>(SecondsPerLevel * levels)) + " --data-dir '" +
+                                data.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return o;
+}
+
+// "status name" of each progression event, in order.
+std::vector<std::string> Progression(const fs::path& data) {
+    std::vector<std::string> events;
+    std::ifstream in(data / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        auto event = nlohmann::json::parse(line);
+        if (event["event"] == "progression")
+            events.push_back(event["status"].get<std::string>() + " " + event["name"].get<std::string>());
+    }
+    return events;
+}
+
+} // namespace
+
+TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
+    const Case cases[] = {
+        {"from a first run", {}, 3, 0},
+        // No pistol rounds left: the wheel brings out the knife.
+        {"with the pistol empty", {{"pistolammo", 0}}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::TempFolder folder{"tarnfield-autoplay"};
+        const fs::path& data = folder.Path();
+        Store(data, c.stored);
+        const Outcome o = Autoplay(data, c.levels);
+        ASSERT_EQ(o.status, 0) << o.err << o.out;
+
+        // One report line a level, in order, each won within the bound.
+        const std::regex line(
+            R"(autoplay: Level (\d+) completed in ([0-9.]+) s of game time, (\d+) tr\w+, (\d+) weapon)");
+        int level = 0, switches = 0;
+        std::istringstream lines(o.out);
+        for (std::string text; std::getline(lines, text);) {
+            std::smatch m;
+            if (!std::regex_search(text, m, line)) continue;
+            ++level;
+            EXPECT_EQ(std::stoi(m[1]), level) << text;
+            EXPECT_LE(std::stod(m[2]), SecondsPerLevel) << text;
+            switches += std::stoi(m[4]);
+        }
+        EXPECT_EQ(level, c.levels) << o.out;
+        EXPECT_GE(switches, c.switchesAtLeast) << o.out;
+
+        // Each level starts, perhaps fails and starts again, and completes before the next starts.
+        const std::vector<std::string> events = Progression(data);
+        size_t at = 0;
+        for (int i = 1; i <= c.levels; ++i) {
+            const std::string name = "Level-" + std::to_string(i);
+            ASSERT_LT(at, events.size()) << name << " never started";
+            EXPECT_EQ(events[at], "start " + name);
+            while (at < events.size() && events[at] != "complete " + name) {
+                EXPECT_TRUE(events[at] == "start " + name || events[at] == "fail " + name) << events[at];
+                ++at;
+            }
+            ASSERT_LT(at, events.size()) << name << " never completed";
+            ++at;
+        }
+    }
+}
