@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sqlite3.h>
@@ -12,7 +13,15 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "Brackwater/RegisterTypes.h"
+#include "Engine/Content/ContentLoader.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Registry/EngineTypes.h"
 #include "Harness/TempFolder.h"
+#include "Harness/TestScene.h"
+#include "Tarnfield/Autoplay/AutoplayBot.h"
+#include "Tarnfield/Collectable/AmmoBox.h"
+#include "Tarnfield/RegisterTypes.h"
 
 namespace fs = std::filesystem;
 
@@ -83,8 +92,8 @@ std::vector<std::string> Progression(const fs::path& data) {
 TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
     const Case cases[] = {
         {"from a first run", {}, 3, 0},
-        // No pistol rounds left: the wheel brings out the knife.
-        {"with the pistol empty", {{"pistolammo", 0}}, 1, 1},
+        // An earlier run bought the rifle and ran the pistol dry.
+        {"with the rifle bought and the pistol empty", {{"rifle", 1}, {"pistolammo", 0}}, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,4 +134,54 @@ TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
             ++at;
         }
     }
+}
+
+namespace {
+
+// The bot in this process, on the shipped scene in the test harness, with the finger it feeds.
+class AutoplayBotPlay : public ::testing::Test {
+protected:
+    static constexpr float Step = 1.0f / 60.0f;
+
+    AutoplayBotPlay() {
+        Engine::RegisterEngineTypes();
+        Brackwater::RegisterTypes();
+        Tarnfield::RegisterTypes();
+        Engine::Screen::SetSize(1080, 1920);
+    }
+
+    // Frames of the bot's finger until `done` or `seconds` of game time.
+    bool PlayUntil(const std::function<bool()>& done, float seconds) {
+        for (float t = 0; t < seconds; t += Step) {
+            if (done()) return true;
+            bot.BeforeFrame(scene, Step);
+            scene.Step(Step);
+        }
+        return done();
+    }
+
+    Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
+    Testing::TestScene scene;
+    Tarnfield::Autoplay::AutoplayBot bot;
+};
+
+} // namespace
+
+// With the pistol's rounds spent in an earlier run and no ammunition box to find, the pistol stays silent
+// beside the first enemy: the bot opens the wheel, takes the knife and wins the level with it.
+TEST_F(AutoplayBotPlay, AnEmptyWeaponIsSwappedOnTheWheelForTheKnife) {
+    scene.Prefs().SetInt("pistolammo", 0);
+    scene.Load(*loader.LoadScene("scene.json"));
+    for (const auto& box : scene.FindAll<Tarnfield::Collectable::AmmoBox>())
+        box->GetSceneObject().SetActive(false);
+    scene.Step(Step);
+
+    Engine::SceneObject& knife = *scene.Find("Player/Knife");
+    ASSERT_TRUE(PlayUntil([&] { return knife.ActiveSelf(); }, 60.0f)) << bot.Whereabouts(scene);
+    EXPECT_FALSE(scene.Find("Player/Pistol")->ActiveSelf());
+    ASSERT_TRUE(PlayUntil([&] { return bot.LevelsCompleted() == 1; }, 120.0f)) << bot.Whereabouts(scene);
+    ASSERT_EQ(bot.Runs().size(), 1u);
+    EXPECT_EQ(bot.Runs()[0].label, "Level 1");
+    EXPECT_GE(bot.Runs()[0].switches, 1);
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
 }
