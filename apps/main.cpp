@@ -93,10 +93,10 @@ int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::Aut
               const Engine::Scene& scene) {
     if (!options.autoplay) return 0;
     for (const auto& run : bot.Runs())
-        std::printf("autoplay: %s %s in %.2f s of game time, %d %s, %d weapon %s\n", run.label.c_str(),
-                    run.completed ? "completed" : "not completed", run.seconds, run.tries,
-                    run.tries == 1 ? "try" : "tries", run.switches,
-                    run.switches == 1 ? "switch" : "switches");
+        std::printf("autoplay: %s %s in %.2f s of game time, %d %s, %d weapon %s, %d bought\n",
+                    run.label.c_str(), run.completed ? "completed" : "not completed", run.seconds, run.tries,
+                    run.tries == 1 ? "try" : "tries", run.switches, run.switches == 1 ? "switch" : "switches",
+                    run.purchases);
     if (options.levels > 0 && bot.LevelsCompleted() < options.levels) {
         std::fprintf(stderr, "tarnfield: autoplay won %d of %d levels; stuck: %s\n", bot.LevelsCompleted(),
                      options.levels, bot.Whereabouts(scene).c_str());

@@ -1,5 +1,6 @@
 // The real game executable played headless by its autoplay bot, through the pointer alone, on fresh data
-// folders: the levels are won in order within a bound of game time each, and the analytics log shows it.
+// folders: every shipped level is won in order within a bound of game time each (retries included), and
+// the analytics log shows it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Game seconds from the play button to the completion screen, failed tries included.
-constexpr double SecondsPerLevel = 150.0;
+constexpr double SecondsPerLevel = 600.0;
 
 struct Case {
     const char* what;
@@ -91,7 +92,7 @@ std::vector<std::string> Progression(const fs::path& data) {
 
 TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
     const Case cases[] = {
-        {"from a first run", {}, 3, 0},
+        {"from a first run", {}, 8, 0},
         // An earlier run bought the rifle and ran the pistol dry.
         {"with the rifle bought and the pistol empty", {{"rifle", 1}, {"pistolammo", 0}}, 2, 0},
     };

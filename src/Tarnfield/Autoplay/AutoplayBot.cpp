@@ -12,6 +12,7 @@
 #include "Engine/Input/Pointer.h"
 #include "Engine/Navigation/NavigationSystem.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RadialMenu.h"
 #include "Engine/UI/Text.h"
@@ -31,6 +32,15 @@ constexpr float WheelOpenLimit = 1.5f;
 constexpr float WheelRest = 0.3f;
 // Giving up on a coin or box that the character does not reach.
 constexpr float PickupPatience = 4.0f;
+// The shop: worth a walk with this many coins when its zone is this near, a pause between presses, and
+// how many rounds of ammunition to buy a visit.
+constexpr int ShopCoins = 30;
+constexpr float ShopDistance = 25.0f;
+constexpr float ShopPressInterval = 0.3f;
+constexpr int AmmoPerVisit = 2;
+// The weapons on sale, dearest first: the bot buys the best it can pay for.
+constexpr const char* WeaponButtons[] = {"Canvas/ShopPanel/BuyMachineGun", "Canvas/ShopPanel/BuySniper",
+                                         "Canvas/ShopPanel/BuyShotgun", "Canvas/ShopPanel/BuyRifle"};
 
 bool Shown(const Engine::Scene& scene, std::string_view path) {
     const Engine::SceneObject* object = scene.Find(path);
@@ -61,6 +71,8 @@ struct View {
     bool finishOpen = false;
     Engine::Vector3 finish{0.0f};
     bool firing = false;
+    bool shopSeen = false;
+    Engine::Vector3 shop{0.0f};
 };
 
 View Look(const Engine::Scene& scene, const Engine::SceneObject* player) {
@@ -78,6 +90,11 @@ View Look(const Engine::Scene& scene, const Engine::SceneObject* player) {
             }
             if (object.Tag() == "coin" || StartsWith(name, "AmmoBox")) {
                 view.pickups.push_back(t.Position());
+                return true;
+            }
+            if (name == "ShopZone") {
+                view.shopSeen = true;
+                view.shop = t.Position();
                 return true;
             }
             if (name == "FinishArea") {
@@ -107,10 +124,25 @@ const Engine::Vector3* Nearest(const std::vector<Engine::Vector3>& points, const
     return best;
 }
 
+// A button on screen that a press would work on (a greyed one shows that it would not).
+bool Pressable(const Engine::Scene& scene, std::string_view path) {
+    const Engine::SceneObject* object = scene.Find(path);
+    if (!object || !object->ActiveInHierarchy()) return false;
+    auto button = object->GetComponent<Engine::Button>();
+    return button && button->Interactable();
+}
+
 int Rounds(const std::string& text) {
     int value = -1;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() ? value : -1;
+}
+
+// The wallet as the coin label shows it; -1 when it cannot be read.
+int CoinsShown(const Engine::Scene& scene) {
+    const Engine::SceneObject* label = scene.Find("Canvas/GameUI/Coins/Label");
+    auto text = label ? label->GetComponent<Engine::Text>() : Engine::Ref<Engine::Text>();
+    return text ? Rounds(text->text) : -1;
 }
 
 } // namespace
@@ -150,11 +182,13 @@ void AutoplayBot::NoteScreens(const Engine::Scene& scene) {
                                                                    : "none";
     if (screen == _screen) return;
     if (screen == "home") {
+        _shopVisited = false;
+        _checkWheel = true;
         const Engine::SceneObject* label = scene.Find("Canvas/GameUI/LevelText/Label");
         auto text = label ? label->GetComponent<Engine::Text>() : Engine::Ref<Engine::Text>();
         const std::string name = text ? text->text : "?";
         if (_runs.empty() || _runs.back().completed || _runs.back().label != name)
-            _runs.push_back({name, 0, 1, 0, false});
+            _runs.push_back({name, 0, 1, 0, 0, false});
     }
     if (screen == "completed" && !_runs.empty() && !_runs.back().completed) {
         _runs.back().completed = true;
@@ -167,12 +201,21 @@ void AutoplayBot::NoteScreens(const Engine::Scene& scene) {
 void AutoplayBot::Play(const Engine::Scene& scene, float delta) {
     if (!_runs.empty()) _runs.back().seconds += delta;
     if (_finger == Finger::Wheel) return UseWheel(scene, delta);
+    if (Shown(scene, "Canvas/ShopPanel")) return Shop(scene, delta);
     const Engine::SceneObject* player = scene.Find("Player");
     if (!player) return Lift();
     const Engine::Vector3 here = player->GetTransform().Position();
     const View view = Look(scene, player);
 
     const Engine::Vector3* enemy = Nearest(view.enemies, here);
+    // The weapon in the character's hand shows; the knife needs the bot much closer.
+    const Engine::SceneObject* knife = scene.Find("Player/Knife");
+    _knifeInHand = knife && knife->ActiveInHierarchy();
+    // After a purchase or a new try, a look at the wheel for a weapon with more rounds than the one in hand.
+    if (_checkWheel && !(enemy && Flat(*enemy, here) < 10.0f)) {
+        _checkWheel = false;
+        return OpenWheel();
+    }
     const float reach = _knifeInHand ? KnifeDistance : FiringDistance;
     if (enemy && Flat(*enemy, here) < reach) {
         // In reach: the finger off the joystick lets the auto-aim turn and fire.
@@ -180,9 +223,7 @@ void AutoplayBot::Play(const Engine::Scene& scene, float delta) {
         _silence = view.firing || _knifeInHand ? 0 : _silence + delta;
         if (_silence > SilenceBeforeSwitch) {
             _silence = 0;
-            _finger = Finger::Wheel;
-            _wheelSeconds = 0;
-            _wheelSlot = -1;
+            OpenWheel();
         }
         return;
     }
@@ -204,6 +245,10 @@ void AutoplayBot::Play(const Engine::Scene& scene, float delta) {
         if (_chaseSeconds > PickupPatience) _ignored.push_back(*pickup);
         return Steer(scene, here, *pickup);
     }
+    // With coins to spend and the shop near, a visit first; walking into its zone opens the panel.
+    if (!_shopVisited && view.shopSeen && Flat(view.shop, here) < ShopDistance &&
+        CoinsShown(scene) >= ShopCoins && !(enemy && Flat(*enemy, here) < 10.0f))
+        return Steer(scene, here, view.shop);
     if (enemy) return Steer(scene, here, *enemy);
     if (view.finishOpen) return Steer(scene, here, view.finish);
     Lift();
@@ -226,6 +271,13 @@ void AutoplayBot::Steer(const Engine::Scene& scene, const Engine::Vector3& from,
         }
     }
     Drag({next.x - from.x, next.z - from.z});
+}
+
+void AutoplayBot::OpenWheel() {
+    Lift();
+    _finger = Finger::Wheel;
+    _wheelSeconds = 0;
+    _wheelSlot = -1;
 }
 
 void AutoplayBot::Drag(Engine::Vector2 direction) {
@@ -255,6 +307,32 @@ void AutoplayBot::Tap(const Engine::Scene& scene, const char* path) {
     _screenSeconds = 0;
 }
 
+// On the shop panel: the dearest weapon the wallet pays for, then a little ammunition, then the exit.
+void AutoplayBot::Shop(const Engine::Scene& scene, float delta) {
+    if (!_shopVisited) {
+        _shopVisited = true;
+        _ammoBought = 0;
+        _pressWait = ShopPressInterval;
+    }
+    if (_finger == Finger::Joystick) return Lift();
+    Engine::Pointer::Feed(false, Engine::Pointer::Position());
+    _pressWait -= delta;
+    if (_pressWait > 0) return;
+    _pressWait = ShopPressInterval;
+    for (const char* button : WeaponButtons)
+        if (Pressable(scene, button)) {
+            if (!_runs.empty()) ++_runs.back().purchases;
+            return Tap(scene, button);
+        }
+    if (_ammoBought < AmmoPerVisit && Pressable(scene, "Canvas/ShopPanel/BuyAmmo")) {
+        ++_ammoBought;
+        if (!_runs.empty()) ++_runs.back().purchases;
+        return Tap(scene, "Canvas/ShopPanel/BuyAmmo");
+    }
+    Tap(scene, "Canvas/ShopPanel/ExitButton");
+    _checkWheel = true;
+}
+
 // Holds the finger still until the wheel opens, moves onto the weapon with the most rounds (the knife
 // when none has any) and lets go there.
 void AutoplayBot::UseWheel(const Engine::Scene&, float delta) {
@@ -270,19 +348,26 @@ void AutoplayBot::UseWheel(const Engine::Scene&, float delta) {
             if (_wheelSeconds > WheelOpenLimit) Lift();
             return;
         }
-        int best = -1, bestRounds = 0, knife = -1;
+        // The weapon in hand is the one button that cannot be chosen; its label shows its rounds.
+        int inHand = 0, best = -1, bestRounds = 0, knife = -1;
+        for (int i = 0; i < menu->SlotCount(); ++i)
+            if (!menu->ButtonSelectable(i) && !menu->ButtonKey(i).empty())
+                inHand = Rounds(menu->ButtonText(i));
         for (int i = 0; i < menu->SlotCount(); ++i) {
             if (!menu->ButtonSelectable(i)) continue;
             if (menu->ButtonKey(i) == "knife") knife = i;
-            if (int rounds = Rounds(menu->ButtonText(i)); rounds > bestRounds) {
+            if (int rounds = Rounds(menu->ButtonText(i)); rounds > bestRounds && rounds > inHand) {
                 best = i;
                 bestRounds = rounds;
             }
         }
-        if (best < 0) best = knife;
-        if (best < 0) return Lift(); // nothing better: letting go in the middle chooses nothing
+        if (best < 0 && inHand == 0) best = knife;
+        if (best < 0) {
+            // Nothing better than what is in hand: letting go in the middle chooses nothing.
+            _finger = Finger::Up;
+            return Lift();
+        }
         _wheelSlot = best;
-        _knifeInHand = best == knife;
         _wheelSeconds = 0;
     }
     // Slots go clockwise from the start angle, evenly spaced, on the wheel's radius.

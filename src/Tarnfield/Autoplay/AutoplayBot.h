@@ -23,7 +23,8 @@ public:
         std::string label;
         float seconds = 0;
         int tries = 1;
-        int switches = 0; // weapons chosen on the wheel
+        int switches = 0;  // weapons chosen on the wheel
+        int purchases = 0; // presses on the shop's buy buttons
         bool completed = false;
     };
 
@@ -51,6 +52,8 @@ private:
     void Drag(Engine::Vector2 direction);
     void Lift();
     void Tap(const Engine::Scene& scene, const char* path);
+    void Shop(const Engine::Scene& scene, float delta);
+    void OpenWheel();
     void UseWheel(const Engine::Scene& scene, float delta);
     void NoteScreens(const Engine::Scene& scene);
 
@@ -66,10 +69,15 @@ private:
     float _wheelSeconds = 0;
     int _wheelSlot = -1;
     bool _knifeInHand = false;
+    bool _checkWheel = false;
     // The coin or box being walked to, for how long, and those given up on (by where they lie).
     Engine::Vector3 _chasing{1e9f};
     float _chaseSeconds = 0;
     std::vector<Engine::Vector3> _ignored;
+    // The shop: visited in this level, rounds of ammunition bought on this visit, time to the next press.
+    bool _shopVisited = false;
+    int _ammoBought = 0;
+    float _pressWait = 0;
     int _completed = 0;
     std::vector<LevelRun> _runs;
 };
