@@ -8,11 +8,13 @@
 
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Screen.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Pointer.h"
 #include "Engine/Navigation/NavigationSystem.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/UI/Button.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RadialMenu.h"
 #include "Engine/UI/Text.h"
@@ -22,7 +24,7 @@ namespace Tarnfield::Autoplay {
 namespace {
 
 // A finger on the lower part of a portrait screen, where the joystick area is, and how far it drags for a
-// full deflection.
+// full deflection; in canvas units (the 1080 x 1920 layout), scaled to the screen as the canvas is.
 constexpr Engine::Vector2 TouchPoint{540.0f, 500.0f};
 constexpr float DragReach = 300.0f;
 // A screen's buttons come in with a transition; a finger waits for them.
@@ -148,6 +150,10 @@ int CoinsShown(const Engine::Scene& scene) {
 } // namespace
 
 void AutoplayBot::BeforeFrame(const Engine::Scene& scene, float delta) {
+    const Engine::SceneObject* canvas = scene.Find("Canvas");
+    auto layout = canvas ? canvas->GetComponent<Engine::Canvas>() : Engine::Ref<Engine::Canvas>();
+    _scale = layout ? layout->ScaleFactor() : 1.0f;
+    _touch = {0.5f * static_cast<float>(Engine::Screen::Width()), TouchPoint.y * _scale};
     NoteScreens(scene);
     if (_finger == Finger::Tap) {
         // A tap is a press in one frame and a release in the next.
@@ -283,12 +289,12 @@ void AutoplayBot::OpenWheel() {
 void AutoplayBot::Drag(Engine::Vector2 direction) {
     if (_finger != Finger::Joystick) {
         // The floating joystick centres where the finger lands.
-        Engine::Pointer::Feed(true, TouchPoint);
+        Engine::Pointer::Feed(true, _touch);
         _finger = Finger::Joystick;
         return;
     }
     const float length = std::max(std::hypot(direction.x, direction.y), 1e-4f);
-    Engine::Pointer::Feed(true, TouchPoint + direction * (DragReach / length));
+    Engine::Pointer::Feed(true, _touch + direction * (DragReach * _scale / length));
 }
 
 void AutoplayBot::Lift() {
@@ -343,7 +349,7 @@ void AutoplayBot::UseWheel(const Engine::Scene&, float delta) {
         return Lift();
     }
     if (_wheelSlot < 0) {
-        Engine::Pointer::Feed(true, TouchPoint);
+        Engine::Pointer::Feed(true, _touch);
         if (!menu->IsOpen()) {
             if (_wheelSeconds > WheelOpenLimit) Lift();
             return;
@@ -373,7 +379,7 @@ void AutoplayBot::UseWheel(const Engine::Scene&, float delta) {
     // Slots go clockwise from the start angle, evenly spaced, on the wheel's radius.
     const float angle = glm::radians(menu->startAngle - 360.0f * _wheelSlot / menu->SlotCount());
     const Engine::Vector2 onButton =
-        TouchPoint + menu->radius * Engine::Vector2(std::cos(angle), std::sin(angle));
+        _touch + menu->radius * _scale * Engine::Vector2(std::cos(angle), std::sin(angle));
     if (_wheelSeconds < WheelRest) return Engine::Pointer::Feed(true, onButton);
     Engine::Pointer::Feed(false, onButton);
     _finger = Finger::Up;

@@ -58,6 +58,9 @@ private:
     void NoteScreens(const Engine::Scene& scene);
 
     Finger _finger = Finger::Up;
+    // Screen pixels per canvas unit, and where the finger lands on the joystick area, this frame.
+    float _scale = 1.0f;
+    Engine::Vector2 _touch{0.0f};
     Engine::Vector2 _tapAt{0.0f};
     int _tapFrames = 0;
     // How long the current screen has been shown, so buttons are pressed once they have come in.
