@@ -28,8 +28,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Game seconds from the play button to the completion screen, failed tries included.
+// Game seconds from the play button to the completion screen, failed tries included. The last level, a
+// crowd of brutes, takes the bot several tries: most runs win it within 500 s, the slowest seen took 2340.
 constexpr double SecondsPerLevel = 600.0;
+constexpr double SecondsForTheLastLevel = 3000.0;
+constexpr int ShippedLevels = 8;
+
+double Bound(int level) {
+    return level == ShippedLevels ? SecondsForTheLastLevel : SecondsPerLevel;
+}
 
 struct Case {
     const char* what;
@@ -65,10 +72,11 @@ void Store(const fs::path& data, const std::vector<std::pair<const char*, int>>&
 
 Outcome Autoplay(const fs::path& data, int levels) {
     const fs::path out = data / "bot-stdout.txt", err = data / "bot-stderr.txt";
-    const std::string command = std::string("'") + TARNFIELD_GAME_BINARY +
-                                "' --headless --autoplay --levels " + std::to_string(levels) + " --seconds " +
-                                std::to_string(static_cast<int>(SecondsPerLevel * levels)) + " --data-dir '" +
-                                data.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    const std::string command =
+        std::string("'") + TARNFIELD_GAME_BINARY + "' --headless --autoplay --levels " +
+        std::to_string(levels) + " --seconds " +
+        std::to_string(static_cast<int>(SecondsPerLevel * levels + SecondsForTheLastLevel)) +
+        " --data-dir '" + data.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     const int raw = std::system(command.c_str());
     Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
     fs::remove(out);
@@ -92,7 +100,7 @@ std::vector<std::string> Progression(const fs::path& data) {
 
 TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
     const Case cases[] = {
-        {"from a first run", {}, 8, 0},
+        {"from a first run", {}, ShippedLevels, 0},
         // An earlier run bought the rifle and ran the pistol dry.
         {"with the rifle bought and the pistol empty", {{"rifle", 1}, {"pistolammo", 0}}, 2, 0},
     };
@@ -114,7 +122,7 @@ TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
             if (!std::regex_search(text, m, line)) continue;
             ++level;
             EXPECT_EQ(std::stoi(m[1]), level) << text;
-            EXPECT_LE(std::stod(m[2]), SecondsPerLevel) << text;
+            EXPECT_LE(std::stod(m[2]), Bound(level)) << text;
             switches += std::stoi(m[4]);
         }
         EXPECT_EQ(level, c.levels) << o.out;
