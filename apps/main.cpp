@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -29,6 +30,7 @@
 #include "Engine/Services/DataFolder.h"
 #include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
+#include "Tarnfield/Autoplay/AutoplayBot.h"
 #include "Tarnfield/RegisterTypes.h"
 
 namespace {
@@ -80,6 +82,34 @@ void ShowDebugText(const Engine::CommandLine& options) {
         logger->ShowOverlay();
     else
         std::fprintf(stderr, "tarnfield: --debug-text: the scene has no Logger\n");
+}
+
+// The bot's finger before each frame; false once it has won the levels asked for.
+std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
+                                     Tarnfield::Autoplay::AutoplayBot& bot, const Engine::Scene& scene) {
+    if (!options.autoplay) return {};
+    return [&options, &bot, &scene](float delta) {
+        if (options.levels > 0 && bot.LevelsCompleted() >= options.levels) return false;
+        bot.BeforeFrame(scene, delta);
+        return true;
+    };
+}
+
+// One line a level the bot played; exit status 1 when it fell short of --levels, with where it got stuck.
+int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::AutoplayBot& bot,
+              const Engine::Scene& scene) {
+    if (!options.autoplay) return 0;
+    for (const auto& run : bot.Runs())
+        std::printf("autoplay: %s %s in %.2f s of game time, %d %s, %d weapon %s, %d bought\n",
+                    run.label.c_str(), run.completed ? "completed" : "not completed", run.seconds, run.tries,
+                    run.tries == 1 ? "try" : "tries", run.switches, run.switches == 1 ? "switch" : "switches",
+                    run.purchases);
+    if (options.levels > 0 && bot.LevelsCompleted() < options.levels) {
+        std::fprintf(stderr, "tarnfield: autoplay won %d of %d levels; stuck: %s\n", bot.LevelsCompleted(),
+                     options.levels, bot.Whereabouts(scene).c_str());
+        return ExitFailure;
+    }
+    return 0;
 }
 
 } // namespace
@@ -146,17 +176,25 @@ int main(int argc, char** argv) {
         Engine::Scene scene;
         scene.Load(*sceneTemplate);
         ShowDebugText(*options);
-        const double seconds =
-            replay ? static_cast<double>(replay->frames.size()) / framesPerSecond : options->seconds;
-        Engine::FrameLoop::RunHeadless(scene, seconds, framesPerSecond, [&](long frame) {
+        Tarnfield::Autoplay::AutoplayBot bot;
+        const auto botFinger = BotFinger(*options, bot, scene);
+        // A replay runs as long as its recording; a bot bounded by levels alone plays until it has won them.
+        const double seconds = replay ? static_cast<double>(replay->frames.size()) / framesPerSecond
+                               : options->autoplay && !(options->seconds > 0)
+                                   ? Engine::CommandLine::MaximumSeconds
+                                   : options->seconds;
+        Engine::FrameLoop::RunHeadless(scene, seconds, framesPerSecond, [&](long frame, float delta) {
             if (replay && frame < static_cast<long>(replay->frames.size())) {
                 const Engine::InputRecording::Frame& input = replay->frames[static_cast<size_t>(frame)];
                 Engine::Pointer::Feed(input.pressed, input.position);
             }
+            if (botFinger && !botFinger(delta)) return false;
             recordPointer();
+            return true;
         });
         Engine::Prefs::Commit();
         if (!options->track.empty()) PrintTracked(scene, options->track);
+        status = ReportBot(*options, bot, scene);
     } else {
         Engine::SdlPlatform platform;
         Engine::WindowOptions window;
@@ -178,6 +216,8 @@ int main(int argc, char** argv) {
                 status = ExitFailure;
             } else {
                 Engine::WindowedDriver driver(platform, scene, backend);
+                Tarnfield::Autoplay::AutoplayBot bot;
+                driver.beforeFrame = BotFinger(*options, bot, scene);
                 bool shot = false;
                 if (!options->screenshot.empty())
                     driver.beforeLastSwap = [&] {
@@ -191,6 +231,7 @@ int main(int argc, char** argv) {
                 driver.Run(options->seconds);
                 if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
                 if (!options->track.empty()) PrintTracked(scene, options->track);
+                status = ReportBot(*options, bot, scene);
                 if (!options->screenshot.empty() && !shot) {
                     std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
                                  options->seconds);

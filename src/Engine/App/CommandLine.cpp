@@ -28,6 +28,7 @@ const char* CommandLine::Usage() {
     return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
            "                 [--size WxH] [--fullscreen] [--screenshot FILE.png] [--stats] [--track NAME]\n"
            "                 [--debug-text] [--seed N] [--record FILE] [--replay FILE]\n"
+           "                 [--autoplay] [--levels K]\n"
            "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
            "  --seconds N     stop after N seconds of game time (at most 1000000000)\n"
            "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
@@ -41,7 +42,9 @@ const char* CommandLine::Usage() {
            "  --seed N        seed the random numbers with N (0 to 4294967295)\n"
            "  --record FILE   write the pointer input of every frame and the seed to FILE\n"
            "  --replay FILE   play a recording back headless, with its seed, for as many frames as it "
-           "holds\n";
+           "holds\n"
+           "  --autoplay      let a bot play through the pointer (headless: needs --seconds or --levels)\n"
+           "  --levels K      with --autoplay, stop once the bot has won K levels (1 to 1000000)\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
@@ -65,7 +68,7 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             return v;
         };
         const bool flag = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--fullscreen" ||
-                          arg == "--stats" || arg == "--debug-text";
+                          arg == "--stats" || arg == "--debug-text" || arg == "--autoplay";
         if (flag && hasJoined) {
             error = std::string(arg) + " takes no value";
             return std::nullopt;
@@ -97,6 +100,21 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             line.stats = true;
         } else if (arg == "--debug-text") {
             line.debugText = true;
+        } else if (arg == "--autoplay") {
+            line.autoplay = true;
+        } else if (arg == "--levels") {
+            const char* v = value(arg);
+            if (!v) return std::nullopt;
+            std::string_view text(v);
+            int levels = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), levels);
+            if (ec != std::errc() || end != text.data() + text.size() || levels < 1 ||
+                levels > MaximumLevels) {
+                error =
+                    "--levels needs a number of levels from 1 to 1000000, not \"" + std::string(text) + "\"";
+                return std::nullopt;
+            }
+            line.levels = levels;
         } else if (arg == "--size") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
@@ -142,9 +160,10 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     }
     // A replay repeats its recording exactly: its own seed, its own length, the fixed step of a headless run.
     if (!line.replay.empty()) {
-        if (line.seed || line.seconds > 0 || !line.screenshot.empty()) {
+        if (line.seed || line.seconds > 0 || !line.screenshot.empty() || line.autoplay) {
             error = line.seed          ? "--replay runs on the recording's seed; drop --seed"
                     : line.seconds > 0 ? "--replay runs as long as the recording; drop --seconds"
+                    : line.autoplay    ? "--replay plays the recording's input; drop --autoplay"
                                        : "--replay runs headless; drop --screenshot";
             return std::nullopt;
         }
@@ -154,6 +173,15 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     if (!line.screenshot.empty() && (line.headless || !(line.seconds > 0))) {
         error = line.headless ? "--screenshot needs a window, not --headless"
                               : "--screenshot needs --seconds N, the game time after which to take it";
+        return std::nullopt;
+    }
+    if (line.levels > 0 && !line.autoplay) {
+        error = "--levels counts the levels the bot wins; it needs --autoplay";
+        return std::nullopt;
+    }
+    // A headless bot with neither bound would play for ever.
+    if (line.autoplay && line.headless && !(line.seconds > 0) && line.levels == 0) {
+        error = "--autoplay --headless needs --seconds N or --levels K";
         return std::nullopt;
     }
     return line;

@@ -30,6 +30,9 @@ struct CommandLine {
     std::optional<uint32_t> seed;     // the random seed; none: a fresh one each run
     std::filesystem::path record;     // write the pointer input of every frame and the seed here
     std::filesystem::path replay;     // play this recording back headless (its seed, its frames)
+    bool autoplay = false;            // a bot plays through the pointer
+    int levels = 0;                   // with autoplay: stop once this many levels are won; 0: no such end
+    static constexpr int MaximumLevels = 1000000;
 
     // Parses argv; on a malformed command line returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);

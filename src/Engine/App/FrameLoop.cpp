@@ -16,7 +16,7 @@ void FrameLoop::Frame(Scene& scene, float delta) {
 }
 
 long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond,
-                            const std::function<void(long)>& beforeFrame) {
+                            const BeforeFrame& beforeFrame) {
     const float delta = 1.0f / static_cast<float>(framesPerSecond);
     // A count a long cannot hold would round to nonsense (a negative count: no frame at all).
     const double count = std::round(seconds * framesPerSecond);
@@ -24,12 +24,13 @@ long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond,
         throw std::invalid_argument("cannot run " + std::to_string(seconds) + " seconds at " +
                                     std::to_string(framesPerSecond) + " frames per second");
     const long frames = static_cast<long>(count);
-    for (long i = 0; i < frames; ++i) {
-        if (beforeFrame) beforeFrame(i);
+    long run = 0;
+    for (; run < frames; ++run) {
+        if (beforeFrame && !beforeFrame(run, delta)) break;
         Frame(scene, delta);
     }
     Prefs::Commit();
-    return frames;
+    return run;
 }
 
 } // namespace Engine

@@ -13,10 +13,11 @@ public:
     // Runs `seconds` of game time at `framesPerSecond` as fast as the machine allows, then commits.
     // Returns the number of frames run. Refuses (std::invalid_argument) a negative time or one whose
     // frame count a long cannot hold.
-    // `beforeFrame`, when set, runs before each frame with the frame's index (from 0): where the pointer is
-    // fed for that frame.
+    // `beforeFrame`, when set, runs before each frame with the frame's index (from 0) and its delta: where
+    // a replay or a bot feeds the pointer for that frame. It returns false to end the run there.
+    using BeforeFrame = std::function<bool(long frame, float delta)>;
     static long RunHeadless(Scene& scene, double seconds, int framesPerSecond = 60,
-                            const std::function<void(long)>& beforeFrame = {});
+                            const BeforeFrame& beforeFrame = {});
     // One frame of `delta` seconds followed by the frame-end commit.
     static void Frame(Scene& scene, float delta);
 };

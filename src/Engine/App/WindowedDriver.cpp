@@ -103,7 +103,15 @@ WindowedDriver::Result WindowedDriver::Run(double seconds) {
         const bool lastFrame = seconds > 0 && delta >= seconds - result.gameSeconds;
         if (lastFrame) delta = static_cast<float>(seconds - result.gameSeconds);
 
-        FeedPointer();
+        // A bot's finger replaces the person's: both feeding in one frame would make edges of their own.
+        if (!beforeFrame) {
+            FeedPointer();
+        } else if (!beforeFrame(delta)) {
+            _platform.SwapBuffers();
+            break;
+        } else {
+            _pointerQueue.clear();
+        }
         if (afterPointerFed) afterPointerFed();
         FrameLoop::Frame(_scene, delta);
         if (lastFrame && beforeLastSwap) beforeLastSwap();

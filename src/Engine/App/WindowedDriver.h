@@ -39,8 +39,12 @@ public:
     // Called once, after the last frame of a timed run is drawn and before it is shown: the back buffer
     // still holds it then (after the swap its contents are undefined), so a screenshot is taken here.
     std::function<void()> beforeLastSwap;
-    // Called each frame right after the pointer is fed and before the frame runs (a recorder listens here).
+    // Called each frame right after the pointer is fed (by the window or by `beforeFrame`) and before the
+    // frame runs: a recorder listens here.
     std::function<void()> afterPointerFed;
+    // Called before each frame with its delta, in place of feeding the window's pointer: a bot feeds its
+    // own finger here, and the person's input is dropped. Returning false ends the run before that frame.
+    std::function<bool(float)> beforeFrame;
 
     const FrameStats& Stats() const { return _stats; }
     RenderBackend& Backend() const { return *_backend; }

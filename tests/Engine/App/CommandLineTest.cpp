@@ -47,6 +47,13 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     auto seeded = Parse({"--seed", "4294967295"}, error);
     ASSERT_TRUE(seeded) << error;
     EXPECT_EQ(seeded->seed, 4294967295u);
+    auto bot = Parse({"--headless", "--autoplay", "--levels", "3"}, error);
+    ASSERT_TRUE(bot) << error;
+    EXPECT_TRUE(bot->autoplay);
+    EXPECT_EQ(bot->levels, 3);
+    EXPECT_FALSE(b->autoplay);
+    EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seconds", "5"}, error)) << error;
+    EXPECT_TRUE(Parse({"--autoplay"}, error)) << "in a window it plays until the window closes: " << error;
     auto longest = Parse({"--seconds", "1e9"}, error);
     ASSERT_TRUE(longest) << error;
     EXPECT_DOUBLE_EQ(longest->seconds, CommandLine::MaximumSeconds);
@@ -95,6 +102,14 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         {{"--replay", "r.txt", "--seed", "3"}, "--replay runs on the recording's seed"},
         {{"--replay", "r.txt", "--seconds", "3"}, "--replay runs as long as the recording"},
         {{"--replay", "r.txt", "--screenshot", "a.png", "--seconds", "0"}, "--replay runs headless"},
+        {{"--replay", "r.txt", "--autoplay"}, "--replay plays the recording's input"},
+        {{"--autoplay=1"}, "--autoplay takes no value"},
+        {{"--headless", "--autoplay"}, "--autoplay --headless needs --seconds N or --levels K"},
+        {{"--autoplay", "--levels", "0"}, "--levels needs a number of levels from 1 to 1000000"},
+        {{"--autoplay", "--levels", "1000001"}, "--levels needs a number"},
+        {{"--autoplay", "--levels", "2x"}, "--levels needs a number"},
+        {{"--autoplay", "--levels"}, "--levels needs a value"},
+        {{"--levels", "2"}, "--levels counts the levels the bot wins; it needs --autoplay"},
     };
     for (const Case& c : cases) {
         std::string error;

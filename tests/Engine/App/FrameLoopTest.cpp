@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "Engine/App/FrameLoop.h"
 #include "Engine/Core/Component.h"
@@ -28,12 +29,28 @@ TEST(FrameLoopHeadless, FeedsEachFrameBeforeItRuns) {
     scene.CreateObject("Probe").AddComponent<Probe>().downs = &downs;
     const unsigned long before = Engine::Time::FrameCount();
     EXPECT_EQ(Engine::FrameLoop::RunHeadless(scene, 4.0 / 30, 30,
-                                             [&](long frame) {
+                                             [&](long frame, float) {
                                                  calls.emplace_back(frame,
                                                                     Engine::Time::FrameCount() - before);
                                                  Engine::Pointer::Feed(frame % 2 == 1, {0, 0});
+                                                 return true;
                                              }),
               4);
     EXPECT_EQ(calls, (std::vector<std::pair<long, unsigned long>>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
     EXPECT_EQ(downs, (std::vector<bool>{false, true, false, true}));
+}
+
+// The hook before each frame sees the frame's delta before the scene advances, and ends the run early.
+TEST(FrameLoopHeadless, TheHookBeforeEachFrameCanEndTheRun) {
+    Testing::TestScene scene;
+    std::vector<double> seenAt;
+    const long frames = Engine::FrameLoop::RunHeadless(scene, 10.0, 50, [&](long, float delta) {
+        EXPECT_FLOAT_EQ(delta, 0.02f);
+        seenAt.push_back(scene.GetClock().unscaledTime);
+        return seenAt.size() < 4;
+    });
+    EXPECT_EQ(frames, 3);
+    ASSERT_EQ(seenAt.size(), 4u);
+    EXPECT_NEAR(seenAt[0], 0.0, 1e-6) << "called before the first frame";
+    EXPECT_NEAR(seenAt[3], 0.06, 1e-5);
 }

@@ -20,7 +20,8 @@ TEST(InputRecording, ReadsWhatItWritesBitForBit) {
     recording.seed = 77;
     recording.framesPerSecond = 30;
     // Values whose short decimal forms are easy to get wrong: a float that needs nine digits, a tiny one.
-    recording.frames = {{true, {0.1f, 1080.0f}}, {false, {1.0f / 3.0f, 1e-30f}}, {true, {-0.0f, 16777215.0f}}};
+    recording.frames = {
+        {true, {0.1f, 1080.0f}}, {false, {1.0f / 3.0f, 1e-30f}}, {true, {-0.0f, 16777215.0f}}};
     std::string error;
     auto back = InputRecording::Parse(recording.Text(), error);
     ASSERT_TRUE(back) << error;

@@ -1,0 +1,196 @@
+// The real game executable played headless by its autoplay bot, through the pointer alone, on fresh data
+// folders: every shipped level is won in order within a bound of game time each (retries included), and
+// the analytics log shows it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sqlite3.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "Brackwater/RegisterTypes.h"
+#include "Engine/Content/ContentLoader.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Registry/EngineTypes.h"
+#include "Harness/TempFolder.h"
+#include "Harness/TestScene.h"
+#include "Tarnfield/Autoplay/AutoplayBot.h"
+#include "Tarnfield/Collectable/AmmoBox.h"
+#include "Tarnfield/RegisterTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Game seconds from the play button to the completion screen, failed tries included. The last level, a
+// crowd of brutes, takes the bot several tries: most runs win it within 500 s, the slowest seen took 2340.
+constexpr double SecondsPerLevel = 600.0;
+constexpr double SecondsForTheLastLevel = 3000.0;
+constexpr int ShippedLevels = 8;
+
+double Bound(int level) {
+    return level == ShippedLevels ? SecondsForTheLastLevel : SecondsPerLevel;
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> stored; // preferences from an earlier run
+    int levels;
+    int switchesAtLeast; // weapons the bot must have chosen on the wheel
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Store(const fs::path& data, const std::vector<std::pair<const char*, int>>& values) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
+                 nullptr, nullptr, nullptr);
+    for (const auto& [key, value] : values) {
+        const std::string sql = "INSERT OR REPLACE INTO prefs(key, value) VALUES('" + std::string(key) +
+                                "', " + std::to_string(value) + ")";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << key;
+    }
+    sqlite3_close(db);
+}
+
+Outcome Autoplay(const fs::path& data, int levels) {
+    const fs::path out = data / "bot-stdout.txt", err = data / "bot-stderr.txt";
+    const std::string command =
+        std::string("'") + TARNFIELD_GAME_BINARY + "' --headless --autoplay --levels " +
+        std::to_string(levels) + " --seconds " +
+        std::to_string(static_cast<int>(SecondsPerLevel * levels + SecondsForTheLastLevel)) +
+        " --data-dir '" + data.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return o;
+}
+
+// "status name" of each progression event, in order.
+std::vector<std::string> Progression(const fs::path& data) {
+    std::vector<std::string> events;
+    std::ifstream in(data / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        auto event = nlohmann::json::parse(line);
+        if (event["event"] == "progression")
+            events.push_back(event["status"].get<std::string>() + " " + event["name"].get<std::string>());
+    }
+    return events;
+}
+
+} // namespace
+
+TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
+    const Case cases[] = {
+        {"from a first run", {}, ShippedLevels, 0},
+        // An earlier run bought the rifle and ran the pistol dry.
+        {"with the rifle bought and the pistol empty", {{"rifle", 1}, {"pistolammo", 0}}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::TempFolder folder{"tarnfield-autoplay"};
+        const fs::path& data = folder.Path();
+        Store(data, c.stored);
+        const Outcome o = Autoplay(data, c.levels);
+        ASSERT_EQ(o.status, 0) << o.err << o.out;
+
+        // One report line a level, in order, each won within the bound.
+        const std::regex line(
+            R"(autoplay: Level (\d+) completed in ([0-9.]+) s of game time, (\d+) tr\w+, (\d+) weapon)");
+        int level = 0, switches = 0;
+        std::istringstream lines(o.out);
+        for (std::string text; std::getline(lines, text);) {
+            std::smatch m;
+            if (!std::regex_search(text, m, line)) continue;
+            ++level;
+            EXPECT_EQ(std::stoi(m[1]), level) << text;
+            EXPECT_LE(std::stod(m[2]), Bound(level)) << text;
+            switches += std::stoi(m[4]);
+        }
+        EXPECT_EQ(level, c.levels) << o.out;
+        EXPECT_GE(switches, c.switchesAtLeast) << o.out;
+
+        // Each level starts, perhaps fails and starts again, and completes before the next starts.
+        const std::vector<std::string> events = Progression(data);
+        size_t at = 0;
+        for (int i = 1; i <= c.levels; ++i) {
+            const std::string name = "Level-" + std::to_string(i);
+            ASSERT_LT(at, events.size()) << name << " never started";
+            EXPECT_EQ(events[at], "start " + name);
+            while (at < events.size() && events[at] != "complete " + name) {
+                EXPECT_TRUE(events[at] == "start " + name || events[at] == "fail " + name) << events[at];
+                ++at;
+            }
+            ASSERT_LT(at, events.size()) << name << " never completed";
+            ++at;
+        }
+    }
+}
+
+namespace {
+
+// The bot in this process, on the shipped scene in the test harness, with the finger it feeds.
+class AutoplayBotPlay : public ::testing::Test {
+protected:
+    static constexpr float Step = 1.0f / 60.0f;
+
+    AutoplayBotPlay() {
+        Engine::RegisterEngineTypes();
+        Brackwater::RegisterTypes();
+        Tarnfield::RegisterTypes();
+        Engine::Screen::SetSize(1080, 1920);
+    }
+
+    // Frames of the bot's finger until `done` or `seconds` of game time.
+    bool PlayUntil(const std::function<bool()>& done, float seconds) {
+        for (float t = 0; t < seconds; t += Step) {
+            if (done()) return true;
+            bot.BeforeFrame(scene, Step);
+            scene.Step(Step);
+        }
+        return done();
+    }
+
+    Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
+    Testing::TestScene scene;
+    Tarnfield::Autoplay::AutoplayBot bot;
+};
+
+} // namespace
+
+// With the pistol's rounds spent in an earlier run and no ammunition box to find, the pistol stays silent
+// beside the first enemy: the bot opens the wheel, takes the knife and wins the level with it.
+TEST_F(AutoplayBotPlay, AnEmptyWeaponIsSwappedOnTheWheelForTheKnife) {
+    scene.Prefs().SetInt("pistolammo", 0);
+    scene.Load(*loader.LoadScene("scene.json"));
+    for (const auto& box : scene.FindAll<Tarnfield::Collectable::AmmoBox>())
+        box->GetSceneObject().SetActive(false);
+    scene.Step(Step);
+
+    Engine::SceneObject& knife = *scene.Find("Player/Knife");
+    ASSERT_TRUE(PlayUntil([&] { return knife.ActiveSelf(); }, 60.0f)) << bot.Whereabouts(scene);
+    EXPECT_FALSE(scene.Find("Player/Pistol")->ActiveSelf());
+    ASSERT_TRUE(PlayUntil([&] { return bot.LevelsCompleted() == 1; }, 120.0f)) << bot.Whereabouts(scene);
+    ASSERT_EQ(bot.Runs().size(), 1u);
+    EXPECT_EQ(bot.Runs()[0].label, "Level 1");
+    EXPECT_GE(bot.Runs()[0].switches, 1);
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
