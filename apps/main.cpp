@@ -84,12 +84,18 @@ void ShowDebugText(const Engine::CommandLine& options) {
         std::fprintf(stderr, "tarnfield: --debug-text: the scene has no Logger\n");
 }
 
-// The bot's finger before each frame; false once it has won the levels asked for.
+// The bot's finger before each frame; false once it has won the levels asked for and the game has moved on.
 std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
                                      Tarnfield::Autoplay::AutoplayBot& bot, const Engine::Scene& scene) {
     if (!options.autoplay) return {};
+    // Each moment as it happens, so a person (or a test waiting for one) sees the bot's progress live.
+    bot.onMoment = [](const std::string& moment) {
+        std::printf("autoplay: %s\n", moment.c_str());
+        std::fflush(stdout);
+    };
     return [&options, &bot, &scene](float delta) {
-        if (options.levels > 0 && bot.LevelsCompleted() >= options.levels) return false;
+        // Once the last win is stored: the next level's home screen is up.
+        if (options.levels > 0 && bot.LevelsCompleted() >= options.levels && bot.AtHome()) return false;
         bot.BeforeFrame(scene, delta);
         return true;
     };
@@ -99,11 +105,13 @@ std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
 int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::AutoplayBot& bot,
               const Engine::Scene& scene) {
     if (!options.autoplay) return 0;
-    for (const auto& run : bot.Runs())
+    for (const auto& run : bot.Runs()) {
+        if (!run.completed && run.seconds == 0) continue; // the next level, waiting at its home screen
         std::printf("autoplay: %s %s in %.2f s of game time, %d %s, %d weapon %s, %d bought\n",
                     run.label.c_str(), run.completed ? "completed" : "not completed", run.seconds, run.tries,
                     run.tries == 1 ? "try" : "tries", run.switches, run.switches == 1 ? "switch" : "switches",
                     run.purchases);
+    }
     if (options.levels > 0 && bot.LevelsCompleted() < options.levels) {
         std::fprintf(stderr, "tarnfield: autoplay won %d of %d levels; stuck: %s\n", bot.LevelsCompleted(),
                      options.levels, bot.Whereabouts(scene).c_str());

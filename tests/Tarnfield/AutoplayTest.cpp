@@ -28,11 +28,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Game seconds from the play button to the completion screen, failed tries included. The last level, a
-// crowd of brutes, takes the bot several tries: most runs win it within 500 s, the slowest seen took 2340.
+// Game seconds from the play button to the completion screen, failed tries included. The runs are seeded,
+// so each build plays the same game every time; the bounds leave room for a change to the content or the
+// bot. Over other seeds the last level, a crowd of brutes, takes the bot several tries: most runs win it
+// within 500 s, the slowest seen took 2340.
 constexpr double SecondsPerLevel = 600.0;
 constexpr double SecondsForTheLastLevel = 3000.0;
 constexpr int ShippedLevels = 8;
+constexpr int Seed = 4;
 
 double Bound(int level) {
     return level == ShippedLevels ? SecondsForTheLastLevel : SecondsPerLevel;
@@ -70,11 +73,26 @@ void Store(const fs::path& data, const std::vector<std::pair<const char*, int>>&
     sqlite3_close(db);
 }
 
+// The value stored under `key`; -1 when there is none.
+int Stored(const fs::path& data, const char* key) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2((data / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
+
 Outcome Autoplay(const fs::path& data, int levels) {
     const fs::path out = data / "bot-stdout.txt", err = data / "bot-stderr.txt";
     const std::string command =
         std::string("'") + TARNFIELD_GAME_BINARY + "' --headless --autoplay --levels " +
-        std::to_string(levels) + " --seconds " +
+        std::to_string(levels) + " --seed " + std::to_string(Seed) + " --seconds " +
         std::to_string(static_cast<int>(SecondsPerLevel * levels + SecondsForTheLastLevel)) +
         " --data-dir '" + data.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     const int raw = std::system(command.c_str());
@@ -126,6 +144,7 @@ TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
             switches += std::stoi(m[4]);
         }
         EXPECT_EQ(level, c.levels) << o.out;
+        EXPECT_EQ(Stored(data, "com.brackwater.levelindex"), c.levels) << "the last win is stored";
         EXPECT_GE(switches, c.switchesAtLeast) << o.out;
 
         // Each level starts, perhaps fails and starts again, and completes before the next starts.

@@ -172,8 +172,8 @@ TEST_F(HeadlessGame, BadCommandLineIsRefused) {
 }
 
 // Ten seconds of the shipped first level, with the character, its weapons, the enemies, the boxes, the
-// coins, the camera rig, the screens and the shop, report nothing wrong. The one warning per firearm is the weapon wheel's own:
-// a firearm puts itself away on creation, before the wheel has registered its button.
+// coins, the camera rig, the screens and the shop, report nothing wrong. The one warning per firearm is the
+// weapon wheel's own: a firearm puts itself away on creation, before the wheel has registered its button.
 TEST_F(HeadlessGame, TenSecondsOfTheFirstLevelReportNoFault) {
     Result r = Run("--seconds 10");
     ASSERT_EQ(r.status, 0) << r.errors;

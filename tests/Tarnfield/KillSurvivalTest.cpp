@@ -1,12 +1,17 @@
-// Kills the real game with SIGKILL at random moments of a played run and restarts it on the same data
-// folder: the store always opens, progress never goes back, the analytics log holds only whole lines.
+// Kills the real game with SIGKILL while its autoplay bot plays, at twenty random moments (at startup,
+// mid-level, during a purchase, during the finish transition), and restarts it each time on the same data
+// folder: the store always opens whole and holds exactly what the game had committed when it was frozen
+// for the kill, progress never goes back, an unlocked weapon stays unlocked, the analytics log holds only
+// whole lines.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <poll.h>
 #include <random>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -18,173 +23,228 @@
 #include <sqlite3.h>
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 namespace {
 
-constexpr const char* CoinKey = "com.brackwater.coinCount";
 constexpr const char* LevelKey = "com.brackwater.levelindex";
+constexpr const char* WeaponKeys[] = {"rifle", "shotgun", "sniper", "machinegun"};
 
 struct Stored {
     bool opens = false;
     std::string integrity;
-    int coins = 0;
-    int level = 0;
     std::map<std::string, int> all;
+
+    int Get(const char* key) const {
+        auto it = all.find(key);
+        return it == all.end() ? 0 : it->second;
+    }
 };
 
-class KillSurvival : public ::testing::Test {
-protected:
-    // Starts the game on the data folder, its output thrown away; returns its process id.
-    pid_t Start(const std::vector<std::string>& args) {
+// Where a kill is aimed: the bot's line it waits for (none: the kill is timed from the start), and the
+// longest wait after it.
+struct Aim {
+    const char* kind;
+    const char* line;
+    int withinMs;
+};
+constexpr Aim Aims[] = {
+    {"startup", nullptr, 120},
+    {"mid-level", " started", 400},
+    {"purchase", " buying ", 3},
+    {"finish transition", " finishing", 40},
+};
+
+// The game with its standard output on a pipe the test reads line by line.
+class Game {
+public:
+    Game(const fs::path& data, const std::vector<std::string>& args) {
         std::vector<std::string> argv = {TARNFIELD_GAME_BINARY, "--data-dir", data.string()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;
         for (std::string& a : argv)
             raw.push_back(a.data());
         raw.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        _pid = fork();
+        if (_pid == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, 1);
+            dup2(out[1], 1);
             dup2(null, 2);
+            close(out[0]);
             execv(raw[0], raw.data());
             _exit(127);
         }
-        return pid;
+        close(out[1]);
+        _out = out[0];
     }
-    static int Wait(pid_t pid) {
+    ~Game() {
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            Wait();
+        }
+        if (_out >= 0) close(_out);
+    }
+
+    // Reads lines until one holds `text` (true), the output ends or the deadline passes (false). The last
+    // line read is kept.
+    bool WaitFor(const char* text, Clock::time_point deadline) {
+        while (true) {
+            for (size_t nl; (nl = _buffer.find('\n')) != std::string::npos;) {
+                lastLine = _buffer.substr(0, nl);
+                _buffer.erase(0, nl + 1);
+                if (lastLine.find(text) != std::string::npos) return true;
+            }
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{_out, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(_out, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            _buffer.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    void Signal(int signal) const { kill(_pid, signal); }
+    int Wait() {
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(_pid, &status, 0);
+        _pid = -1;
         return status;
     }
 
-    // `flags` SQLITE_OPEN_READONLY looks on while the game runs, without writing anything itself.
-    Stored Read(int flags = SQLITE_OPEN_READWRITE) {
-        Stored s;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((data / "prefs.db").c_str(), &db, flags, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return s;
-        }
-        s.opens = true;
-        auto each = [&](const char* sql, auto row) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    row(st);
-            sqlite3_finalize(st);
-        };
-        each("PRAGMA integrity_check", [&](sqlite3_stmt* st) {
-            s.integrity += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        });
-        each("SELECT key, value FROM prefs", [&](sqlite3_stmt* st) {
-            s.all[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int(st, 1);
-        });
+    std::string lastLine;
+
+private:
+    pid_t _pid = -1;
+    int _out = -1;
+    std::string _buffer;
+};
+
+// `flags` SQLITE_OPEN_READONLY looks on while the game is frozen, without writing anything itself.
+Stored Read(const fs::path& data, int flags = SQLITE_OPEN_READWRITE) {
+    Stored s;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((data / "prefs.db").c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        s.coins = s.all.contains(CoinKey) ? s.all[CoinKey] : 0;
-        s.level = s.all.contains(LevelKey) ? s.all[LevelKey] : 0;
         return s;
     }
+    sqlite3_busy_timeout(db, 200);
+    auto each = [&](const char* sql, auto row) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                row(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) s.integrity += std::string(" (") + sql + ": " + sqlite3_errmsg(db) + ")";
+        return rc == SQLITE_DONE;
+    };
+    s.opens = each("PRAGMA integrity_check",
+                   [&](sqlite3_stmt* st) {
+                       s.integrity += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                   }) &&
+              each("SELECT key, value FROM prefs", [&](sqlite3_stmt* st) {
+                  s.all[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+                      sqlite3_column_int(st, 1);
+              });
+    sqlite3_close(db);
+    return s;
+}
 
-    // Empty when every line of the log is a whole JSON object ending in a newline; else what is wrong.
-    std::string LogFault() {
-        std::ifstream in(data / "analytics.jsonl", std::ios::binary);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        const std::string text = buffer.str();
-        if (!text.empty() && text.back() != '\n')
-            return "the last line is cut short: " + text.substr(text.rfind('\n') + 1);
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);)
-            if (!nlohmann::json::accept(line) || !nlohmann::json::parse(line).is_object())
-                return "not a whole event: " + line;
-        return "";
-    }
+// Empty when every line of the log is a whole JSON object ending in a newline; else what is wrong.
+std::string LogFault(const fs::path& data) {
+    std::ifstream in(data / "analytics.jsonl", std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (!text.empty() && text.back() != '\n')
+        return "the last line is cut short: " + text.substr(text.rfind('\n') + 1);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!nlohmann::json::accept(line) || !nlohmann::json::parse(line).is_object())
+            return "not a whole event: " + line;
+    return "";
+}
 
-    // The finger of a short stretch of play on the headless screen: PLAY, a walk into the first enemy
-    // group, a wait while the auto-aim fires, a walk about over the coins. The same seed every run.
-    fs::path WriteScript() {
-        std::string lines;
-        int frames = 0;
-        auto hold = [&](bool pressed, int x, int y, int count) {
-            for (int i = 0; i < count; ++i, ++frames)
-                lines +=
-                    std::string(pressed ? "1 " : "0 ") + std::to_string(x) + " " + std::to_string(y) + "\n";
-        };
-        auto drag = [&](int dx, int dy, int count) {
-            hold(true, 540, 500, 2);
-            for (int i = 1; i <= 10; ++i)
-                hold(true, 540 + dx * i / 10, 500 + dy * i / 10, 1);
-            hold(true, 540 + dx, 500 + dy, count);
-            hold(false, 540 + dx, 500 + dy, 2);
-        };
-        hold(false, 0, 0, 30);
-        hold(true, 540, 1306, 2);
-        hold(false, 540, 1306, 90);
-        drag(0, 300, 180);
-        hold(false, 540, 800, 480);
-        drag(0, -300, 60);
-        drag(0, 300, 120);
-        drag(300, 0, 60);
-        drag(-300, 0, 120);
-        hold(false, 540, 800, 120);
-        const fs::path file = folder.Path() / "play.txt";
-        std::ofstream(file) << "tarnfield-input 1 seed 4242 fps 60\n" << lines << "end " << frames << "\n";
-        return file;
-    }
-
-    Testing::TempFolder folder{"tarnfield-kill"};
-    const fs::path data = folder.Path() / "data";
-};
+std::string Describe(const Stored& s) {
+    std::string text;
+    for (const auto& [key, value] : s.all)
+        text += " " + key + "=" + std::to_string(value);
+    return text;
+}
 
 } // namespace
 
-TEST_F(KillSurvival, ProgressSurvivesTwentyKillsAtRandomMoments) {
-    const fs::path script = WriteScript();
-    // One whole run first: how long a run lasts here, so the kills spread from startup to its end.
-    const auto begun = std::chrono::steady_clock::now();
-    ASSERT_EQ(Wait(Start({"--replay", script.string()})), 0);
-    const auto whole = std::chrono::steady_clock::now() - begun;
-    Stored last = Read();
-    ASSERT_TRUE(last.opens);
-    ASSERT_GT(last.coins, 0) << "the scripted play picks up coins";
-
+TEST(KillSurvival, ProgressSurvivesTwentyKillsAtRandomMoments) {
+    Testing::TempFolder folder{"tarnfield-kill"};
+    const fs::path data = folder.Path() / "data";
+    // Five kills aimed at each kind of moment, in a shuffled order.
+    std::vector<const Aim*> rounds;
+    for (const Aim& aim : Aims)
+        for (int i = 0; i < 5; ++i)
+            rounds.push_back(&aim);
     std::mt19937 random(20261225);
-    int killed = 0, gained = 0;
-    for (int round = 0; round < 20; ++round) {
-        const auto at = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
-                        std::uniform_real_distribution<double>(0.0, 1.0)(random);
-        SCOPED_TRACE("kill " + std::to_string(round) + " after " + std::to_string(at.count() / 1000) + " ms");
-        const pid_t game = Start({"--replay", script.string()});
-        std::this_thread::sleep_for(at);
-        // What the running game has committed just before the kill; the kill must not take it back.
-        const Stored seen = Read(SQLITE_OPEN_READONLY);
-        kill(game, SIGKILL);
-        const int status = Wait(game);
-        killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    std::shuffle(rounds.begin(), rounds.end(), random);
 
-        const Stored now = Read();
-        ASSERT_TRUE(now.opens) << "prefs.db does not open";
+    Stored last;
+    std::set<std::string> unlocked;
+    std::map<std::string, int> landed; // what the bot had last said when each kill landed
+    int killed = 0, levelsGained = 0;
+    for (size_t round = 0; round < rounds.size(); ++round) {
+        const Aim& aim = *rounds[round];
+        const int delay = std::uniform_int_distribution<int>(0, aim.withinMs)(random);
+        SCOPED_TRACE("kill " + std::to_string(round) + ", aimed at " + aim.kind + " + " +
+                     std::to_string(delay) + " ms");
+        Game game(data, {"--headless", "--autoplay", "--levels", "1000", "--seed",
+                         std::to_string(random() % 1000)});
+        // A moment the bot never reaches within the minute is missed, and the kill lands where it is.
+        const bool reached = !aim.line || game.WaitFor(aim.line, Clock::now() + std::chrono::seconds(60));
+        std::this_thread::sleep_for(milliseconds(delay));
+        // Frozen, the game holds still while the store is read: what it has committed by now is what the
+        // kill must leave.
+        game.Signal(SIGSTOP);
+        const Stored committed = Read(data, SQLITE_OPEN_READONLY);
+        game.Signal(SIGKILL);
+        const int status = game.Wait();
+        killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        const std::string said = game.lastLine.empty() ? "nothing yet" : game.lastLine;
+        ++landed[std::string(aim.kind) + (reached ? "" : " (missed)") + ": after \"" +
+                 said.substr(0, said.find(" in ")) + "\""];
+
+        // A kill before the store was first made leaves none, and nothing was lost with it.
+        const bool made = fs::exists(data / "prefs.db");
+        EXPECT_TRUE(made || last.all.empty()) << "prefs.db is gone";
+        const Stored now = made ? Read(data) : Stored{true, "ok", {}};
+        ASSERT_TRUE(now.opens) << "prefs.db does not open: " << now.integrity;
         EXPECT_EQ(now.integrity, "ok");
-        EXPECT_GE(now.level, last.level) << "the level index went back";
-        EXPECT_GE(now.coins, last.coins) << "the coin count went back";
-        if (seen.opens) {
-            EXPECT_GE(now.level, seen.level) << "a committed level index was lost";
-            EXPECT_GE(now.coins, seen.coins) << "a committed coin count was lost";
+        if (committed.opens) {
+            EXPECT_EQ(now.all, committed.all)
+                << "committed:" << Describe(committed) << "\nafter:" << Describe(now);
         }
+        EXPECT_GE(now.Get(LevelKey), last.Get(LevelKey)) << "the level index went back";
         for (const auto& [key, value] : last.all)
             EXPECT_TRUE(now.all.contains(key)) << key << " was lost";
-        EXPECT_EQ(LogFault(), "");
-        gained += now.coins > last.coins;
+        for (const std::string& weapon : unlocked)
+            EXPECT_EQ(now.Get(weapon.c_str()), 1) << weapon << " is no longer unlocked";
+        for (const char* weapon : WeaponKeys)
+            if (now.Get(weapon) == 1) unlocked.insert(weapon);
+        EXPECT_EQ(LogFault(data), "");
+        levelsGained += now.Get(LevelKey) > last.Get(LevelKey);
 
         // The next start reads back what the kill left: a run of no game time stores the same values.
-        ASSERT_EQ(Wait(Start({"--headless", "--seconds", "0"})), 0);
-        const Stored reread = Read();
-        EXPECT_EQ(reread.coins, now.coins);
-        EXPECT_EQ(reread.level, now.level);
-        last = reread;
+        Game reread(data, {"--headless", "--seconds", "0"});
+        ASSERT_EQ(reread.Wait(), 0);
+        const Stored again = Read(data);
+        EXPECT_EQ(again.all, now.all) << "after:" << Describe(now) << "\nrestarted:" << Describe(again);
+        last = again;
     }
-    EXPECT_GT(killed, 10) << "most runs must be killed, not end on their own";
-    std::printf("kills: %d of 20 killed mid-run, %d after new coins were stored; coins at the end %d\n",
-                killed, gained, last.coins);
+    EXPECT_EQ(killed, 20) << "every run is killed, none ends on its own";
+    std::printf("kills: %d of 20; the level index rose after %d; at the end:%s\n", killed, levelsGained,
+                Describe(last).c_str());
+    for (const auto& [where, count] : landed)
+        std::printf("  %d x %s\n", count, where.c_str());
 }

@@ -64,7 +64,10 @@ protected:
         const int raw = std::system(command.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = ReadFile(out);
+        // Only the --track line: a bot's run also reports its moments there, and its replay has no bot.
+        std::istringstream lines(ReadFile(out));
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("Player ")) o.out += line + "\n";
         o.errors = ReadFile(err);
         sqlite3* db = nullptr;
         if (fs::exists(data / "prefs.db") && sqlite3_open((data / "prefs.db").c_str(), &db) == SQLITE_OK) {
@@ -149,6 +152,24 @@ TEST_F(Replay, ARecordedRunReplaysToTheSameEnd) {
             !(Run(name, "--replay '" + Write(name + ".txt", Script(seed)).string() + "'") == recorded);
     }
     EXPECT_TRUE(diverged) << "the seed changes nothing, so this test cannot tell a replay that ignores it";
+}
+
+// The autoplay bot's run over the first two levels, recorded, replays on a fresh data folder to the same
+// end: both levels started and completed in the analytics log, the same stored level index, coins and
+// ammunition, the character on the same spot.
+TEST_F(Replay, ABotRunOverTwoLevelsReplaysToTheSameEnd) {
+    const fs::path recording = folder.Path() / "bot.txt";
+    const Outcome played =
+        Run("played", "--headless --autoplay --levels 2 --seed 4 --record '" + recording.string() + "'");
+    ASSERT_EQ(played.status, 0) << played;
+    ASSERT_EQ(played.stored.at("com.brackwater.levelindex"), 2) << played;
+    int completed = 0;
+    for (const auto& e : played.events)
+        completed += e.value("event", "") == "progression" && e.value("status", "") == "complete";
+    ASSERT_EQ(completed, 2) << played;
+
+    const Outcome replayed = Run("replayed", "--replay '" + recording.string() + "'");
+    EXPECT_EQ(replayed, played) << "replayed:\n" << replayed << "\nplayed:\n" << played;
 }
 
 // A run without --seed records the fresh seed it drew; --seed sets it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
 #include <string_view>
 
@@ -167,11 +168,15 @@ void AutoplayBot::BeforeFrame(const Engine::Scene& scene, float delta) {
         Lift();
         if (_screenSeconds > ScreenSettle) {
             if (!_runs.empty()) ++_runs.back().tries;
+            Say("restarted");
             Tap(scene, "Canvas/LevelFailedUI/RestartButton");
         }
     } else if (_screen == "home") {
         Lift();
-        if (_screenSeconds > ScreenSettle) Tap(scene, "Canvas/HomeUI/ActionButton");
+        if (_screenSeconds > ScreenSettle) {
+            Say("started");
+            Tap(scene, "Canvas/HomeUI/ActionButton");
+        }
     } else if (_screen == "play") {
         Play(scene, delta);
     } else {
@@ -196,12 +201,18 @@ void AutoplayBot::NoteScreens(const Engine::Scene& scene) {
         if (_runs.empty() || _runs.back().completed || _runs.back().label != name)
             _runs.push_back({name, 0, 1, 0, 0, false});
     }
+    if (_screen == "play" && screen != "failed") Say("finishing");
     if (screen == "completed" && !_runs.empty() && !_runs.back().completed) {
         _runs.back().completed = true;
         ++_completed;
+        Say("completed");
     }
     _screen = screen;
     _screenSeconds = 0;
+}
+
+void AutoplayBot::Say(const std::string& what) const {
+    if (onMoment) onMoment((_runs.empty() ? std::string("?") : _runs.back().label) + " " + what);
 }
 
 void AutoplayBot::Play(const Engine::Scene& scene, float delta) {
@@ -328,11 +339,13 @@ void AutoplayBot::Shop(const Engine::Scene& scene, float delta) {
     for (const char* button : WeaponButtons)
         if (Pressable(scene, button)) {
             if (!_runs.empty()) ++_runs.back().purchases;
+            Say(std::string("buying ") + (std::strrchr(button, '/') + 1));
             return Tap(scene, button);
         }
     if (_ammoBought < AmmoPerVisit && Pressable(scene, "Canvas/ShopPanel/BuyAmmo")) {
         ++_ammoBought;
         if (!_runs.empty()) ++_runs.back().purchases;
+        Say("buying BuyAmmo");
         return Tap(scene, "Canvas/ShopPanel/BuyAmmo");
     }
     Tap(scene, "Canvas/ShopPanel/ExitButton");

@@ -3,6 +3,7 @@
 // It never calls an operation of the game; what it does goes through Pointer::Feed like a finger.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,16 @@ public:
     void BeforeFrame(const Engine::Scene& scene, float delta);
 
     int LevelsCompleted() const { return _completed; }
+    // The home screen is up: after a win, the game has moved on to the next level and stored it.
+    bool AtHome() const { return _screen == "home"; }
     const std::vector<LevelRun>& Runs() const { return _runs; }
     // A line on where the bot is and what it sees, for a run that ran out of time.
     std::string Whereabouts(const Engine::Scene& scene) const;
+
+    // Told of each moment worth a line as it happens, before the frame it acts in: "Level 3 started",
+    // "Level 3 restarted", "Level 3 buying BuyRifle", "Level 3 finishing" (the play screen has gone without
+    // a failure), "Level 3 completed". A watcher prints them; a test waits for one.
+    std::function<void(const std::string&)> onMoment;
 
 private:
     enum class Finger { Up, Joystick, Wheel, Tap };
@@ -56,6 +64,7 @@ private:
     void OpenWheel();
     void UseWheel(const Engine::Scene& scene, float delta);
     void NoteScreens(const Engine::Scene& scene);
+    void Say(const std::string& what) const;
 
     Finger _finger = Finger::Up;
     // Screen pixels per canvas unit, and where the finger lands on the joystick area, this frame.
