@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace Engine {
@@ -22,6 +23,16 @@ bool ParseSize(std::string_view text, int& width, int& height) {
     height = h;
     return true;
 }
+// The whole of `text` as a number from `low` to `high` (a NaN is neither).
+template <typename T> bool ParseNumber(std::string_view text, T low, T high, T& out) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value >= low) || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
 } // namespace
 
 const char* CommandLine::Usage() {
@@ -80,16 +91,11 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
         } else if (arg == "--seconds") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
-            std::string_view text(v);
-            double seconds = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-            if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0) ||
-                seconds > MaximumSeconds) {
-                error = "--seconds needs a number of seconds from 0 to 1000000000, not \"" +
-                        std::string(text) + "\"";
+            if (!ParseNumber(v, 0.0, MaximumSeconds, line.seconds)) {
+                error = "--seconds needs a number of seconds from 0 to 1000000000, not \"" + std::string(v) +
+                        "\"";
                 return std::nullopt;
             }
-            line.seconds = seconds;
         } else if (arg == "--data-dir") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
@@ -105,16 +111,10 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
         } else if (arg == "--levels") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
-            std::string_view text(v);
-            int levels = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), levels);
-            if (ec != std::errc() || end != text.data() + text.size() || levels < 1 ||
-                levels > MaximumLevels) {
-                error =
-                    "--levels needs a number of levels from 1 to 1000000, not \"" + std::string(text) + "\"";
+            if (!ParseNumber(v, 1, MaximumLevels, line.levels)) {
+                error = "--levels needs a number of levels from 1 to 1000000, not \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
-            line.levels = levels;
         } else if (arg == "--size") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
@@ -133,11 +133,9 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
         } else if (arg == "--seed") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
-            std::string_view text(v);
             uint32_t seed = 0;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (ec != std::errc() || end != text.data() + text.size()) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + std::string(text) + "\"";
+            if (!ParseNumber(v, 0u, UINT32_MAX, seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
             line.seed = seed;
