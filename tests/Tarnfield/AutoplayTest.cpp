@@ -88,12 +88,13 @@ int Stored(const fs::path& data, const char* key) {
     return value;
 }
 
-Outcome Autoplay(const fs::path& data, int levels) {
+// `seconds`: the game time the run may take; by default the bound of every level asked for.
+Outcome Autoplay(const fs::path& data, int levels, double seconds = 0) {
+    if (seconds == 0) seconds = SecondsPerLevel * levels + SecondsForTheLastLevel;
     const fs::path out = data / "bot-stdout.txt", err = data / "bot-stderr.txt";
     const std::string command =
         std::string("'") + TARNFIELD_GAME_BINARY + "' --headless --autoplay --levels " +
-        std::to_string(levels) + " --seed " + std::to_string(Seed) + " --seconds " +
-        std::to_string(static_cast<int>(SecondsPerLevel * levels + SecondsForTheLastLevel)) +
+        std::to_string(levels) + " --seed " + std::to_string(Seed) + " --seconds " + std::to_string(seconds) +
         " --data-dir '" + data.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     const int raw = std::system(command.c_str());
     Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
@@ -162,6 +163,17 @@ TEST(Autoplay, TheBotWinsTheLevelsInOrderThroughThePointer) {
             ++at;
         }
     }
+}
+
+// A level the bot does not win in its time fails the run, naming the level and where the bot is.
+TEST(Autoplay, ALevelNotWonInTimeNamesTheLevelAndWhereTheBotIs) {
+    Testing::TempFolder folder{"tarnfield-autoplay"};
+    const Outcome o = Autoplay(folder.Path(), 1, 5.0);
+    EXPECT_EQ(o.status, 1) << o.err << o.out;
+    EXPECT_NE(o.err.find("tarnfield: autoplay won 0 of 1 levels; stuck: Level 1 on the play screen at "),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.out.find("autoplay: Level 1 not completed in "), std::string::npos) << o.out;
 }
 
 namespace {
