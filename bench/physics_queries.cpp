@@ -1,11 +1,17 @@
 // Sphere overlaps and ray casts in a level-sized scene of about 200 colliders (static boxes, spheres and
 // capsules, a few bodies), as the auto-aim runs them every frame. Reports heap allocations per query: the
-// non-allocating overlap, the ray cast and the step must show none once the scene is warm.
+// non-allocating overlap, the ray cast and the step must show none once the scene is warm. The fire
+// controller's queries, a view cone's scan and the step also run against Bullet used directly.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
+#include <memory>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
+
+#include "Brackwater/Utility/FieldOfView.h"
 #include "CountedAllocations.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Scene.h"
@@ -134,6 +140,241 @@ void PhysicsStep(benchmark::State& state) {
         benchmark::Counter(double(Bench::Allocations() - before) / double(state.iterations()));
 }
 BENCHMARK(PhysicsStep);
+
+// ---------------------------------------------------------------------------------------------------------
+// The engine's queries, view cone scan and step side by side with the same calls made on a plain Bullet
+// world holding the same shapes, with the layer as the collision filter group: what the engine's
+// bookkeeping costs on top of the library. Each Engine* benchmark has a Direct* twin; their ratio is the
+// overhead.
+
+// The grid of Level in a Bullet world of its own, built the way a program using Bullet alone would.
+class DirectLevel {
+public:
+    DirectLevel()
+        : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+        _world.setGravity(btVector3(0, -9.81f, 0));
+        const int enemy = Layers::NameToLayer("Enemy");
+        const int obstacle = Layers::NameToLayer("Obstacle");
+        for (int x = 0; x < 14; ++x)
+            for (int z = 0; z < 14; ++z) {
+                btTransform pose = btTransform::getIdentity();
+                pose.setOrigin(btVector3(2.0f * x, 0.0f, 2.0f * z));
+                switch ((x + z) % 4) {
+                case 0:
+                    AddStatic(_wall, pose, obstacle);
+                    break;
+                case 1:
+                    AddStatic(_ball, pose, 0);
+                    break;
+                case 2: {
+                    btRigidBody& body = AddBody(_capsule, pose, 0.0f, enemy);
+                    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                    body.setActivationState(DISABLE_DEACTIVATION);
+                    break;
+                }
+                default: {
+                    btRigidBody& body = AddBody(_crate, pose, 1.0f, 0);
+                    body.setCollisionFlags(body.getCollisionFlags() |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                    body.setGravity(btVector3(0, 0, 0));
+                    break;
+                }
+                }
+            }
+        _world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    ~DirectLevel() {
+        for (auto& object : _objects)
+            _world.removeCollisionObject(object.get());
+    }
+    btDiscreteDynamicsWorld& World() { return _world; }
+
+private:
+    void AddStatic(btCollisionShape& shape, const btTransform& pose, int layer) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&shape);
+        object->setWorldTransform(pose);
+        _world.addCollisionObject(object.get(), int(1u << layer), -1);
+        _objects.push_back(std::move(object));
+    }
+    btRigidBody& AddBody(btCollisionShape& shape, const btTransform& pose, float mass, int layer) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+        auto body = std::make_unique<btRigidBody>(mass, nullptr, &shape, inertia);
+        body->setWorldTransform(pose);
+        btRigidBody& added = *body;
+        _world.addRigidBody(body.get(), int(1u << layer), -1);
+        _objects.push_back(std::move(body));
+        return added;
+    }
+
+    btDefaultCollisionConfiguration _configuration;
+    btCollisionDispatcher _dispatcher;
+    btDbvtBroadphase _broadphase;
+    btSequentialImpulseConstraintSolver _solver;
+    btDiscreteDynamicsWorld _world;
+    btBoxShape _wall{btVector3(0.75f, 1.0f, 0.25f)};
+    btBoxShape _crate{btVector3(0.5f, 0.5f, 0.5f)};
+    btSphereShape _ball{0.6f};
+    btCapsuleShape _capsule{0.5f, 1.0f};
+    std::vector<std::unique_ptr<btCollisionObject>> _objects;
+};
+
+// The fire controller's search: the enemies within weapon range of the player.
+constexpr float FireRange = 5.0f;
+
+void EngineRangeQuery(benchmark::State& state) {
+    Level level;
+    std::array<Collider*, 10> buffer{};
+    const LayerMask enemies = LayerMask::GetMask({"Enemy"});
+    int i = 0, found = 0;
+    for (auto _ : state) {
+        found += Physics::OverlapSphereNonAlloc(Probe(i++), FireRange, buffer, enemies);
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.counters["found/query"] = benchmark::Counter(double(found) / double(state.iterations()));
+}
+BENCHMARK(EngineRangeQuery);
+
+// Bullet's own overlap test: a sphere object against the world, filtered by the collision groups.
+void DirectRangeQuery(benchmark::State& state) {
+    DirectLevel level;
+    btSphereShape sphere(FireRange);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    struct Found : btCollisionWorld::ContactResultCallback {
+        std::array<const btCollisionObject*, 10> buffer{};
+        int count = 0;
+        const btCollisionObject* last = nullptr;
+        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
+                                 const btCollisionObjectWrapper* b, int, int) override {
+            // One entry per object, however many contact points it reports.
+            const btCollisionObject* other = b->getCollisionObject();
+            if (other == last) return 0;
+            last = other;
+            if (count < int(buffer.size())) buffer[size_t(count++)] = other;
+            (void)a;
+            return 0;
+        }
+    };
+    const int enemies = int(LayerMask::GetMask({"Enemy"}).bits);
+    int i = 0, found = 0;
+    for (auto _ : state) {
+        Found callback;
+        callback.m_collisionFilterGroup = -1;
+        callback.m_collisionFilterMask = enemies;
+        const Vector3 at = Probe(i++);
+        btTransform pose = btTransform::getIdentity();
+        pose.setOrigin(btVector3(at.x, at.y, at.z));
+        probe.setWorldTransform(pose);
+        level.World().contactTest(&probe, callback);
+        found += callback.count;
+        benchmark::DoNotOptimize(callback.buffer);
+    }
+    state.counters["found/query"] = benchmark::Counter(double(found) / double(state.iterations()));
+}
+BENCHMARK(DirectRangeQuery);
+
+// The fire controller's line of sight: a ray toward the target through obstacles, enemies and targets.
+Vector3 SightDirection(int i) {
+    return Math::Normalized(Vector3(1.0f, 0.0f, float((i * 3) % 7 - 3) * 0.1f));
+}
+
+void EngineSightRay(benchmark::State& state) {
+    Level level;
+    const LayerMask sight = LayerMask::GetMask({"Obstacle", "Enemy", "Target"});
+    RaycastHit hit;
+    int i = 0, hits = 0;
+    for (auto _ : state) {
+        hits +=
+            Physics::Raycast(Vector3(-1.0f, 0.0f, float(i % 26)), SightDirection(i), hit, FireRange, sight);
+        ++i;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hits/query"] = benchmark::Counter(double(hits) / double(state.iterations()));
+}
+BENCHMARK(EngineSightRay);
+
+void DirectSightRay(benchmark::State& state) {
+    DirectLevel level;
+    const int sight = int(LayerMask::GetMask({"Obstacle", "Enemy", "Target"}).bits);
+    int i = 0, hits = 0;
+    for (auto _ : state) {
+        const btVector3 from(-1.0f, 0.0f, float(i % 26));
+        const Vector3 d = SightDirection(i);
+        btCollisionWorld::ClosestRayResultCallback callback(from,
+                                                            from + btVector3(d.x, d.y, d.z) * FireRange);
+        callback.m_collisionFilterGroup = -1;
+        callback.m_collisionFilterMask = sight;
+        level.World().rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
+        hits += callback.hasHit();
+        ++i;
+        benchmark::DoNotOptimize(callback.m_hitPointWorld);
+    }
+    state.counters["hits/query"] = benchmark::Counter(double(hits) / double(state.iterations()));
+}
+BENCHMARK(DirectSightRay);
+
+// An enemy's view cone in the middle of the grid: 101 rays over 60 degrees and 5 units, enemies ignored.
+constexpr int ConeRays = 100;
+const Vector3 ConeAt(13.0f, 0.25f, 13.0f);
+
+void EngineConeScan(benchmark::State& state) {
+    Level level;
+    SceneObject& object = level.GetScene().CreateObject("Cone");
+    object.GetTransform().SetPosition(ConeAt);
+    auto& cone = object.AddComponent<Brackwater::Utility::FieldOfView>();
+    cone.rayCount = ConeRays;
+    cone.ignoreLayer = LayerMask::GetMask({"Enemy"});
+    level.GetScene().Advance(0.02f);
+    cone.CheckHit();
+    for (auto _ : state) {
+        cone.CheckHit();
+        benchmark::DoNotOptimize(cone.ConeMesh().Version());
+    }
+    state.counters["rays/s"] =
+        benchmark::Counter(double(state.iterations()) * double(ConeRays + 1), benchmark::Counter::kIsRate);
+}
+BENCHMARK(EngineConeScan);
+
+// The same fan with Bullet's ray test, keeping the end points as the cone's mesh would.
+void DirectConeScan(benchmark::State& state) {
+    DirectLevel level;
+    const int mask = int(~LayerMask::GetMask({"Enemy"}).bits);
+    const btVector3 from(ConeAt.x, ConeAt.y, ConeAt.z);
+    std::array<btVector3, ConeRays + 1> ends;
+    for (auto _ : state) {
+        for (int k = 0; k <= ConeRays; ++k) {
+            const float angle = (30.0f - 60.0f * float(k) / float(ConeRays)) * 0.017453292f;
+            const btVector3 to = from + btVector3(std::cos(angle), 0.0f, std::sin(angle)) * 5.0f;
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            callback.m_collisionFilterGroup = -1;
+            callback.m_collisionFilterMask = mask;
+            level.World().rayTest(from, to, callback);
+            ends[size_t(k)] = callback.hasHit() ? callback.m_hitPointWorld : to;
+        }
+        benchmark::DoNotOptimize(ends);
+    }
+    state.counters["rays/s"] =
+        benchmark::Counter(double(state.iterations()) * double(ConeRays + 1), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DirectConeScan);
+
+void EngineStep(benchmark::State& state) {
+    Level level;
+    PhysicsWorld& world = level.GetScene().GetSystem<PhysicsWorld>();
+    world.PhysicsStep(0.02f);
+    for (auto _ : state)
+        world.PhysicsStep(0.02f);
+}
+BENCHMARK(EngineStep);
+
+void DirectStep(benchmark::State& state) {
+    DirectLevel level;
+    for (auto _ : state)
+        level.World().stepSimulation(0.02f, 0, 0.02f);
+}
+BENCHMARK(DirectStep);
 
 } // namespace
 
