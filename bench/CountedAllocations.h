@@ -10,14 +10,13 @@
 
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/RecastAlloc.h>
-#include <sqlite3.h>
 
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Services/SqliteHeap.h"
 
 namespace Bench {
 inline std::atomic<long> newCalls{0};
 inline std::atomic<long> navigationCalls{0};
-inline std::atomic<long> storeCalls{0};
 
 inline void* CountedNavigationAllocate(size_t size, int) {
     navigationCalls.fetch_add(1, std::memory_order_relaxed);
@@ -39,25 +38,6 @@ inline const bool navigationCounting = [] {
     return true;
 }();
 
-// The store's database library allocates through its own hook: its default methods, counted.
-inline sqlite3_mem_methods storeDefault{};
-inline void* CountedStoreMalloc(int size) {
-    storeCalls.fetch_add(1, std::memory_order_relaxed);
-    return storeDefault.xMalloc(size);
-}
-inline void* CountedStoreRealloc(void* p, int size) {
-    storeCalls.fetch_add(1, std::memory_order_relaxed);
-    return storeDefault.xRealloc(p, size);
-}
-// Before main, since the library takes a new allocator only before its first use.
-inline const bool storeCounting = [] {
-    sqlite3_config(SQLITE_CONFIG_GETMALLOC, &storeDefault);
-    sqlite3_mem_methods counted = storeDefault;
-    counted.xMalloc = CountedStoreMalloc;
-    counted.xRealloc = CountedStoreRealloc;
-    return sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) == SQLITE_OK;
-}();
-
 inline long CppAllocations() {
     return newCalls.load();
 }
@@ -67,8 +47,9 @@ inline long PhysicsAllocations() {
 inline long NavigationAllocations() {
     return navigationCalls.load();
 }
+// The database library allocates from the engine's own pool; what reached the system heap is counted there.
 inline long StoreAllocations() {
-    return storeCalls.load();
+    return Engine::SqliteHeap::SystemAllocations();
 }
 // C++ allocations and the physics, navigation and database libraries' own, so far.
 inline long Allocations() {

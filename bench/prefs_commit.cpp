@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "CountedAllocations.h"
 #include "Engine/Services/PreferenceStore.h"
+#include "Engine/Services/SqliteHeap.h"
 #include "RealisticStore.h"
 #include "ScratchFolder.h"
 
@@ -16,10 +18,19 @@ void CommitOneChangedKey(benchmark::State& state) {
     Engine::PreferenceStore store;
     if (!OpenRealisticStore(store, folder.Path(), state)) return;
     int32_t value = 0;
+    for (int warm = 0; warm < 100; ++warm) {
+        store.SetInt("key7", ++value);
+        store.Commit();
+    }
+    const long before = Bench::Allocations() + Engine::SqliteHeap::SystemAllocations();
     for (auto _ : state) {
         store.SetInt("key7", ++value);
         benchmark::DoNotOptimize(store.Commit());
     }
+    // C++ allocations and SQLite's own that reached the system heap.
+    const long after = Bench::Allocations() + Engine::SqliteHeap::SystemAllocations();
+    state.counters["heap_allocations_per_commit"] =
+        static_cast<double>(after - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(CommitOneChangedKey);
 

@@ -224,6 +224,7 @@ TemplateComponent ReadComponent(const FieldReader& r, int anchorDepth) {
     component.typeName = type->name;
     component.create = type->create;
     component.companions = type->companions;
+    component.callIns = type->callIns;
     // Set before any field and before the copy's creation steps, so a component authored off is never
     // enabled on a copy: it gets OnCreate but no OnEnable.
     if (r.Has("enabled") && !r.Member("enabled").ReadBool())

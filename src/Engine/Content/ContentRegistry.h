@@ -35,6 +35,8 @@ public:
         std::vector<std::string> lineage;
         // The companions the class requires on its object (Engine/Core/Requires.h).
         const CompanionList& (*companions)() = nullptr;
+        // The frame passes the class overrides (Engine/Core/CallIns.h).
+        CallInSet callIns = AllCallIns;
     };
     struct AssetType {
         std::string name;
@@ -55,6 +57,7 @@ public:
         type.find = [](SceneObject& o) -> Engine::Component* { return o.GetComponent<T>().Get(); };
         type.lineage = Lineage(typeid(T));
         type.companions = &CompanionsOf<T>;
+        type.callIns = CallInsOf<T>();
         AddComponent(std::move(type));
     }
 

@@ -2,9 +2,11 @@
 // Call-ins run on the main thread; an exception escaping one is logged with the component and object names.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/CallIns.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Routine.h"
@@ -75,7 +77,10 @@ private:
     bool _created = false; // OnCreate has run
     bool _live = false;    // OnEnable has run and OnDisable has not since
     bool _started = false; // OnFirstFrame has run
-    size_t _slot = 0;      // position in the scene's component list
+    // The frame passes its class overrides; the scene lists it only in those (plus the first-frame pass
+    // until it has started, which every component goes through).
+    CallInSet _callIns = AllCallIns;
+    std::array<size_t, CallInCount> _slots{}; // position in each of the scene's pass lists it is in
     // What its class requires on the object (see Requires.h); null when added without that knowledge.
     const std::vector<const CompanionKind*>* _companions = nullptr;
 };

@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-bool RunGuarded(const Object* subscriber, const char* what, const std::function<void()>& call) {
+void ReportEscaped(const Object* subscriber, const char* what) {
     auto report = [&](const char* message) {
         if (!subscriber) {
             Log::Error(fmt::format("Exception in {}: {}", what, message));
@@ -18,14 +18,16 @@ bool RunGuarded(const Object* subscriber, const char* what, const std::function<
                    subscriber);
     };
     try {
-        call();
-        return true;
+        throw;
     } catch (const std::exception& e) {
         report(e.what());
     } catch (...) {
         report("unknown exception");
     }
-    return false;
+}
+
+bool RunGuarded(const Object* subscriber, const char* what, const std::function<void()>& call) {
+    return RunGuardedInline(subscriber, what, call);
 }
 
 } // namespace Engine

@@ -19,6 +19,19 @@ namespace Engine {
 // Runs a handler and logs what escapes it with the subscriber's type and name, so one faulty subscriber
 // never stops the others. True when it returned normally.
 bool RunGuarded(const Object* subscriber, const char* what, const std::function<void()>& call);
+// Logs the exception being handled as RunGuarded does. Call it only from inside a catch block.
+void ReportEscaped(const Object* subscriber, const char* what);
+// RunGuarded without the std::function, for the per-frame call-in passes where the wrapper would cost
+// more than the call.
+template <class F> bool RunGuardedInline(const Object* subscriber, const char* what, F&& call) {
+    try {
+        call();
+        return true;
+    } catch (...) {
+        ReportEscaped(subscriber, what);
+    }
+    return false;
+}
 
 template <class... Args> class Event {
 public:

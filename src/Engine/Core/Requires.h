@@ -21,6 +21,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Engine/Core/CallIns.h"
+
 // No Component.h here: Component.h includes SceneObject.h, which includes this.
 namespace Engine {
 
@@ -36,6 +38,7 @@ struct CompanionKind {
     bool (*matches)(const Component&) = nullptr;
     // Its own companions.
     const CompanionList& (*companions)() = nullptr;
+    CallInSet callIns = AllCallIns;
 };
 
 template <class T> const CompanionList& CompanionsOf();
@@ -49,9 +52,10 @@ template <class C> const CompanionKind& CompanionKindOf() {
     static_assert(std::is_base_of_v<Component, C>, "a companion is a component class");
     static_assert(!std::is_abstract_v<C> && std::is_default_constructible_v<C>,
                   "a companion is added on its own, so it needs a public default constructor");
-    static const CompanionKind kind{
-        &typeid(C), []() -> std::unique_ptr<Component> { return std::make_unique<C>(); },
-        [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; }, &CompanionsOf<C>};
+    static const CompanionKind kind{&typeid(C),
+                                    []() -> std::unique_ptr<Component> { return std::make_unique<C>(); },
+                                    [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; },
+                                    &CompanionsOf<C>, CallInsOf<C>()};
     return kind;
 }
 

@@ -35,7 +35,8 @@ Scene::~Scene() {
     for (SceneObject* root : roots)
         EndLife(*root);
     _roots.clear();
-    _components.clear();
+    for (auto& pass : _passes)
+        pass.clear();
     _objects.clear();
     _systems.clear();
     if (g_current == this) g_current = nullptr;
@@ -77,10 +78,11 @@ SceneObject& Scene::BuildNode(const TemplateNode& node,
     std::vector<SceneObject::PendingComponent> pending;
     pending.reserve(node.components.size());
     for (const TemplateComponent& c : node.components)
-        pending.push_back({c.create(), c.companions ? &c.companions() : nullptr, &c});
+        pending.push_back({c.create(), c.companions ? &c.companions() : nullptr, &c, c.callIns});
     for (size_t i : object.CompanionOrder(pending)) {
         const TemplateComponent* source = pending[i].source;
-        Component& component = object.Attach(std::move(pending[i].component), pending[i].companions);
+        Component& component =
+            object.Attach(std::move(pending[i].component), pending[i].companions, pending[i].callIns);
         if (source) setups.emplace_back(&component, source);
     }
     for (const TemplateNode& childNode : node.children) {
@@ -185,8 +187,31 @@ SceneObject* Scene::Find(std::string_view path) const {
 }
 
 void Scene::RegisterComponent(Component& component) {
-    component._slot = _components.size();
-    _components.push_back(&component);
+    for (int index = 0; index < CallInCount; ++index) {
+        const CallIn pass = static_cast<CallIn>(index);
+        if (pass != CallIn::FirstFrame && !(component._callIns & CallInBit(pass))) continue;
+        std::vector<Component*>& list = _passes[index];
+        component._slots[index] = list.size();
+        list.push_back(&component);
+    }
+}
+
+void Scene::Unlist(Component& component) {
+    for (int index = 0; index < CallInCount; ++index) {
+        std::vector<Component*>& list = _passes[index];
+        const size_t slot = component._slots[index];
+        if (slot < list.size() && list[slot] == &component) list[slot] = nullptr;
+    }
+    _componentsDirty = true;
+}
+
+// Index loop: a call-in may add components, which join the end of the list (not yet started, so skipped).
+template <class Call> void Scene::RunPass(CallIn pass, const char* what, Call call) {
+    std::vector<Component*>& list = _passes[static_cast<int>(pass)];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* comp = list[i];
+        if (comp && comp->_live && comp->_started) RunGuardedInline(comp, what, [&] { call(*comp); });
+    }
 }
 
 void Scene::Advance(float unscaledDelta) {
@@ -208,25 +233,22 @@ void Scene::Advance(float unscaledDelta) {
     if (c.physicsAccumulator < 0) c.physicsAccumulator = 0;
 
     // Newcomers first: components made later this frame wait for the next.
-    const size_t newcomers = _components.size();
-    for (size_t i = 0; i < newcomers; ++i) {
-        Component* comp = _components[i];
+    std::vector<Component*>& newcomers = _passes[static_cast<int>(CallIn::FirstFrame)];
+    const size_t newcomerCount = newcomers.size();
+    for (size_t i = 0; i < newcomerCount; ++i) {
+        Component* comp = newcomers[i];
         if (!comp || !comp->_live || comp->_started || comp->_destroying) continue;
         comp->_started = true;
-        Guard(comp, "OnFirstFrame", [comp] { comp->OnFirstFrame(); });
+        newcomers[i] = nullptr; // started for good: off the list at the frame's end
+        _componentsDirty = true;
+        if (comp->_callIns & CallInBit(CallIn::FirstFrame))
+            RunGuardedInline(comp, "OnFirstFrame", [comp] { comp->OnFirstFrame(); });
     }
-    for (size_t i = 0; i < _components.size(); ++i) {
-        Component* comp = _components[i];
-        if (comp && comp->_live && comp->_started) Guard(comp, "OnFrame", [comp] { comp->OnFrame(); });
-    }
+    RunPass(CallIn::Frame, "OnFrame", [](Component& comp) { comp.OnFrame(); });
     RunRoutines();
     for (size_t i = 0; i < _systems.size(); ++i) // a system may be made during a pass
         _systems[i]->AfterRoutines();
-    for (size_t i = 0; i < _components.size(); ++i) {
-        Component* comp = _components[i];
-        if (comp && comp->_live && comp->_started)
-            Guard(comp, "OnLateFrame", [comp] { comp->OnLateFrame(); });
-    }
+    RunPass(CallIn::LateFrame, "OnLateFrame", [](Component& comp) { comp.OnLateFrame(); });
     for (size_t i = 0; i < _systems.size(); ++i) // a system may be made during a pass
         _systems[i]->AfterLateFrame();
     FlushDestroyed();
@@ -244,11 +266,7 @@ void Scene::Deactivate(SceneObject& root) {
 
 void Scene::RunPhysicsStep() {
     _clock.inPhysicsStep = true;
-    for (size_t i = 0; i < _components.size(); ++i) {
-        Component* comp = _components[i];
-        if (comp && comp->_live && comp->_started)
-            Guard(comp, "OnPhysicsStep", [comp] { comp->OnPhysicsStep(); });
-    }
+    RunPass(CallIn::PhysicsStep, "OnPhysicsStep", [](Component& comp) { comp.OnPhysicsStep(); });
     for (size_t i = 0; i < _systems.size(); ++i) // a system may be made during a pass
         _systems[i]->PhysicsStep(_clock.fixedDeltaTime);
     _clock.inPhysicsStep = false;
@@ -410,8 +428,7 @@ void Scene::DestroyNow(Component& component) {
     }
     if (component._created) Guard(&component, "OnDestroy", [&] { component.OnDestroy(); });
     StopRoutines(component); // anything its last call-ins started
-    _components[component._slot] = nullptr;
-    _componentsDirty = true;
+    Unlist(component);
     auto& list = owner._components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; }),
                list.end());
@@ -429,8 +446,7 @@ void Scene::FreeObject(SceneObject& object) {
     }
     EndRoutinesOf(object); // anything its last call-ins started
     for (auto& c : object._components)
-        if (c->_slot < _components.size() && _components[c->_slot] == c.get())
-            _components[c->_slot] = nullptr;
+        Unlist(*c);
     _componentsDirty = true;
     object._components.clear();
     if (_tearingDown) return; // the object storage is cleared as a whole
@@ -445,14 +461,17 @@ void Scene::FreeObject(SceneObject& object) {
 void Scene::CompactComponents() {
     if (!_componentsDirty) return;
     _componentsDirty = false;
-    size_t write = 0;
-    for (size_t read = 0; read < _components.size(); ++read) {
-        Component* c = _components[read];
-        if (!c) continue;
-        c->_slot = write;
-        _components[write++] = c;
+    for (int index = 0; index < CallInCount; ++index) {
+        std::vector<Component*>& list = _passes[index];
+        size_t write = 0;
+        for (size_t read = 0; read < list.size(); ++read) {
+            Component* c = list[read];
+            if (!c) continue;
+            c->_slots[index] = write;
+            list[write++] = c;
+        }
+        list.resize(write);
     }
-    _components.resize(write);
 }
 
 } // namespace Engine

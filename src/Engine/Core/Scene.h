@@ -6,6 +6,7 @@
 // systems after the late frame (camera mixer), destruction of what was destroyed during the frame.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -160,12 +161,18 @@ private:
     void EndRoutine(size_t index);
     void EndRoutinesOf(const SceneObject& object);
     void FinishRoutine(size_t index);
+    // Takes a component out of every pass list it is in.
+    void Unlist(Component& component);
+    // One OnPhysicsStep, OnFrame or OnLateFrame pass over the components whose class overrides it.
+    template <class Call> void RunPass(CallIn pass, const char* what, Call call);
     void CompactComponents();
 
     Clock _clock;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<SceneObject*> _roots;
-    std::vector<Component*> _components; // registration order; null slots are compacted at frame end
+    // Per call-in, in registration order, the components whose class overrides it; the first-frame list
+    // holds every component not yet started. Null slots are compacted at frame end.
+    std::array<std::vector<Component*>, CallInCount> _passes;
     std::vector<std::shared_ptr<LifeToken>> _destroyQueue; // tokens: an entry may die before its turn
     std::vector<RoutineEntry> _routines;
     std::vector<std::unique_ptr<SceneSystem>> _systems;

@@ -36,10 +36,12 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     return Attach(std::move(component), nullptr);
 }
 
-Component& SceneObject::Attach(std::unique_ptr<Component> component, const CompanionList* companions) {
+Component& SceneObject::Attach(std::unique_ptr<Component> component, const CompanionList* companions,
+                               CallInSet callIns) {
     Component& ref = *component;
     ref._owner = this;
     ref._companions = companions;
+    ref._callIns = callIns;
     _components.push_back(std::move(component));
     _scene->RegisterComponent(ref);
     if (ActiveInHierarchy() && !IsDestroying()) {
@@ -80,7 +82,7 @@ std::vector<size_t> SceneObject::CompanionOrder(std::vector<PendingComponent>& p
                 for (size_t j = 0; j < pending.size() && match == pending.size(); ++j)
                     if (kind->matches(*pending[j].component)) match = j;
                 if (match == pending.size()) {
-                    pending.push_back({kind->create(), &kind->companions(), nullptr});
+                    pending.push_back({kind->create(), &kind->companions(), nullptr, kind->callIns});
                     placed.push_back(false);
                 }
                 self(self, match);

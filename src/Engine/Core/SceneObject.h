@@ -44,13 +44,15 @@ public:
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         std::vector<PendingComponent> pending;
-        pending.push_back({std::make_unique<T>(std::forward<Args>(args)...), &CompanionsOf<T>(), nullptr});
+        pending.push_back(
+            {std::make_unique<T>(std::forward<Args>(args)...), &CompanionsOf<T>(), nullptr, CallInsOf<T>()});
         T& ref = static_cast<T&>(*pending.front().component);
         for (size_t i : CompanionOrder(pending))
-            Attach(std::move(pending[i].component), pending[i].companions);
+            Attach(std::move(pending[i].component), pending[i].companions, pending[i].callIns);
         return ref;
     }
-    // Attaches an already constructed component as it is, without companions.
+    // Attaches an already constructed component as it is, without companions. Its class is not known here,
+    // so every frame pass visits it.
     Component& Attach(std::unique_ptr<Component> component);
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
@@ -114,12 +116,14 @@ private:
         std::unique_ptr<Component> component;
         const CompanionList* companions = nullptr;
         const TemplateComponent* source = nullptr;
+        CallInSet callIns = AllCallIns;
     };
     // The order in which to attach `pending`: each one after its companions. A companion that neither this
     // object nor `pending` has is appended to `pending`, default made. Stable: the listed order, each
     // entry preceded by its companions in their declared order.
     std::vector<size_t> CompanionOrder(std::vector<PendingComponent>& pending) const;
-    Component& Attach(std::unique_ptr<Component> component, const CompanionList* companions);
+    Component& Attach(std::unique_ptr<Component> component, const CompanionList* companions,
+                      CallInSet callIns = AllCallIns);
     // Another live component here needs `component` and nothing else here stands in for it; null if none.
     const Component* NeedsAsCompanion(const Component& component) const;
 

@@ -46,6 +46,8 @@ struct TemplateComponent {
     // What the class requires on its object (Requires.h): a copy adds the companions the node lacks and
     // attaches each component after its companions.
     const CompanionList& (*companions)() = nullptr;
+    // The frame passes the class overrides; every pass when `create` was set by hand.
+    CallInSet callIns = AllCallIns;
     // Field values, applied in order once every object of the copy exists.
     std::vector<std::function<void(Component&, CopyContext&)>> setup;
 };
@@ -67,6 +69,7 @@ struct TemplateNode {
         c.typeName = TypeNameOf<T>();
         c.create = [] { return std::unique_ptr<Component>(new T()); };
         c.companions = &CompanionsOf<T>;
+        c.callIns = CallInsOf<T>();
         if (setup)
             c.setup.push_back(
                 [setup](Component& comp, CopyContext& ctx) { setup(static_cast<T&>(comp), ctx); });

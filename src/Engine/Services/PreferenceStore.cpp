@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Services/SqliteHeap.h"
 
 namespace Engine {
 
@@ -526,7 +527,10 @@ struct PreferenceStore::Impl {
     }
 };
 
-PreferenceStore::PreferenceStore() : _impl(std::make_unique<Impl>()) {}
+PreferenceStore::PreferenceStore() : _impl(std::make_unique<Impl>()) {
+    // Normally done at start-up already; SQLite's own allocator would reach the heap on every commit.
+    SqliteHeap::Install();
+}
 
 PreferenceStore::~PreferenceStore() {
     Close();
