@@ -94,6 +94,17 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return world && world->Raycast(origin, direction, maxDistance, mask, QueriesHitTriggers(), nullptr);
 }
 
+int Physics::RaycastFan(const Vector3& origin, std::span<const Vector3> directions,
+                        std::span<RaycastHit> hits, float maxDistance, LayerMask mask) {
+    PhysicsWorld* world = CurrentWorld();
+    if (!world) {
+        for (RaycastHit& hit : hits)
+            hit = RaycastHit();
+        return 0;
+    }
+    return world->RaycastFan(origin, directions, maxDistance, mask, QueriesHitTriggers(), hits);
+}
+
 void Physics::SyncTransforms() {
     if (PhysicsWorld* world = CurrentWorld()) world->SyncTransforms();
 }

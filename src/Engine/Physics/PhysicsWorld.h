@@ -42,6 +42,11 @@ public:
                       std::span<Collider*> results, std::vector<Collider*>* all);
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
                  bool hitTriggers, RaycastHit* hit);
+    // One ray per direction from `origin`, each with the hit Raycast would give it alone, from one pass over
+    // the broad phase for the whole fan. hits[i] is ray i's hit, or empty (no collider) for a miss; rays
+    // beyond the size of `hits` are not cast. Returns how many rays hit.
+    int RaycastFan(const Vector3& origin, std::span<const Vector3> directions, float maxDistance,
+                   LayerMask mask, bool hitTriggers, std::span<RaycastHit> hits);
 
     // Bodies and colliders taking part, for tests and benchmarks.
     size_t BodyCount() const;
