@@ -13,8 +13,7 @@ namespace Engine {
 namespace {
 
 PhysicsWorld* CurrentWorld() {
-    Scene* scene = Scene::Current();
-    return scene ? &scene->GetSystem<PhysicsWorld>() : nullptr;
+    return PhysicsWorld::Current();
 }
 
 bool ValidLayer(int layer) {

@@ -103,7 +103,32 @@ PhysicsSettings& GetPhysicsSettings() {
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : SceneSystem(scene), _impl(std::make_unique<PhysicsWorldImpl>(scene)) {}
 
-PhysicsWorld::~PhysicsWorld() = default;
+namespace {
+// Cleared by every new scene (a scene made at a freed one's address starts empty) and by the world itself.
+struct CurrentWorldCache {
+    Scene* scene = nullptr;
+    PhysicsWorld* world = nullptr;
+};
+CurrentWorldCache& WorldCache() {
+    static ClassWide<CurrentWorldCache> cache;
+    return *cache;
+}
+} // namespace
+
+PhysicsWorld::~PhysicsWorld() {
+    if (WorldCache().world == this) WorldCache() = CurrentWorldCache();
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Scene* scene = Scene::Current();
+    CurrentWorldCache& cache = WorldCache();
+    if (cache.scene != scene || !cache.world) {
+        if (!scene) return nullptr;
+        cache.scene = scene;
+        cache.world = &scene->GetSystem<PhysicsWorld>();
+    }
+    return cache.world;
+}
 
 void PhysicsWorld::PhysicsStep(float fixedDelta) {
     _impl->Step(fixedDelta);

@@ -29,6 +29,10 @@ public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
+    // The current scene's world (made on first use), null without a scene. Held between calls, so that the
+    // many queries of a step skip the scene's look-up of its systems by type.
+    static PhysicsWorld* Current();
+
     void PhysicsStep(float fixedDelta) override;
 
     // Moves bodies and static colliders to transforms changed by code and rebuilds changed shapes.
