@@ -61,16 +61,27 @@ void FieldOfView::CheckHit() {
 
     const Engine::Transform& transform = GetTransform();
     const float step = rays > 0 ? viewAngle / static_cast<float>(rays) : 0.0f;
-    float angle = viewAngle * 0.5f;
     const Engine::LayerMask mask(~ignoreLayer.bits);
     Engine::Ref<Engine::Transform> seen;
 
+    // The pose is read once: nothing moves between the rays of one scan.
+    const Engine::Vector3 origin = transform.Position();
+    const float yaw = Engine::Math::NormalizeAngle(transform.EulerAngles().y);
+    const size_t count = static_cast<size_t>(rays) + 1;
+    _directions.resize(count);
+    _hits.resize(count);
+    float angle = viewAngle * 0.5f;
+    for (size_t k = 0; k < count; ++k) {
+        _directions[k] = GetVectorFromAngle(angle - yaw);
+        angle -= step;
+    }
+    Engine::Physics::RaycastFan(origin, _directions, _hits, viewDistance, mask);
+
+    angle = viewAngle * 0.5f;
     for (int32_t k = 0; k <= rays; ++k) {
-        const Engine::Vector3 origin = transform.Position();
-        const float yaw = Engine::Math::NormalizeAngle(transform.EulerAngles().y);
-        Engine::RaycastHit hit;
+        const Engine::RaycastHit& hit = _hits[static_cast<size_t>(k)];
         Engine::Vector3 vertex;
-        if (Engine::Physics::Raycast(origin, GetVectorFromAngle(angle - yaw), hit, viewDistance, mask)) {
+        if (hit.collider) {
             vertex = transform.InverseTransformPoint(hit.point);
             Engine::Ref<Engine::Transform> hitTransform =
                 hit.rigidbody ? Engine::Ref<Engine::Transform>(hit.rigidbody->GetTransform()) : hit.transform;

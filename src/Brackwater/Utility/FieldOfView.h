@@ -14,6 +14,7 @@
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Math/Types.h"
+#include "Engine/Physics/RaycastHit.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshRenderer.h"
 
@@ -73,6 +74,8 @@ private:
     std::vector<Engine::Vector3> _vertices;
     std::vector<Engine::Vector3> _normals;
     std::vector<int> _triangles;
+    std::vector<Engine::Vector3> _directions;
+    std::vector<Engine::RaycastHit> _hits;
     // The negative ray count last reported, so a refused value is logged once, not every step.
     int32_t _reportedRayCount = 0;
 };

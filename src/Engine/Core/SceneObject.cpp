@@ -12,7 +12,10 @@ SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene) {
 SceneObject::~SceneObject() = default;
 
 void SceneObject::SetLayer(int layer) {
-    _layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (clamped == _layer) return;
+    _layer = clamped;
+    ++s_layerChanges;
 }
 
 bool SceneObject::ActiveInHierarchy() const {

@@ -13,8 +13,7 @@ namespace Engine {
 namespace {
 
 PhysicsWorld* CurrentWorld() {
-    Scene* scene = Scene::Current();
-    return scene ? &scene->GetSystem<PhysicsWorld>() : nullptr;
+    return PhysicsWorld::Current();
 }
 
 bool ValidLayer(int layer) {
@@ -92,6 +91,17 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask) {
     PhysicsWorld* world = CurrentWorld();
     return world && world->Raycast(origin, direction, maxDistance, mask, QueriesHitTriggers(), nullptr);
+}
+
+int Physics::RaycastFan(const Vector3& origin, std::span<const Vector3> directions,
+                        std::span<RaycastHit> hits, float maxDistance, LayerMask mask) {
+    PhysicsWorld* world = CurrentWorld();
+    if (!world) {
+        for (RaycastHit& hit : hits)
+            hit = RaycastHit();
+        return 0;
+    }
+    return world->RaycastFan(origin, directions, maxDistance, mask, QueriesHitTriggers(), hits);
 }
 
 void Physics::SyncTransforms() {

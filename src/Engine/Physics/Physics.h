@@ -53,6 +53,12 @@ public:
                         float maxDistance = Infinity, LayerMask mask = DefaultRaycastLayers);
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                         LayerMask mask = DefaultRaycastLayers);
+    // A fan of rays from one origin, for view cones: hits[i] is what Raycast would give directions[i] alone,
+    // or an empty hit (no collider) for a miss, found with one broad-phase pass for the whole fan instead of
+    // one per ray. Casts as many rays as `hits` holds; returns how many hit. Allocates nothing once warm.
+    static int RaycastFan(const Vector3& origin, std::span<const Vector3> directions,
+                          std::span<RaycastHit> hits, float maxDistance = Infinity,
+                          LayerMask mask = DefaultRaycastLayers);
 
     // Brings the current scene's physics world up to date with its transforms and collider fields now,
     // without stepping.

@@ -103,7 +103,32 @@ PhysicsSettings& GetPhysicsSettings() {
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : SceneSystem(scene), _impl(std::make_unique<PhysicsWorldImpl>(scene)) {}
 
-PhysicsWorld::~PhysicsWorld() = default;
+namespace {
+// Cleared by every new scene (a scene made at a freed one's address starts empty) and by the world itself.
+struct CurrentWorldCache {
+    Scene* scene = nullptr;
+    PhysicsWorld* world = nullptr;
+};
+CurrentWorldCache& WorldCache() {
+    static ClassWide<CurrentWorldCache> cache;
+    return *cache;
+}
+} // namespace
+
+PhysicsWorld::~PhysicsWorld() {
+    if (WorldCache().world == this) WorldCache() = CurrentWorldCache();
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Scene* scene = Scene::Current();
+    CurrentWorldCache& cache = WorldCache();
+    if (cache.scene != scene || !cache.world) {
+        if (!scene) return nullptr;
+        cache.scene = scene;
+        cache.world = &scene->GetSystem<PhysicsWorld>();
+    }
+    return cache.world;
+}
 
 void PhysicsWorld::PhysicsStep(float fixedDelta) {
     _impl->Step(fixedDelta);
@@ -295,8 +320,34 @@ void PhysicsWorldImpl::AddObject(ColliderRecord& r) {
     r.object->setFriction(Friction);
     world.addCollisionObject(r.object.get());
     r.objectInWorld = true;
+    SetQueryLayers(r);
     // Triggers of bodies move every step; static objects sleep until code moves them.
     r.object->forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorldImpl::SetQueryLayers(ColliderRecord& r) {
+    btBroadphaseProxy* proxy = r.object->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
+    // Every group meets every mask, as Bullet's own defaults did for the sweeps of continuous detection.
+    proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+}
+
+void PhysicsWorldImpl::SetQueryLayers(BodyRecord& b) {
+    if (!b.inWorld) return;
+    uint32_t bits = 0;
+    for (const ColliderRecord* r : b.solids)
+        bits |= 1u << r->layer;
+    // Never empty: an empty group would drop the body from the sweeps of continuous detection.
+    if (bits == 0) bits = 1u << b.layer;
+    btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = static_cast<int>(bits);
+    proxy->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+}
+
+void PhysicsWorldImpl::AddBody(BodyRecord& b) {
+    world.addRigidBody(b.body.get());
+    b.inWorld = true;
+    SetQueryLayers(b);
 }
 
 void PhysicsWorldImpl::RemoveObject(ColliderRecord& r) {
@@ -456,6 +507,8 @@ void PhysicsWorldImpl::UpdateCollider(ColliderRecord& r) {
             if (r.objectInWorld) {
                 RemoveObject(r);
                 AddObject(r);
+            } else {
+                SetQueryLayers(*b);
             }
         }
         return;
@@ -653,8 +706,7 @@ void PhysicsWorldImpl::Rebuild(BodyRecord& b) {
     } else {
         body.setCenterOfMassTransform(pose);
     }
-    world.addRigidBody(&body);
-    b.inWorld = true;
+    AddBody(b);
     if (b.kinematic) {
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -712,7 +764,7 @@ void PhysicsWorldImpl::UpdateBody(BodyRecord& b) {
         if (layer != b.layer) {
             b.layer = layer;
             world.removeRigidBody(b.body.get());
-            world.addRigidBody(b.body.get());
+            AddBody(b);
         }
         if (ChainHash(*b.transform) != b.chain) Teleport(b);
     }
@@ -732,12 +784,13 @@ void PhysicsWorldImpl::Refilter() {
     for (auto& b : bodies)
         if (b->inWorld) {
             world.removeRigidBody(b->body.get());
-            world.addRigidBody(b->body.get());
+            AddBody(*b);
         }
     for (auto& r : colliders)
         if (r->objectInWorld) {
             world.removeCollisionObject(r->object.get());
             world.addCollisionObject(r->object.get());
+            SetQueryLayers(*r);
         }
 }
 
@@ -755,13 +808,24 @@ void PhysicsWorldImpl::Sync() {
     for (size_t i = 0; i < colliders.size(); ++i)
         if (!colliders[i]->body) UpdateStatic(*colliders[i]);
     CollectGarbage();
+    OptimizeStatics();
     syncedTransformChanges = Transform::ChangeCount();
+    syncedLayerChanges = SceneObject::LayerChangeCount();
 }
 
 void PhysicsWorldImpl::SyncForQuery() {
     if (structureDirty || Transform::ChangeCount() != syncedTransformChanges ||
+        SceneObject::LayerChangeCount() != syncedLayerChanges ||
         GetPhysicsSettings().layerRevision != appliedLayerRevision)
         Sync();
+}
+
+void PhysicsWorldImpl::OptimizeStatics() {
+    // Statics enter the dynamic tree and move to the static one two steps later, one insertion each.
+    const int statics = broadphase.m_sets[1].m_leaves;
+    if (statics < 16 || statics < optimizedStatics + optimizedStatics / 4 + 8) return;
+    broadphase.m_sets[1].optimizeTopDown();
+    optimizedStatics = statics;
 }
 
 void PhysicsWorldImpl::Prepare(BodyRecord& b) {
@@ -825,6 +889,7 @@ void PhysicsWorldImpl::Step(float fixedDelta) {
     ExtractContacts();
     DispatchContacts();
     CollectGarbage();
+    OptimizeStatics();
 }
 
 void PhysicsWorldImpl::CollectGarbage() {

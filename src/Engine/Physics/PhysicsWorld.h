@@ -29,6 +29,10 @@ public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
+    // The current scene's world (made on first use), null without a scene. Held between calls, so that the
+    // many queries of a step skip the scene's look-up of its systems by type.
+    static PhysicsWorld* Current();
+
     void PhysicsStep(float fixedDelta) override;
 
     // Moves bodies and static colliders to transforms changed by code and rebuilds changed shapes.
@@ -42,6 +46,11 @@ public:
                       std::span<Collider*> results, std::vector<Collider*>* all);
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
                  bool hitTriggers, RaycastHit* hit);
+    // One ray per direction from `origin`, each with the hit Raycast would give it alone, from one pass over
+    // the broad phase for the whole fan. hits[i] is ray i's hit, or empty (no collider) for a miss; rays
+    // beyond the size of `hits` are not cast. Returns how many rays hit.
+    int RaycastFan(const Vector3& origin, std::span<const Vector3> directions, float maxDistance,
+                   LayerMask mask, bool hitTriggers, std::span<RaycastHit> hits);
 
     // Bodies and colliders taking part, for tests and benchmarks.
     size_t BodyCount() const;

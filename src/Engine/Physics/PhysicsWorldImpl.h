@@ -150,6 +150,13 @@ struct RawContact {
     btScalar separation = 0;
 };
 
+// A collider a fan of rays may hit: the broad phase's bounds of its Bullet object, for each ray's test.
+struct RayCandidate {
+    const ColliderRecord* record = nullptr;
+    const btCollisionObject* object = nullptr;
+    btVector3 mins{0, 0, 0}, maxs{0, 0, 0};
+};
+
 // Class-wide physics settings (reset by every new scene).
 struct PhysicsSettings {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
@@ -220,6 +227,13 @@ struct PhysicsWorldImpl {
     // The sync a query needs: skipped while no transform moved and no collider or body came or went.
     // Collider fields changed by code in the meantime apply at the next physics step or SyncTransforms.
     void SyncForQuery();
+    // SceneObject::LayerChangeCount() at the end of the last sync: the broad phase carries layers.
+    uint64_t syncedLayerChanges = ~0ull;
+    // The static tree's leaf count when it was last rebuilt top-down.
+    int optimizedStatics = 0;
+    // Rebuilds the broad phase's static tree top-down once it has grown since the last rebuild: the tree
+    // Bullet grows by insertion as a level's statics settle degenerates, and every ray walks it.
+    void OptimizeStatics();
     bool dispatching = false;
     bool anyPlaced = false;
     uint64_t appliedLayerRevision = 0;
@@ -230,6 +244,8 @@ struct PhysicsWorldImpl {
     std::vector<BodyRecord*> writeOrder;
     std::vector<ColliderRecord*> wokenStatics;
     btAlignedObjectArray<const btDbvtNode*> stack;
+    btAlignedObjectArray<const btDbvtNode*> fanStack;
+    std::vector<RayCandidate> fanCandidates;
 
 private:
     void Attach(ColliderRecord& record, BodyRecord* body);
@@ -249,6 +265,11 @@ private:
     void WriteBack();
     void RemoveObject(ColliderRecord& record);
     void AddObject(ColliderRecord& record);
+    // Bullet's filter group of a proxy carries the query layers of what it holds, so that queries drop
+    // masked-out objects at the leaf without reaching the collider. Pairs use our own filter, not these.
+    void SetQueryLayers(ColliderRecord& record);
+    void SetQueryLayers(BodyRecord& body);
+    void AddBody(BodyRecord& body);
     void Refilter();
     btTransform ObjectPose(const Transform& transform) const;
     btTransform ShapeOffset(const ColliderRecord& record) const;
