@@ -23,6 +23,7 @@ public:
     struct Obstacle {
         float minY = 0;
         float maxY = 0;
+        bool operator==(const Obstacle&) const = default;
     };
 
     // Adds triangles (three vertex indices each, clockwise seen from their front) transformed by `toWorld`.
@@ -50,6 +51,8 @@ public:
     const std::vector<Obstacle>& Obstacles() const { return _obstacles; }
     // Whether some triangle is marked walkable (a bake without one has nothing to walk on).
     bool HasWalkable() const;
+    // The same triangles, in the same order, with the same marks: what bakes to the same mesh.
+    bool operator==(const NavMeshGeometry&) const = default;
 
 private:
     std::vector<Vector3> _vertices;

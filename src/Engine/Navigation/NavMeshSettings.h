@@ -19,6 +19,8 @@ struct NavMeshSettings {
     float cellHeight = 0.1f;
     // Walkable islands smaller than this (square units) are dropped as noise.
     float minRegionArea = 1.0f;
+
+    bool operator==(const NavMeshSettings&) const = default;
 };
 
 } // namespace Engine

@@ -1,12 +1,14 @@
 #include "Engine/Navigation/NavigationSystem.h"
 
+#include "Engine/Navigation/NavMeshBakeCache.h"
 #include "Engine/Navigation/NavMeshBaker.h"
 #include "Engine/Navigation/NavMeshStore.h"
 #include "Engine/Navigation/NavPathCorridor.h"
 
 namespace Engine {
 
-NavigationSystem::NavigationSystem(Scene& scene) : SceneSystem(scene) {}
+NavigationSystem::NavigationSystem(Scene& scene)
+    : SceneSystem(scene), _bakes(std::make_unique<NavMeshBakeCache>()) {}
 
 NavigationSystem::~NavigationSystem() = default;
 
@@ -15,8 +17,13 @@ bool NavigationSystem::Bake(const NavMeshGeometry& geometry, const NavMeshSettin
     Clear();
     std::string reason;
     NavMeshTileData tile;
-    if (NavMeshBaker::Bake(geometry, settings, tile, reason))
-        _store = NavMeshStore::Create(tile, settings, reason);
+    bool baked = _bakes->Find(geometry, settings, tile);
+    if (!baked) {
+        ++_bakeCount;
+        baked = NavMeshBaker::Bake(geometry, settings, tile, reason);
+        if (baked) _bakes->Keep(geometry, settings, tile);
+    }
+    if (baked) _store = NavMeshStore::Create(tile, settings, reason);
     if (!_store) {
         if (error) *error = reason;
         return false;

@@ -13,6 +13,7 @@
 
 namespace Engine {
 
+class NavMeshBakeCache;
 class NavMeshStore;
 
 class NavigationSystem : public SceneSystem {
@@ -20,9 +21,10 @@ public:
     explicit NavigationSystem(Scene& scene);
     ~NavigationSystem() override;
 
-    // Replaces the mesh with one baked from `geometry`. `owner` (may be null) is remembered so that only
-    // it can Release the mesh later. On failure the scene is left with no mesh at all, never the previous
-    // level's, and `error` (when given) says why.
+    // Replaces the mesh with one baked from `geometry`. The last few successful bakes are kept, so the same
+    // geometry and settings baked again (a level copied again) rebuild their mesh without running Recast.
+    // `owner` (may be null) is remembered so that only it can Release the mesh later. On failure the scene is
+    // left with no mesh at all, never the previous level's, and `error` (when given) says why.
     bool Bake(const NavMeshGeometry& geometry, const NavMeshSettings& settings, std::string* error = nullptr,
               const Object* owner = nullptr);
     void Clear();
@@ -36,6 +38,8 @@ public:
     // The settings of the current mesh (defaults without one).
     const NavMeshSettings& Settings() const;
     int PolygonCount() const;
+    // How many bakes ran Recast in this scene; a mesh rebuilt from a kept bake does not count.
+    unsigned BakeCount() const { return _bakeCount; }
 
     // The nearest mesh point within `maxDistance` of `point`. False without a mesh or when none is that near.
     bool SamplePosition(const Vector3& point, float maxDistance, Vector3& onMesh) const;
@@ -51,6 +55,8 @@ private:
     std::shared_ptr<LifeToken> _owner; // identity of the baking object; never dereferenced
     NavMeshSettings _settings;
     unsigned _generation = 0;
+    std::unique_ptr<NavMeshBakeCache> _bakes;
+    unsigned _bakeCount = 0;
 };
 
 } // namespace Engine

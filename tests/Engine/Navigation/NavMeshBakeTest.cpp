@@ -305,3 +305,102 @@ TEST_F(NavMeshBake, TheNextLevelsBakeReplacesTheMeshAndOutlivesTheOldLevel) {
     scene.Step();
     EXPECT_FALSE(Navigation().HasMesh());
 }
+
+namespace {
+
+// A floor with a wall to walk around and a raised step, so that paths have corners to compare.
+const std::vector<Piece> ReloadPieces = {
+    {"Floor", -10, 10, -10, 10},
+    {"Wall", -6, 6, -1, 1, 2, 2, NavArea::Obstacle},
+    {"Step", 4, 8, 4, 8, 0.3f, 0.3f},
+};
+
+std::vector<std::vector<Vector3>> Paths(const NavigationSystem& navigation) {
+    const std::vector<std::pair<Vector3, Vector3>> routes = {{{0, 0, -5}, {0, 0, 5}},
+                                                             {{-8, 0, -8}, {6, 0.3f, 6}},
+                                                             {{8, 0, -3}, {-8, 0, 3}},
+                                                             {{0, 0, -5}, {30, 0, 5}}};
+    std::vector<std::vector<Vector3>> paths;
+    for (const auto& [from, to] : routes) {
+        Vector3 start;
+        EXPECT_TRUE(navigation.SamplePosition(from, 0.5f, start));
+        paths.emplace_back();
+        EXPECT_TRUE(navigation.CalculatePath(start, to, paths.back()));
+    }
+    return paths;
+}
+
+} // namespace
+
+// A restart copies the same level again: its mesh comes from the bake kept in the scene, and every path on
+// it is the path a fresh scene's own bake gives.
+TEST_F(NavMeshBake, ACopyOfTheSameLevelReusesItsBakeWithTheSamePaths) {
+    const auto level = NavTest::Level("Level", ReloadPieces);
+    Testing::TestScene fresh;
+    fresh.Instantiate(*level);
+    const auto expected = Paths(fresh.GetSystem<NavigationSystem>());
+    ASSERT_GT(expected[0].size(), 2u) << "the path must turn around the wall";
+
+    SceneObject* copy = &scene.Instantiate(*level);
+    EXPECT_EQ(Navigation().BakeCount(), 1u);
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        copy->Destroy();
+        scene.Step();
+        ASSERT_FALSE(Navigation().HasMesh());
+        copy = &scene.Instantiate(*level);
+        ASSERT_TRUE(Navigation().HasMesh());
+        EXPECT_EQ(Navigation().BakeCount(), 1u);
+        EXPECT_EQ(Navigation().PolygonCount(), fresh.GetSystem<NavigationSystem>().PolygonCount());
+        EXPECT_EQ(Paths(Navigation()), expected);
+    }
+}
+
+// Anything that changes the gathered geometry or the settings bakes anew, and the new mesh shows the change.
+// Only the last few bakes are kept.
+TEST_F(NavMeshBake, ChangedGeometryOrSettingsBakeAnew) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Template> level;
+        Vector3 position;
+        Vector3 walkable; // on the changed level's mesh, not on the original's
+    };
+    std::vector<Piece> moved = ReloadPieces;
+    moved[1].z0 += 3;
+    moved[1].z1 += 3;
+    std::vector<Piece> unmarked = ReloadPieces;
+    unmarked[1].ownSource = false;
+    // As many changed levels as the scene keeps bakes of.
+    const std::vector<Case> cases = {
+        {"a piece moved", NavTest::Level("Level", moved), Vector3(0.0f), {0, 0, 0}},
+        {"a piece unmarked", NavTest::Level("Level", unmarked), Vector3(0.0f), {0, 0, 0}},
+        {"copied elsewhere", NavTest::Level("Level", ReloadPieces), {40, 0, 0}, {40, 0, 4}},
+        {"a smaller agent",
+         NavTest::Level("Level", ReloadPieces, [](NavMeshBuilder& b) { b.agentRadius = 0.2f; }),
+         Vector3(0.0f),
+         {0, 0, -1.3f}},
+    };
+    const auto original = NavTest::Level("Level", ReloadPieces);
+    SceneObject* copy = &scene.Instantiate(*original);
+    ASSERT_FALSE(OnMesh({0, 0, 0}, 0.2f));
+    ASSERT_FALSE(OnMesh({0, 0, -1.3f}, 0.2f));
+    unsigned bakes = Navigation().BakeCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copy->Destroy();
+        scene.Step();
+        copy = &scene.Instantiate(*c.level, c.position, QuaternionIdentity);
+        EXPECT_EQ(Navigation().BakeCount(), ++bakes);
+        EXPECT_TRUE(OnMesh(c.walkable, 0.2f));
+    }
+    // The first changed level is the oldest of the last few bakes kept, the original one past them.
+    copy->Destroy();
+    scene.Step();
+    copy = &scene.Instantiate(*cases[0].level, cases[0].position, QuaternionIdentity);
+    EXPECT_EQ(Navigation().BakeCount(), bakes) << cases[0].name;
+    copy->Destroy();
+    scene.Step();
+    scene.Instantiate(*original);
+    EXPECT_EQ(Navigation().BakeCount(), bakes + 1);
+    EXPECT_FALSE(OnMesh({0, 0, 0}, 0.2f));
+}
