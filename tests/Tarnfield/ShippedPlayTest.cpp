@@ -455,7 +455,7 @@ TEST_F(ShippedRoad, TheFirstLevelIsWonByTheFingerAndTheSecondIsBuilt) {
 }
 
 // With the pistol's rounds spent in an earlier run, walking into the first group is death; the failure
-// screen's restart builds the first level again.
+// screen's restart builds the first level again, on the mesh of its first bake.
 TEST_F(ShippedRoad, ADeathShowsTheFailureScreenAndRestartBuildsTheLevelAgain) {
     scene.Prefs().SetInt("pistolammo", 0);
     Start();
@@ -463,11 +463,15 @@ TEST_F(ShippedRoad, ADeathShowsTheFailureScreenAndRestartBuildsTheLevelAgain) {
     EXPECT_FALSE(PlayLevel(60.0f));
     ASSERT_TRUE(scene.Find("Canvas/LevelFailedUI")->ActiveSelf());
     scene.Run(1.0f, 50);
+    const auto& navigation = scene.GetSystem<Engine::NavigationSystem>();
+    const unsigned bakes = navigation.BakeCount();
 
     Tap("Canvas/LevelFailedUI/RestartButton");
     ASSERT_TRUE(scene.RunUntil([&] { return !scene.Find("Canvas/LevelFailedUI")->ActiveSelf(); }, 1.0f, 50))
         << "the level is built again behind the fade";
     EXPECT_EQ(Current().GetSceneObject().Name(), "Level-1");
+    EXPECT_TRUE(navigation.HasMesh());
+    EXPECT_EQ(navigation.BakeCount(), bakes) << "the same level's mesh is rebuilt from its kept bake";
     EXPECT_EQ(LivingEnemies().size(), 4u) << "a fresh copy";
     EXPECT_TRUE(scene.Find("Canvas/HomeUI")->ActiveSelf());
     EXPECT_EQ(Progression(), (std::vector<std::string>{"start Level-1", "fail Level-1", "start Level-1"}));
