@@ -71,6 +71,16 @@ bool SamePose(const btTransform& a, const btTransform& b) {
            std::fabs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
 }
 
+// Bullet takes the algorithm of each new pair and the manifold of each touching one from fixed pools and
+// falls back to the heap once they run dry: sized for a busy level's crowd, bullets and coins, where a
+// crowd round the player forms a few thousand pairs at its peak.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+    info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+    return info;
+}
+
 std::atomic<uint64_t> g_libraryAllocations{0};
 
 void* CountedAllocate(size_t size) {
@@ -154,7 +164,8 @@ uint64_t PhysicsWorld::LibraryAllocations() {
 // Construction and registration
 
 PhysicsWorldImpl::PhysicsWorldImpl(Scene& s)
-    : scene(s), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    : scene(s), configuration(PoolSizes()), dispatcher(&configuration),
+      world(&dispatcher, &broadphase, &solver, &configuration) {
     // Plain malloc and free underneath, so blocks allocated before the switch are freed the same way.
     static const bool counting = [] {
         btAlignedAllocSetCustom(CountedAllocate, CountedFree);
