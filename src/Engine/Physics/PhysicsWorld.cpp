@@ -10,8 +10,11 @@
 #include "Engine/Core/ClassWide.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/PhysicsWorldImpl.h"
+#include "Engine/Physics/SphereCollider.h"
 
 namespace Engine {
 
@@ -79,6 +82,29 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
     info.m_defaultMaxPersistentManifoldPoolSize = 8192;
     return info;
+}
+
+// Whether a built collider's fields still match what its shape was built from: Shape() compared with the
+// applied one, without the virtual call and the copy, as the step checks every collider.
+bool FieldsMatch(const Collider& c, const ColliderShape& applied) {
+    switch (applied.kind) {
+    case ColliderKind::Box: {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        return box.center == applied.center && box.size == applied.size;
+    }
+    case ColliderKind::Sphere: {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        return sphere.center == applied.center && sphere.radius == applied.radius;
+    }
+    case ColliderKind::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        return capsule.center == applied.center && capsule.radius == applied.radius &&
+               capsule.height == applied.height && capsule.direction == applied.direction;
+    }
+    case ColliderKind::Mesh:
+        break;
+    }
+    return c.Shape() == applied;
 }
 
 std::atomic<uint64_t> g_libraryAllocations{0};
@@ -895,14 +921,23 @@ void PhysicsWorldImpl::CheckFields() {
     for (auto& r : colliders) {
         if (r->listed) continue;
         const Collider& c = *r->collider;
-        if (!r->built || c.isTrigger != r->trigger || !(c.Shape() == r->applied)) Mark(*r);
+        if (!r->built || c.isTrigger != r->trigger || !FieldsMatch(c, r->applied)) Mark(*r);
     }
     // Settings that need no rebuild apply here; the others mark the body.
-    for (auto& b : bodies)
-        if (!b->listed) {
-            ApplySettings(*b, false);
-            if (b->dirty) Mark(*b);
-        }
+    const float step = scene.GetClock().fixedDeltaTime;
+    const btVector3 gravity = ToBullet(GetPhysicsSettings().gravity);
+    for (auto& b : bodies) {
+        if (b->listed) continue;
+        const Rigidbody& rb = *b->rigidbody;
+        const bool current = !b->dirty && b->settingsApplied && rb.isKinematic == b->kinematic &&
+                             std::max(rb.mass, MinimumMass) == b->mass && rb.drag == b->drag &&
+                             rb.angularDrag == b->angularDrag && step == b->dragStep &&
+                             rb.constraints == b->constraints &&
+                             (rb.useGravity && !b->kinematic ? gravity : btVector3(0, 0, 0)) == b->gravity;
+        if (current) continue;
+        ApplySettings(*b, false);
+        if (b->dirty) Mark(*b);
+    }
 }
 
 void PhysicsWorldImpl::SyncMarked() {

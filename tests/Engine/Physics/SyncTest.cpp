@@ -145,4 +145,64 @@ TEST(Sync, EveryChangeByCodeReachesTheNextQuery) {
         }
 }
 
+// A field changed by code reaches Bullet at the next step, for every field of every kind of collider.
+TEST(Sync, EveryColliderFieldChangedByCodeAppliesAtTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(SceneObject&)> make;
+        std::function<void(Collider&)> change;
+        Vector3 newlyInside;
+    };
+    auto box = [](SceneObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); };
+    auto sphere = [](SceneObject& o) -> Collider& { return o.AddComponent<SphereCollider>(); };
+    auto capsule = [](SceneObject& o) -> Collider& { return o.AddComponent<CapsuleCollider>(); };
+    const Case cases[] = {
+        {"box size",
+         box,
+         [](Collider& c) { static_cast<BoxCollider&>(c).size = Vector3(4.0f); },
+         {1.8f, 0, 0}},
+        {"box center",
+         box,
+         [](Collider& c) { static_cast<BoxCollider&>(c).center = Vector3(3, 0, 0); },
+         {3, 0, 0}},
+        {"sphere radius",
+         sphere,
+         [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; },
+         {1.8f, 0, 0}},
+        {"sphere center",
+         sphere,
+         [](Collider& c) { static_cast<SphereCollider&>(c).center = Vector3(3, 0, 0); },
+         {3, 0, 0}},
+        {"capsule radius",
+         capsule,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 2; },
+         {1.8f, 0, 0}},
+        {"capsule height",
+         capsule,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 6; },
+         {0, 2.8f, 0}},
+        {"capsule direction",
+         capsule,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; },
+         {0.9f, 0, 0}},
+        {"capsule center",
+         capsule,
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).center = Vector3(3, 0, 0); },
+         {3, 0, 0}},
+    };
+    for (const Case& c : cases)
+        for (bool body : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (body ? ", on a body" : ", static"));
+            PhysicsScene scene;
+            SceneObject& o = scene.CreateObject("Shape");
+            Collider& collider = c.make(o);
+            if (body) PhysicsScene::Body(collider, true, false);
+            scene.Steps(1);
+            EXPECT_TRUE(Physics::OverlapSphere(c.newlyInside, 0.01f).empty());
+            c.change(collider);
+            scene.Steps(1);
+            EXPECT_EQ(Physics::OverlapSphere(c.newlyInside, 0.01f).size(), 1u);
+        }
+}
+
 } // namespace
