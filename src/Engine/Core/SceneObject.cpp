@@ -16,6 +16,7 @@ void SceneObject::SetLayer(int layer) {
     if (clamped == _layer) return;
     _layer = clamped;
     ++s_layerChanges;
+    if (_transform) _transform->ReportNote();
 }
 
 bool SceneObject::ActiveInHierarchy() const {

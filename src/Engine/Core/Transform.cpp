@@ -57,6 +57,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         scene.Deactivate(self);
 }
 
+void Transform::ReportSubtree() {
+    // A descendant that reported in this round still has its notes pending with the watcher.
+    _watchRound = s_watchRound;
+    if (_watchNote) s_watcher(_watchNote);
+    for (Transform* child : _children)
+        if (child->_watchRound != s_watchRound) child->ReportSubtree();
+}
+
 Transform& Transform::GetChild(int index) const {
     return *_children.at(static_cast<size_t>(index));
 }

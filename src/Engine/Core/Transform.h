@@ -69,14 +69,31 @@ public:
     // Bumped on every change of any transform; when it has not moved, no world pose has changed.
     static uint64_t ChangeCount() { return s_changeCount; }
 
+    // A note that a watcher (physics) pins on the transforms it mirrors. A change of a transform's pose,
+    // scale or parent hands the watcher every note at and below it, so that the watcher revisits only those;
+    // within one round a subtree reports once, and the watcher starts a new round when it has caught up.
+    using Watcher = void (*)(void* note);
+    static void SetWatcher(Watcher watcher) { s_watcher = watcher; }
+    static void NewWatchRound() { ++s_watchRound; }
+    void* WatchNote() const { return _watchNote; }
+    void SetWatchNote(void* note) { _watchNote = note; }
+    // Hands this transform's own note to the watcher, for changes that concern it alone (its object's layer).
+    void ReportNote() const {
+        if (_watchNote && s_watcher) s_watcher(_watchNote);
+    }
+
 private:
     friend class SceneObject;
     friend class Scene;
     void Changed() {
         ++_version;
         ++s_changeCount;
+        if (s_watcher && _watchRound != s_watchRound) ReportSubtree();
     }
+    void ReportSubtree();
     static inline uint64_t s_changeCount = 0;
+    static inline Watcher s_watcher = nullptr;
+    static inline uint64_t s_watchRound = 1;
 
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
@@ -84,6 +101,8 @@ private:
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1.0f};
     unsigned _version = 0;
+    void* _watchNote = nullptr;
+    uint64_t _watchRound = 0; // the round in which this subtree last reported
 };
 
 } // namespace Engine

@@ -73,7 +73,11 @@ Vector3 Collider::ClosestPoint(const Vector3& point) const {
 }
 
 void Collider::ShapeChanged() {
-    if (_world) _world->ShapeChanged();
+    if (!_world) return;
+    if (_record)
+        _world->Impl().Mark(*_record);
+    else
+        _world->ShapeChanged();
 }
 
 } // namespace Engine

@@ -48,6 +48,11 @@ bool PhysicsWorldImpl::PairAllowed(const btCollisionObject& a, const btCollision
         return side;
     };
     const Side x = describe(a), y = describe(b);
+    // A body without solid colliders carries an empty shape that touches nothing: its pairs would only
+    // cost Bullet a collision algorithm, allocated afresh for a compound, each time one formed.
+    if ((a.getUserIndex() == BodyObject && x.body->solids.empty()) ||
+        (b.getUserIndex() == BodyObject && y.body->solids.empty()))
+        return false;
     if (x.body && x.body == y.body) return false; // parts of one body
     if (!x.body && !y.body) return false;         // static against static never moves
     const PhysicsSettings& settings = GetPhysicsSettings();

@@ -10,8 +10,11 @@
 #include "Engine/Core/ClassWide.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/PhysicsWorldImpl.h"
+#include "Engine/Physics/SphereCollider.h"
 
 namespace Engine {
 
@@ -69,6 +72,39 @@ btScalar Volume(const ShapeGeometry& g, const btCollisionShape& shape) {
 bool SamePose(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
            std::fabs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
+}
+
+// Bullet takes the algorithm of each new pair and the manifold of each touching one from fixed pools and
+// falls back to the heap once they run dry: sized for a busy level's crowd, bullets and coins, where a
+// crowd round the player forms a few thousand pairs at its peak.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+    info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+    return info;
+}
+
+// Whether a built collider's fields still match what its shape was built from: Shape() compared with the
+// applied one, without the virtual call and the copy, as the step checks every collider.
+bool FieldsMatch(const Collider& c, const ColliderShape& applied) {
+    switch (applied.kind) {
+    case ColliderKind::Box: {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        return box.center == applied.center && box.size == applied.size;
+    }
+    case ColliderKind::Sphere: {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        return sphere.center == applied.center && sphere.radius == applied.radius;
+    }
+    case ColliderKind::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        return capsule.center == applied.center && capsule.radius == applied.radius &&
+               capsule.height == applied.height && capsule.direction == applied.direction;
+    }
+    case ColliderKind::Mesh:
+        break;
+    }
+    return c.Shape() == applied;
 }
 
 std::atomic<uint64_t> g_libraryAllocations{0};
@@ -138,6 +174,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 void PhysicsWorld::ShapeChanged() {
     _impl->structureDirty = true;
+    _impl->everythingDirty = true;
 }
 size_t PhysicsWorld::BodyCount() const {
     return _impl->bodies.size();
@@ -153,10 +190,12 @@ uint64_t PhysicsWorld::LibraryAllocations() {
 // Construction and registration
 
 PhysicsWorldImpl::PhysicsWorldImpl(Scene& s)
-    : scene(s), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    : scene(s), configuration(PoolSizes()), dispatcher(&configuration),
+      world(&dispatcher, &broadphase, &solver, &configuration) {
     // Plain malloc and free underneath, so blocks allocated before the switch are freed the same way.
     static const bool counting = [] {
         btAlignedAllocSetCustom(CountedAllocate, CountedFree);
+        Transform::SetWatcher(&PhysicsWorldImpl::MarkNote);
         return true;
     }();
     (void)counting;
@@ -172,12 +211,15 @@ PhysicsWorldImpl::PhysicsWorldImpl(Scene& s)
     scratch.reserve(64);
     writeOrder.reserve(64);
     wokenStatics.reserve(64);
+    dirtyColliders.reserve(256);
+    dirtyBodies.reserve(64);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     for (auto& r : colliders) {
         RemoveObject(*r);
         if (r->collider) {
+            Unlink(*r, *r->transform);
             r->collider->_world = nullptr;
             r->collider->_record = nullptr;
         }
@@ -186,6 +228,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
         if (b->inWorld) world.removeRigidBody(b->body.get());
         b->inWorld = false;
         if (b->rigidbody) {
+            Unlink(*b, *b->transform);
             b->rigidbody->_world = nullptr;
             b->rigidbody->_record = nullptr;
         }
@@ -201,7 +244,10 @@ void PhysicsWorldImpl::Register(Collider& collider) {
     record->sceneObject = &collider.GetSceneObject();
     record->id = nextId++;
     record->slot = colliders.size();
+    record->world = this;
     collider._record = record.get();
+    Link(*record, *record->transform);
+    Mark(*record);
     colliders.push_back(std::move(record));
     structureDirty = true;
 }
@@ -212,11 +258,15 @@ void PhysicsWorldImpl::Unregister(Collider& collider) {
     collider._world = nullptr;
     if (!r) return;
     RemoveObject(*r);
+    Unlink(*r, *r->transform);
+    if (r->listed) std::erase(dirtyColliders, r);
+    r->listed = false;
     if (BodyRecord* b = r->body) {
         std::erase(b->members, r);
         std::erase(b->solids, r);
         std::erase(b->triggers, r);
         b->dirty = true;
+        Mark(*b);
     }
     std::erase(wokenStatics, r);
     r->collider = nullptr;
@@ -255,7 +305,12 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
     record->body->setLinearVelocity(ToBullet(rigidbody._velocity));
     record->body->setAngularVelocity(ToBullet(rigidbody._angularVelocity));
     rigidbody._record = record.get();
+    record->world = this;
+    record->isBody = true;
     bodyByObject[object] = record.get();
+    Link(*record, *record->transform);
+    Mark(*record);
+    Unresolve(*record->transform);
     bodies.push_back(std::move(record));
     structureDirty = true;
 }
@@ -269,12 +324,16 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
     rigidbody._angularVelocity = ToEngine(b->body->getAngularVelocity());
     if (b->inWorld) world.removeRigidBody(b->body.get());
     b->inWorld = false;
+    Unlink(*b, *b->transform);
+    if (b->listed) std::erase(dirtyBodies, b);
+    b->listed = false;
     for (ColliderRecord* r : b->members) {
         RemoveObject(*r);
         r->body = nullptr;
         r->resolved = false;
         r->childIndex = -1;
         r->poseDirty = true;
+        Mark(*r);
     }
     b->members.clear();
     b->solids.clear();
@@ -459,6 +518,49 @@ bool PhysicsWorldImpl::BuildShape(ColliderRecord& r, bool forDynamic) {
 // ---------------------------------------------------------------------------------------------------------
 // Sync: transforms and fields changed by code since the last step
 
+void PhysicsWorldImpl::Link(SyncEntry& e, Transform& t) {
+    e.nextOnTransform = static_cast<SyncEntry*>(t.WatchNote());
+    t.SetWatchNote(&e);
+}
+
+void PhysicsWorldImpl::Unlink(SyncEntry& e, Transform& t) {
+    auto* head = static_cast<SyncEntry*>(t.WatchNote());
+    if (head == &e) {
+        t.SetWatchNote(e.nextOnTransform);
+    } else {
+        for (SyncEntry* p = head; p; p = p->nextOnTransform)
+            if (p->nextOnTransform == &e) {
+                p->nextOnTransform = e.nextOnTransform;
+                break;
+            }
+    }
+    e.nextOnTransform = nullptr;
+}
+
+void PhysicsWorldImpl::Mark(SyncEntry& e) {
+    if (e.listed) return;
+    e.listed = true;
+    if (e.isBody)
+        dirtyBodies.push_back(static_cast<BodyRecord*>(&e));
+    else
+        dirtyColliders.push_back(static_cast<ColliderRecord*>(&e));
+}
+
+void PhysicsWorldImpl::MarkNote(void* note) {
+    for (auto* e = static_cast<SyncEntry*>(note); e; e = e->nextOnTransform)
+        e->world->Mark(*e);
+}
+
+void PhysicsWorldImpl::Unresolve(Transform& t) {
+    for (auto* e = static_cast<SyncEntry*>(t.WatchNote()); e; e = e->nextOnTransform)
+        if (!e->isBody) {
+            static_cast<ColliderRecord*>(e)->resolved = false;
+            Mark(*e);
+        }
+    for (Transform* child : t.Children())
+        Unresolve(*child);
+}
+
 void PhysicsWorldImpl::Attach(ColliderRecord& r, BodyRecord* b) {
     if (r.resolved && r.body == b) return;
     if (BodyRecord* old = r.body) {
@@ -466,6 +568,7 @@ void PhysicsWorldImpl::Attach(ColliderRecord& r, BodyRecord* b) {
         std::erase(old->solids, &r);
         std::erase(old->triggers, &r);
         old->dirty = true;
+        Mark(*old);
     }
     RemoveObject(r);
     r.body = b;
@@ -475,6 +578,7 @@ void PhysicsWorldImpl::Attach(ColliderRecord& r, BodyRecord* b) {
     if (b) {
         b->members.push_back(&r);
         b->dirty = true;
+        Mark(*b);
     }
 }
 
@@ -482,7 +586,7 @@ void PhysicsWorldImpl::UpdateCollider(ColliderRecord& r) {
     const Transform& t = *r.transform;
     const uint64_t chain = ChainHash(t);
     const bool moved = chain != r.chain;
-    if (moved || !r.resolved || structureDirty) Attach(r, FindBody(*r.sceneObject));
+    if (moved || !r.resolved) Attach(r, FindBody(*r.sceneObject));
     r.chain = chain;
     // The scale can only have changed when the chain did.
     const Vector3* knownScale = moved ? nullptr : &r.appliedScale;
@@ -492,6 +596,7 @@ void PhysicsWorldImpl::UpdateCollider(ColliderRecord& r) {
         const bool forDynamic = !b->rigidbody->isKinematic;
         if (ShapeStale(r, forDynamic, knownScale)) {
             b->dirty = true;
+            Mark(*b);
             return;
         }
         if (moved && r.sceneObject != b->object) {
@@ -499,6 +604,7 @@ void PhysicsWorldImpl::UpdateCollider(ColliderRecord& r) {
                                       ObjectPose(t) * ShapeOffset(r);
             if (!SamePose(local, r.local)) {
                 b->dirty = true;
+                Mark(*b);
                 return;
             }
         }
@@ -800,24 +906,71 @@ void PhysicsWorldImpl::Sync() {
         appliedLayerRevision = settings.layerRevision;
         Refilter();
     }
-    for (size_t i = 0; i < colliders.size(); ++i)
-        UpdateCollider(*colliders[i]);
+    CheckFields();
+    SyncMarked();
+}
+
+void PhysicsWorldImpl::CheckFields() {
+    if (everythingDirty) {
+        everythingDirty = false;
+        for (auto& r : colliders) {
+            r->resolved = false;
+            Mark(*r);
+        }
+    }
+    for (auto& r : colliders) {
+        if (r->listed) continue;
+        const Collider& c = *r->collider;
+        if (!r->built || c.isTrigger != r->trigger || !FieldsMatch(c, r->applied)) Mark(*r);
+    }
+    // Settings that need no rebuild apply here; the others mark the body.
+    const float step = scene.GetClock().fixedDeltaTime;
+    const btVector3 gravity = ToBullet(GetPhysicsSettings().gravity);
+    for (auto& b : bodies) {
+        if (b->listed) continue;
+        const Rigidbody& rb = *b->rigidbody;
+        const bool current = !b->dirty && b->settingsApplied && rb.isKinematic == b->kinematic &&
+                             std::max(rb.mass, MinimumMass) == b->mass && rb.drag == b->drag &&
+                             rb.angularDrag == b->angularDrag && step == b->dragStep &&
+                             rb.constraints == b->constraints &&
+                             (rb.useGravity && !b->kinematic ? gravity : btVector3(0, 0, 0)) == b->gravity;
+        if (current) continue;
+        ApplySettings(*b, false);
+        if (b->dirty) Mark(*b);
+    }
+}
+
+void PhysicsWorldImpl::SyncMarked() {
+    // Records the sync visits may mark further bodies, never colliders.
+    for (size_t i = 0; i < dirtyColliders.size(); ++i)
+        UpdateCollider(*dirtyColliders[i]);
     structureDirty = false;
-    for (size_t i = 0; i < bodies.size(); ++i)
-        UpdateBody(*bodies[i]);
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (!colliders[i]->body) UpdateStatic(*colliders[i]);
+    for (size_t i = 0; i < dirtyBodies.size(); ++i)
+        UpdateBody(*dirtyBodies[i]);
+    for (ColliderRecord* r : dirtyColliders) {
+        if (!r->body) UpdateStatic(*r);
+        r->listed = false;
+    }
+    for (BodyRecord* b : dirtyBodies)
+        b->listed = false;
+    dirtyColliders.clear();
+    dirtyBodies.clear();
+    // Every transform reports again at its next change.
+    Transform::NewWatchRound();
     CollectGarbage();
     OptimizeStatics();
-    syncedTransformChanges = Transform::ChangeCount();
-    syncedLayerChanges = SceneObject::LayerChangeCount();
 }
 
 void PhysicsWorldImpl::SyncForQuery() {
-    if (structureDirty || Transform::ChangeCount() != syncedTransformChanges ||
-        SceneObject::LayerChangeCount() != syncedLayerChanges ||
-        GetPhysicsSettings().layerRevision != appliedLayerRevision)
+    PhysicsSettings& settings = GetPhysicsSettings();
+    if (settings.layerRevision != appliedLayerRevision) {
         Sync();
+        return;
+    }
+    if (everythingDirty || !dirtyColliders.empty() || !dirtyBodies.empty()) {
+        if (everythingDirty) CheckFields();
+        SyncMarked();
+    }
 }
 
 void PhysicsWorldImpl::OptimizeStatics() {

@@ -58,7 +58,17 @@ struct ShapeGeometry {
     const btConvexHullShape* hull = nullptr;
 };
 
-struct ColliderRecord {
+// A record the sync revisits only once marked: by a change of its transform or an ancestor (through the
+// transform's watch note, which heads a list of the records built from that transform), by its component
+// coming or going, or by a field check of the physics step.
+struct SyncEntry {
+    PhysicsWorldImpl* world = nullptr;
+    SyncEntry* nextOnTransform = nullptr;
+    bool isBody = false;
+    bool listed = false; // in the world's dirty list
+};
+
+struct ColliderRecord : SyncEntry {
     Collider* collider = nullptr;   // null once unregistered
     Transform* transform = nullptr; // the collider's, kept to spare the syncs a lookup per collider
     SceneObject* sceneObject = nullptr;
@@ -93,7 +103,7 @@ struct ColliderRecord {
     int childIndex = -1;
 };
 
-struct BodyRecord {
+struct BodyRecord : SyncEntry {
     Rigidbody* rigidbody = nullptr; // null once unregistered
     Transform* transform = nullptr;
     SceneObject* object = nullptr;
@@ -178,8 +188,13 @@ struct PhysicsWorldImpl {
     void Register(Rigidbody& rigidbody);
     void Unregister(Rigidbody& rigidbody);
 
-    // Brings Bullet up to date with the scene.
+    // Brings Bullet up to date with the scene: checks every collider's and body's fields, then syncs the
+    // marked records.
     void Sync();
+    // Puts a record on the dirty list for the next sync.
+    void Mark(SyncEntry& entry);
+    // The transform watcher: marks the records a note lists.
+    static void MarkNote(void* note);
     // The body with its settings applied, syncing first when colliders or bodies came or went.
     void Prepare(BodyRecord& body);
     // Prepare, then moves the body to its transform if code moved that.
@@ -220,15 +235,15 @@ struct PhysicsWorldImpl {
     std::vector<std::unique_ptr<BodyRecord>> bodyGraveyard;
     std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject;
     uint32_t nextId = 1;
-    bool structureDirty = false; // a collider or body came or went: attachments must be looked up
-    // Transform::ChangeCount() at the end of the last sync: while it stands and nothing came or went, no
-    // pose can differ from what the world holds, so a query need not sync first.
-    uint64_t syncedTransformChanges = ~0ull;
-    // The sync a query needs: skipped while no transform moved and no collider or body came or went.
-    // Collider fields changed by code in the meantime apply at the next physics step or SyncTransforms.
+    bool structureDirty = false;  // a collider or body came or went since the last sync
+    bool everythingDirty = false; // a shape changed through a call: every collider is checked again
+    // Records marked since the last sync, the only ones a sync visits besides the field checks.
+    std::vector<ColliderRecord*> dirtyColliders;
+    std::vector<BodyRecord*> dirtyBodies;
+    // The sync a query needs: only the marked records. Collider and body fields changed by code in the
+    // meantime apply at the next physics step or SyncTransforms.
     void SyncForQuery();
-    // SceneObject::LayerChangeCount() at the end of the last sync: the broad phase carries layers.
-    uint64_t syncedLayerChanges = ~0ull;
+    void SyncMarked();
     // The static tree's leaf count when it was last rebuilt top-down.
     int optimizedStatics = 0;
     // Rebuilds the broad phase's static tree top-down once it has grown since the last rebuild: the tree
@@ -248,6 +263,12 @@ struct PhysicsWorldImpl {
     std::vector<RayCandidate> fanCandidates;
 
 private:
+    void Link(SyncEntry& entry, Transform& transform);
+    void Unlink(SyncEntry& entry, Transform& transform);
+    // Marks the colliders at and below `transform` to look up their body again.
+    void Unresolve(Transform& transform);
+    // Marks the records whose collider or body fields differ from what Bullet was given.
+    void CheckFields();
     void Attach(ColliderRecord& record, BodyRecord* body);
     void UpdateCollider(ColliderRecord& record);
     void UpdateBody(BodyRecord& body);

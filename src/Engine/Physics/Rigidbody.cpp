@@ -187,6 +187,7 @@ void Rigidbody::MovePosition(const Vector3& position) {
     }
     b->movePosition = true;
     b->moveTarget = ToBullet(position);
+    _world->Impl().Mark(*b);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
@@ -197,6 +198,7 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
     }
     b->moveRotation = true;
     b->moveTargetRotation = ToBullet(glm::normalize(rotation));
+    _world->Impl().Mark(*b);
 }
 
 Vector3 Rigidbody::WorldCenterOfMass() const {
