@@ -11,7 +11,8 @@
 namespace Engine {
 
 Collider::~Collider() {
-    if (_world && _record) _world->Impl().Unregister(*this);
+    if (_world && _record) _world->Impl().Unregister(*this, false);
+    if (_parked) _parked->world->Discard(*this);
 }
 
 void Collider::OnEnable() {
@@ -21,7 +22,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (_world) _world->Impl().Unregister(*this);
+    if (_world) _world->Impl().Unregister(*this, true);
 }
 
 Ref<Rigidbody> Collider::AttachedRigidbody() const {

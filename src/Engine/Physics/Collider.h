@@ -59,6 +59,8 @@ private:
 
     PhysicsWorld* _world = nullptr;
     ColliderRecord* _record = nullptr;
+    // While switched off: the record the world keeps for the next switch on.
+    ColliderRecord* _parked = nullptr;
 };
 
 } // namespace Engine

@@ -233,12 +233,64 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
             b->rigidbody->_record = nullptr;
         }
     }
+    for (auto& r : parkedColliders)
+        r->keeper->_parked = nullptr;
+    for (auto& b : parkedBodies)
+        b->keeper->_parked = nullptr;
     for (auto& r : colliderGraveyard)
         RemoveObject(*r);
 }
 
+template <class Record>
+std::unique_ptr<Record> PhysicsWorldImpl::Unpark(std::vector<std::unique_ptr<Record>>& parked,
+                                                 Record& record) {
+    const size_t slot = record.slot;
+    std::unique_ptr<Record> owned = std::move(parked[slot]);
+    if (slot != parked.size() - 1) {
+        parked[slot] = std::move(parked.back());
+        parked[slot]->slot = slot;
+    }
+    parked.pop_back();
+    owned->parked = false;
+    owned->keeper->_parked = nullptr;
+    owned->keeper = nullptr;
+    return owned;
+}
+
+void PhysicsWorldImpl::Renew(btCollisionObject& object, void* owner) {
+    // Out of the world and referred to by nothing: made afresh in place, which allocates nothing.
+    if (auto* body = btRigidBody::upcast(&object)) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, body->getCollisionShape(),
+                                                      btVector3(1, 1, 1));
+        info.m_friction = Friction;
+        body->~btRigidBody();
+        new (body) btRigidBody(info);
+    } else {
+        object.~btCollisionObject();
+        new (&object) btCollisionObject();
+    }
+    object.setUserIndex(btRigidBody::upcast(&object) ? BodyObject : ColliderObject);
+    object.setUserPointer(owner);
+}
+
 void PhysicsWorldImpl::Register(Collider& collider) {
-    auto record = std::make_unique<ColliderRecord>();
+    std::unique_ptr<ColliderRecord> record;
+    if (ColliderRecord* kept = collider._parked) {
+        if (kept->world == this && !kept->unsettled) {
+            record = Unpark(parkedColliders, *kept);
+            // Its shape stays as built: the sync rebuilds it only if the fields or the scale differ now.
+            record->body = nullptr;
+            record->resolved = false;
+            record->chain = 0;
+            record->poseDirty = true;
+            record->childIndex = -1;
+            record->local = btTransform::getIdentity();
+            if (record->object) Renew(*record->object, record.get());
+        } else {
+            kept->world->Discard(collider);
+        }
+    }
+    if (!record) record = std::make_unique<ColliderRecord>();
     record->collider = &collider;
     record->transform = &collider.GetTransform();
     record->sceneObject = &collider.GetSceneObject();
@@ -252,7 +304,7 @@ void PhysicsWorldImpl::Register(Collider& collider) {
     structureDirty = true;
 }
 
-void PhysicsWorldImpl::Unregister(Collider& collider) {
+void PhysicsWorldImpl::Unregister(Collider& collider, bool keep) {
     ColliderRecord* r = collider._record;
     collider._record = nullptr;
     collider._world = nullptr;
@@ -278,7 +330,24 @@ void PhysicsWorldImpl::Unregister(Collider& collider) {
         colliders[slot]->slot = slot;
     }
     colliders.pop_back();
-    colliderGraveyard.push_back(std::move(owned));
+    if (!keep) {
+        colliderGraveyard.push_back(std::move(owned));
+        return;
+    }
+    owned->parked = true;
+    owned->unsettled = true;
+    anyUnsettled = true;
+    owned->keeper = &collider;
+    owned->slot = parkedColliders.size();
+    collider._parked = owned.get();
+    parkedColliders.push_back(std::move(owned));
+}
+
+void PhysicsWorldImpl::Discard(Collider& collider) {
+    ColliderRecord* r = collider._parked;
+    if (!r) return;
+    // Through the graveyard: a compound may still hold its shape.
+    colliderGraveyard.push_back(Unpark(parkedColliders, *r));
 }
 
 void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
@@ -290,24 +359,55 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
             &rigidbody);
         return;
     }
-    auto record = std::make_unique<BodyRecord>();
+    std::unique_ptr<BodyRecord> record;
+    if (BodyRecord* kept = rigidbody._parked) {
+        if (kept->world == this && !kept->unsettled) {
+            record = Unpark(parkedBodies, *kept);
+            // Everything but the Bullet objects, the member lists' storage and the map entry as new.
+            std::unique_ptr<btCompoundShape> compound = std::move(record->compound);
+            std::unique_ptr<btRigidBody> body = std::move(record->body);
+            std::vector<ColliderRecord*> members = std::move(record->members);
+            std::vector<ColliderRecord*> solids = std::move(record->solids);
+            std::vector<ColliderRecord*> triggers = std::move(record->triggers);
+            BodyMap::node_type node = std::move(record->mapNode);
+            *record = BodyRecord();
+            record->compound = std::move(compound);
+            record->body = std::move(body);
+            record->members = std::move(members);
+            record->solids = std::move(solids);
+            record->triggers = std::move(triggers);
+            record->mapNode = std::move(node);
+            Renew(*record->body, record.get());
+        } else {
+            kept->world->Discard(rigidbody);
+        }
+    }
+    if (!record) {
+        record = std::make_unique<BodyRecord>();
+        record->compound =
+            std::make_unique<btCompoundShape>(false); // no child tree: queries walk the children
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, record->compound.get(), btVector3(1, 1, 1));
+        info.m_friction = Friction;
+        record->body = std::make_unique<btRigidBody>(info);
+        record->body->setUserIndex(BodyObject);
+        record->body->setUserPointer(record.get());
+    }
     record->rigidbody = &rigidbody;
     record->transform = &rigidbody.GetTransform();
     record->object = object;
     record->slot = bodies.size();
-    record->compound = std::make_unique<btCompoundShape>(false); // no child tree: queries walk the children
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, record->compound.get(), btVector3(1, 1, 1));
-    info.m_friction = Friction;
-    record->body = std::make_unique<btRigidBody>(info);
-    record->body->setUserIndex(BodyObject);
-    record->body->setUserPointer(record.get());
     record->body->setFlags(record->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     record->body->setLinearVelocity(ToBullet(rigidbody._velocity));
     record->body->setAngularVelocity(ToBullet(rigidbody._angularVelocity));
     rigidbody._record = record.get();
     record->world = this;
     record->isBody = true;
-    bodyByObject[object] = record.get();
+    if (!record->mapNode.empty()) {
+        record->mapNode.mapped() = record.get();
+        bodyByObject.insert(std::move(record->mapNode));
+    } else {
+        bodyByObject[object] = record.get();
+    }
     Link(*record, *record->transform);
     Mark(*record);
     Unresolve(*record->transform);
@@ -315,7 +415,7 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
     structureDirty = true;
 }
 
-void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
+void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody, bool keep) {
     BodyRecord* b = rigidbody._record;
     rigidbody._record = nullptr;
     rigidbody._world = nullptr;
@@ -338,7 +438,10 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
     b->members.clear();
     b->solids.clear();
     b->triggers.clear();
-    bodyByObject.erase(b->object);
+    if (keep)
+        b->mapNode = bodyByObject.extract(b->object);
+    else
+        bodyByObject.erase(b->object);
     b->rigidbody = nullptr;
     const size_t slot = b->slot;
     std::unique_ptr<BodyRecord> owned = std::move(bodies[slot]);
@@ -347,8 +450,29 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody) {
         bodies[slot]->slot = slot;
     }
     bodies.pop_back();
-    bodyGraveyard.push_back(std::move(owned));
     structureDirty = true;
+    if (!keep) {
+        bodyGraveyard.push_back(std::move(owned));
+        return;
+    }
+    // The compound and the body give up the colliders' shapes now, as those may be freed before the body
+    // is switched on again.
+    while (owned->compound->getNumChildShapes() > 0)
+        owned->compound->removeChildShapeByIndex(owned->compound->getNumChildShapes() - 1);
+    owned->body->setCollisionShape(owned->compound.get());
+    owned->parked = true;
+    owned->unsettled = true;
+    anyUnsettled = true;
+    owned->keeper = &rigidbody;
+    owned->slot = parkedBodies.size();
+    rigidbody._parked = owned.get();
+    parkedBodies.push_back(std::move(owned));
+}
+
+void PhysicsWorldImpl::Discard(Rigidbody& rigidbody) {
+    BodyRecord* b = rigidbody._parked;
+    if (!b) return;
+    bodyGraveyard.push_back(Unpark(parkedBodies, *b));
 }
 
 BodyRecord* PhysicsWorldImpl::FindBody(const SceneObject& object) const {
@@ -1046,7 +1170,7 @@ void PhysicsWorldImpl::Step(float fixedDelta) {
 }
 
 void PhysicsWorldImpl::CollectGarbage() {
-    if (dispatching || (colliderGraveyard.empty() && bodyGraveyard.empty())) return;
+    if (dispatching || (colliderGraveyard.empty() && bodyGraveyard.empty() && !anyUnsettled)) return;
     // A compound may still hold the shape of a collider switched off since: rebuild before freeing it.
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i]->dirty) Rebuild(*bodies[i]);
@@ -1054,6 +1178,12 @@ void PhysicsWorldImpl::CollectGarbage() {
     std::erase_if(previous, [](const ContactPair& p) { return !p.a->collider || !p.b->collider; });
     colliderGraveyard.clear();
     bodyGraveyard.clear();
+    if (!anyUnsettled) return;
+    anyUnsettled = false;
+    for (auto& r : parkedColliders)
+        r->unsettled = false;
+    for (auto& b : parkedBodies)
+        b->unsettled = false;
 }
 
 } // namespace Engine

@@ -3,8 +3,10 @@
 //
 // Ownership: the world owns one ColliderRecord per registered collider and one BodyRecord per registered
 // rigid body; components point at their record. Each collider gets a fresh id when it registers, so a
-// collider switched off and on again is a new partner in every contact pair. Records of colliders
-// switched off wait in a graveyard until no contact list and no compound shape refers to them.
+// collider switched off and on again is a new partner in every contact pair. A component switched off
+// keeps its record, Bullet objects and shapes out of the world while it lives, so that switching it on
+// again (a pooled bullet, say) builds nothing anew; the record is reused only once no contact list and no
+// compound shape refers to it any more. Records of destroyed components wait in a graveyard until then.
 #pragma once
 
 #include <array>
@@ -66,10 +68,17 @@ struct SyncEntry {
     SyncEntry* nextOnTransform = nullptr;
     bool isBody = false;
     bool listed = false; // in the world's dirty list
+    // Kept for a switched-off component; `slot` then indexes the world's parked list.
+    bool parked = false;
+    // Parked since the last garbage collection: contact lists or a compound may still point at it.
+    bool unsettled = false;
 };
+
+using BodyMap = std::unordered_map<const SceneObject*, BodyRecord*>;
 
 struct ColliderRecord : SyncEntry {
     Collider* collider = nullptr;   // null once unregistered
+    Collider* keeper = nullptr;     // while parked: the switched-off component
     Transform* transform = nullptr; // the collider's, kept to spare the syncs a lookup per collider
     SceneObject* sceneObject = nullptr;
     uint32_t id = 0;
@@ -105,6 +114,8 @@ struct ColliderRecord : SyncEntry {
 
 struct BodyRecord : SyncEntry {
     Rigidbody* rigidbody = nullptr; // null once unregistered
+    Rigidbody* keeper = nullptr;    // while parked: the switched-off component
+    BodyMap::node_type mapNode;     // while parked: its entry of bodyByObject, kept to re-insert
     Transform* transform = nullptr;
     SceneObject* object = nullptr;
     size_t slot = 0;
@@ -182,11 +193,14 @@ struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(Scene& scene);
     ~PhysicsWorldImpl();
 
-    // Registration, from the components' OnEnable/OnDisable.
+    // Registration, from the components' OnEnable/OnDisable and destructors. A switched-off component's
+    // record is parked (`keep`) and reused by its next Register; Discard frees a parked record.
     void Register(Collider& collider);
-    void Unregister(Collider& collider);
+    void Unregister(Collider& collider, bool keep);
+    void Discard(Collider& collider);
     void Register(Rigidbody& rigidbody);
-    void Unregister(Rigidbody& rigidbody);
+    void Unregister(Rigidbody& rigidbody, bool keep);
+    void Discard(Rigidbody& rigidbody);
 
     // Brings Bullet up to date with the scene: checks every collider's and body's fields, then syncs the
     // marked records.
@@ -233,7 +247,10 @@ struct PhysicsWorldImpl {
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliderGraveyard;
     std::vector<std::unique_ptr<BodyRecord>> bodyGraveyard;
-    std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject;
+    std::vector<std::unique_ptr<ColliderRecord>> parkedColliders;
+    std::vector<std::unique_ptr<BodyRecord>> parkedBodies;
+    bool anyUnsettled = false; // a record was parked since the last garbage collection
+    BodyMap bodyByObject;
     uint32_t nextId = 1;
     bool structureDirty = false;  // a collider or body came or went since the last sync
     bool everythingDirty = false; // a shape changed through a call: every collider is checked again
@@ -285,6 +302,11 @@ private:
     void PlaceTriggers(BodyRecord& body);
     void WriteBack();
     void RemoveObject(ColliderRecord& record);
+    // Takes a parked record out of the parked list (and its ownership with it).
+    template <class Record>
+    std::unique_ptr<Record> Unpark(std::vector<std::unique_ptr<Record>>& parked, Record& record);
+    // Returns a reused Bullet object to the state of a freshly made one, as it is out of the world.
+    static void Renew(btCollisionObject& object, void* owner);
     void AddObject(ColliderRecord& record);
     // Bullet's filter group of a proxy carries the query layers of what it holds, so that queries drop
     // masked-out objects at the leaf without reaching the collider. Pairs use our own filter, not these.

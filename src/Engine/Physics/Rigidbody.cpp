@@ -25,7 +25,8 @@ Vector3 Masked(const Vector3& v, RigidbodyConstraints c, bool angular) {
 } // namespace
 
 Rigidbody::~Rigidbody() {
-    if (_world && _record) _world->Impl().Unregister(*this);
+    if (_world && _record) _world->Impl().Unregister(*this, false);
+    if (_parked) _parked->world->Discard(*this);
 }
 
 void Rigidbody::OnEnable() {
@@ -36,7 +37,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (_world) _world->Impl().Unregister(*this);
+    if (_world) _world->Impl().Unregister(*this, true);
 }
 
 BodyRecord* Rigidbody::Prepared() const {

@@ -107,6 +107,8 @@ private:
 
     PhysicsWorld* _world = nullptr;
     BodyRecord* _record = nullptr;
+    // While switched off: the record the world keeps for the next switch on.
+    BodyRecord* _parked = nullptr;
     Vector3 _velocity{0.0f};
     Vector3 _angularVelocity{0.0f};
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "Engine/Physics/PhysicsWorld.h"
 #include "PhysicsTestScene.h"
@@ -194,6 +195,94 @@ TEST(Bodies, KeepVelocityWhileSwitchedOffAndTakeOneSetMeanwhile) {
     const float z = ball.GetTransform().Position().z;
     scene.Steps(2);
     EXPECT_EQ(ball.GetTransform().Position().z, z);
+}
+
+// A pooled projectile: switched off mid-flight, changed while off, and fired again.
+TEST(Bodies, SwitchedOnAgainStartsFromItsCurrentFieldsAndPose) {
+    PhysicsScene scene;
+    scene.Box("Floor", Vector3(0, -1, 0), Vector3(40, 1, 40));
+    auto& ball = scene.Sphere("Ball", Vector3(0, 5, 0));
+    auto& body = PhysicsScene::Body(ball, false, false);
+    body.SetVelocity(Vector3(0, 0, 3));
+    scene.Steps(2);
+    // A force added just before switching off does not reach the next flight.
+    body.AddForce(Vector3(0, 0, 1000), ForceMode::VelocityChange);
+    ball.GetSceneObject().SetActive(false);
+    scene.Steps(2);
+    ball.radius = 2.0f;
+    body.useGravity = true;
+    body.SetVelocity(Vector3(1, 0, 0));
+    ball.GetTransform().SetPosition(Vector3(10, 5, 0));
+    ball.GetSceneObject().SetActive(true);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(10, 20, 0), -Math::Up, hit, 30.0f));
+    EXPECT_EQ(hit.collider.Get(), &ball);
+    EXPECT_NEAR(hit.point.y, 7.0f, 1e-3f); // the new radius, at the new place
+    EXPECT_FALSE(Physics::Raycast(Vector3(0, 20, 6), -Math::Up, hit, 19.5f));
+    scene.Steps(1);
+    EXPECT_NEAR(body.Velocity().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(body.Velocity().z, 0.0f, 1e-4f);
+    EXPECT_LT(body.Velocity().y, 0.0f); // gravity switched on while off applies
+    // Made kinematic while off, it comes back at rest and follows its transform.
+    ball.GetSceneObject().SetActive(false);
+    body.isKinematic = true;
+    ball.GetSceneObject().SetActive(true);
+    scene.Steps(2);
+    EXPECT_EQ(body.Velocity(), Vector3(0.0f));
+    EXPECT_NEAR(ball.GetTransform().Position().x, 10.0f + PhysicsStep, 1e-3f);
+}
+
+// Switching a pooled body on again reuses what its first switch on built in Bullet.
+TEST(Bodies, SwitchedOnAgainBuildsLessThanTheFirstTime) {
+    PhysicsScene scene;
+    auto& ball = scene.Sphere("Ball", Vector3(0.0f));
+    PhysicsScene::Body(ball, false, false);
+    scene.Steps(2);
+    const auto cycle = [&] {
+        const uint64_t before = PhysicsWorld::LibraryAllocations();
+        ball.GetSceneObject().SetActive(true);
+        scene.Steps(2);
+        ball.GetSceneObject().SetActive(false);
+        scene.Steps(2);
+        return PhysicsWorld::LibraryAllocations() - before;
+    };
+    ball.GetSceneObject().SetActive(false);
+    scene.Steps(2);
+    // Once for the pools of the step, then the steady cost of a switch on.
+    cycle();
+    const uint64_t again = cycle();
+    EXPECT_EQ(cycle(), again);
+    // A fresh ball's first switch on, for comparison.
+    const uint64_t before = PhysicsWorld::LibraryAllocations();
+    auto& other = scene.Sphere("Other", Vector3(5, 0, 0));
+    PhysicsScene::Body(other, false, false);
+    scene.Steps(2);
+    EXPECT_LT(again, PhysicsWorld::LibraryAllocations() - before);
+}
+
+// Components destroyed while switched off, and a scene torn down with some, free what they kept.
+TEST(Bodies, SwitchedOffComponentsAreFreedWithThemOrWithTheirScene) {
+    for (bool destroyFirst : {true, false}) {
+        SCOPED_TRACE(destroyFirst ? "destroyed while off" : "scene torn down");
+        auto scene = std::make_unique<PhysicsScene>();
+        auto& ball = scene->Sphere("Ball", Vector3(0.0f));
+        auto& body = PhysicsScene::Body(ball, false, false);
+        auto& crate = scene->Box("Crate", Vector3(3, 0, 0));
+        scene->Steps(2);
+        ball.GetSceneObject().SetActive(false);
+        crate.SetEnabled(false);
+        body.SetEnabled(false);
+        scene->Steps(1);
+        if (destroyFirst) {
+            scene->Destroy(ball.GetSceneObject());
+            scene->Destroy(crate);
+            scene->Steps(2);
+            RaycastHit hit;
+            EXPECT_FALSE(Physics::Raycast(Vector3(-5, 0, 0), Math::Right, hit, 20.0f));
+        }
+        scene.reset();
+    }
 }
 
 TEST(Bodies, MovePositionSweepsAKinematicBodyDuringTheNextStep) {

@@ -118,6 +118,39 @@ TEST(Sync, EveryChangeByCodeReachesTheNextQuery) {
            std::nullopt,
            {home, dock}},
           {[](Rig& r) { r.crate->GetSceneObject().SetActive(true); }, dock, {home}}}},
+        // A switched-off collider keeps what it had built: what changed meanwhile applies when it returns.
+        {"collider switched off, resized and on",
+         {{[](Rig& r) {
+               r.crate->SetEnabled(false);
+               r.crate->size = Vector3(5, 1, 1);
+           },
+           std::nullopt,
+           {home, Vector3(2, 0, 0)}},
+          {[](Rig& r) { r.crate->SetEnabled(true); }, Vector3(2, 0, 0), {}}}},
+        {"collider switched off, re-parented, scaled and on",
+         {{[](Rig& r) {
+               r.crate->SetEnabled(false);
+               r.Crate().SetParent(&r.dock->GetTransform(), false);
+               r.Crate().SetLocalScale(Vector3(5.0f));
+           },
+           std::nullopt,
+           {home, dock}},
+          {[](Rig& r) { r.crate->SetEnabled(true); }, Vector3(12, 0, 0), {home}}}},
+        {"collider switched off and on with no step between, twice",
+         {{[](Rig& r) {
+               r.crate->SetEnabled(false);
+               r.crate->SetEnabled(true);
+               r.Crate().SetPosition(Vector3(10, 0, 0));
+               r.crate->SetEnabled(false);
+               r.crate->SetEnabled(true);
+           },
+           dock,
+           {home}}}},
+        {"collider switched off while the body above goes and comes",
+         {{[](Rig& r) { r.crate->SetEnabled(false); }, std::nullopt, {home}},
+          {ToggleBody, std::nullopt, {home}},
+          {ToggleBody, std::nullopt, {home}},
+          {[](Rig& r) { r.crate->SetEnabled(true); }, home, {}}}},
     };
     for (const SyncCase& c : cases)
         for (bool body : {false, true}) {
