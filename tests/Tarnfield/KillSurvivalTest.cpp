@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <random>
 #include <set>
@@ -108,10 +109,21 @@ public:
         }
     }
 
+    // Stops the game and returns once it has stopped: a stop signal is only queued when kill returns, and
+    // the game may finish another commit before it takes it.
+    void Freeze() {
+        kill(_pid, SIGSTOP);
+        int status = 0;
+        if (waitpid(_pid, &status, WUNTRACED) == _pid && !WIFSTOPPED(status)) _ended = status;
+    }
     void Signal(int signal) const { kill(_pid, signal); }
     int Wait() {
         int status = 0;
-        waitpid(_pid, &status, 0);
+        if (_ended) {
+            status = *_ended; // it ended before it could be frozen, and was reaped then
+        } else {
+            waitpid(_pid, &status, 0);
+        }
         _pid = -1;
         return status;
     }
@@ -120,6 +132,7 @@ public:
 
 private:
     pid_t _pid = -1;
+    std::optional<int> _ended;
     int _out = -1;
     std::string _buffer;
 };
@@ -206,7 +219,7 @@ TEST(KillSurvival, ProgressSurvivesTwentyKillsAtRandomMoments) {
         std::this_thread::sleep_for(milliseconds(delay));
         // Frozen, the game holds still while the store is read: what it has committed by now is what the
         // kill must leave.
-        game.Signal(SIGSTOP);
+        game.Freeze();
         const Stored committed = Read(data, SQLITE_OPEN_READONLY);
         game.Signal(SIGKILL);
         const int status = game.Wait();
