@@ -18,6 +18,16 @@ bool InMask(const btBroadphaseProxy& proxy, LayerMask mask) {
     return (static_cast<uint32_t>(proxy.m_collisionFilterGroup) & mask.bits) != 0;
 }
 
+// The collider records a Bullet object stands for: a body's solid colliders, or the one collider it is.
+template <class F> void ForEachRecord(const btCollisionObject& object, F&& f) {
+    if (object.getUserIndex() == PhysicsWorldImpl::BodyObject) {
+        for (const ColliderRecord* record : static_cast<const BodyRecord*>(object.getUserPointer())->solids)
+            f(*record);
+    } else {
+        f(*static_cast<const ColliderRecord*>(object.getUserPointer()));
+    }
+}
+
 // One ray against candidates in turn, keeping the nearest hit; the first of equally near ones wins.
 struct Ray {
     btVector3 from, unit, inverse;
@@ -96,13 +106,7 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask m
     };
     w.OverlapCandidates(c, r, [&](const btCollisionObject& object) {
         if (!InMask(*object.getBroadphaseHandle(), mask)) return;
-        if (object.getUserIndex() == PhysicsWorldImpl::BodyObject) {
-            for (const ColliderRecord* record :
-                 static_cast<const BodyRecord*>(object.getUserPointer())->solids)
-                test(*record);
-        } else {
-            test(*static_cast<const ColliderRecord*>(object.getUserPointer()));
-        }
+        ForEachRecord(object, test);
     });
     return count;
 }
@@ -125,14 +129,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             const auto& proxy = *static_cast<btBroadphaseProxy*>(leaf->data);
             if (!InMask(proxy, mask)) return;
             const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
-            if (object.getUserIndex() == PhysicsWorldImpl::BodyObject) {
-                for (const ColliderRecord* record :
-                     static_cast<const BodyRecord*>(object.getUserPointer())->solids)
-                    if (world->Accepts(*record, mask, hitTriggers)) ray->Test(*world, *record, object);
-            } else {
-                const auto& record = *static_cast<const ColliderRecord*>(object.getUserPointer());
+            ForEachRecord(object, [&](const ColliderRecord& record) {
                 if (world->Accepts(record, mask, hitTriggers)) ray->Test(*world, record, object);
-            }
+            });
         }
     } policy;
     Ray ray(ToBullet(origin), ToBullet(direction / length), reach);
@@ -202,13 +201,7 @@ int PhysicsWorld::RaycastFan(const Vector3& origin, std::span<const Vector3> dir
                 if (w.Accepts(record, mask, hitTriggers))
                     w.fanCandidates.push_back({&record, &object, node->volume.Mins(), node->volume.Maxs()});
             };
-            if (object.getUserIndex() == PhysicsWorldImpl::BodyObject) {
-                for (const ColliderRecord* record :
-                     static_cast<const BodyRecord*>(object.getUserPointer())->solids)
-                    add(*record);
-            } else {
-                add(*static_cast<const ColliderRecord*>(object.getUserPointer()));
-            }
+            ForEachRecord(object, add);
         } while (stack.size() > 0);
     }
 

@@ -241,6 +241,18 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
         RemoveObject(*r);
 }
 
+template <class Record, class Keeper>
+void PhysicsWorldImpl::Park(std::vector<std::unique_ptr<Record>>& parked, std::unique_ptr<Record> owned,
+                            Keeper& keeper) {
+    owned->parked = true;
+    owned->unsettled = true;
+    anyUnsettled = true;
+    owned->keeper = &keeper;
+    owned->slot = parked.size();
+    keeper._parked = owned.get();
+    parked.push_back(std::move(owned));
+}
+
 template <class Record>
 std::unique_ptr<Record> PhysicsWorldImpl::Unpark(std::vector<std::unique_ptr<Record>>& parked,
                                                  Record& record) {
@@ -334,13 +346,7 @@ void PhysicsWorldImpl::Unregister(Collider& collider, bool keep) {
         colliderGraveyard.push_back(std::move(owned));
         return;
     }
-    owned->parked = true;
-    owned->unsettled = true;
-    anyUnsettled = true;
-    owned->keeper = &collider;
-    owned->slot = parkedColliders.size();
-    collider._parked = owned.get();
-    parkedColliders.push_back(std::move(owned));
+    Park(parkedColliders, std::move(owned), collider);
 }
 
 void PhysicsWorldImpl::Discard(Collider& collider) {
@@ -460,13 +466,7 @@ void PhysicsWorldImpl::Unregister(Rigidbody& rigidbody, bool keep) {
     while (owned->compound->getNumChildShapes() > 0)
         owned->compound->removeChildShapeByIndex(owned->compound->getNumChildShapes() - 1);
     owned->body->setCollisionShape(owned->compound.get());
-    owned->parked = true;
-    owned->unsettled = true;
-    anyUnsettled = true;
-    owned->keeper = &rigidbody;
-    owned->slot = parkedBodies.size();
-    rigidbody._parked = owned.get();
-    parkedBodies.push_back(std::move(owned));
+    Park(parkedBodies, std::move(owned), rigidbody);
 }
 
 void PhysicsWorldImpl::Discard(Rigidbody& rigidbody) {

@@ -302,6 +302,9 @@ private:
     void PlaceTriggers(BodyRecord& body);
     void WriteBack();
     void RemoveObject(ColliderRecord& record);
+    // Keeps a switched-off component's record, and its Bullet objects, for its next switch on.
+    template <class Record, class Keeper>
+    void Park(std::vector<std::unique_ptr<Record>>& parked, std::unique_ptr<Record> owned, Keeper& keeper);
     // Takes a parked record out of the parked list (and its ownership with it).
     template <class Record>
     std::unique_ptr<Record> Unpark(std::vector<std::unique_ptr<Record>>& parked, Record& record);
