@@ -105,13 +105,11 @@ std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
 int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::AutoplayBot& bot,
               const Engine::Scene& scene) {
     if (!options.autoplay) return 0;
-    for (const auto& run : bot.Runs()) {
-        if (!run.completed && run.seconds == 0) continue; // the next level, waiting at its home screen
+    for (const auto& run : bot.Runs())
         std::printf("autoplay: %s %s in %.2f s of game time, %d %s, %d weapon %s, %d bought\n",
                     run.label.c_str(), run.completed ? "completed" : "not completed", run.seconds, run.tries,
                     run.tries == 1 ? "try" : "tries", run.switches, run.switches == 1 ? "switch" : "switches",
                     run.purchases);
-    }
     if (options.levels > 0 && bot.LevelsCompleted() < options.levels) {
         std::fprintf(stderr, "tarnfield: autoplay won %d of %d levels; stuck: %s\n", bot.LevelsCompleted(),
                      options.levels, bot.Whereabouts(scene).c_str());

@@ -8,21 +8,6 @@
 namespace Engine {
 
 namespace {
-// "540x960": two plain decimal numbers within the side limits.
-bool ParseSize(std::string_view text, int& width, int& height) {
-    const size_t x = text.find('x');
-    if (x == std::string_view::npos) return false;
-    auto number = [](std::string_view part, int& out) {
-        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-        return ec == std::errc() && end == part.data() + part.size() && !part.empty() && part[0] != '-' &&
-               out >= CommandLine::MinimumSide && out <= CommandLine::MaximumSide;
-    };
-    int w = 0, h = 0;
-    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
-    width = w;
-    height = h;
-    return true;
-}
 // The whole of `text` as a number from `low` to `high` (a NaN is neither).
 template <typename T> bool ParseNumber(std::string_view text, T low, T high, T& out) {
     T value{};
@@ -30,6 +15,19 @@ template <typename T> bool ParseNumber(std::string_view text, T low, T high, T& 
     if (ec != std::errc() || end != text.data() + text.size() || !(value >= low) || value > high)
         return false;
     out = value;
+    return true;
+}
+
+// "540x960": two plain decimal numbers within the side limits.
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseNumber(text.substr(0, x), CommandLine::MinimumSide, CommandLine::MaximumSide, w) ||
+        !ParseNumber(text.substr(x + 1), CommandLine::MinimumSide, CommandLine::MaximumSide, h))
+        return false;
+    width = w;
+    height = h;
     return true;
 }
 

@@ -15,7 +15,6 @@ void SceneObject::SetLayer(int layer) {
     const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
     if (clamped == _layer) return;
     _layer = clamped;
-    ++s_layerChanges;
     if (_transform) _transform->ReportNote();
 }
 

@@ -32,8 +32,6 @@ public:
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
     int Layer() const { return _layer; }
     void SetLayer(int layer);
-    // Bumped on every change of any object's layer: physics keeps layers beside its shapes and resyncs them.
-    static uint64_t LayerChangeCount() { return s_layerChanges; }
 
     bool ActiveSelf() const { return _activeSelf; }
     // It and all its ancestors are active.
@@ -140,7 +138,6 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
     std::string _tag = "Untagged";
     int _layer = 0;
-    static inline uint64_t s_layerChanges = 0;
     bool _activeSelf = true;
     bool _pending = false; // part of a copy still being built: not yet active anywhere
     size_t _index = 0;     // position in the scene's object storage

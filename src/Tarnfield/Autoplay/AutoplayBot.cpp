@@ -174,6 +174,9 @@ void AutoplayBot::BeforeFrame(const Engine::Scene& scene, float delta) {
     } else if (_screen == "home") {
         Lift();
         if (_screenSeconds > ScreenSettle) {
+            // A level counts from its play button; after a failure its home screen shows the same label.
+            if (_runs.empty() || _runs.back().completed || _runs.back().label != _homeLabel)
+                _runs.push_back({_homeLabel, 0, 1, 0, 0, false});
             Say("started");
             Tap(scene, "Canvas/HomeUI/ActionButton");
         }
@@ -197,9 +200,7 @@ void AutoplayBot::NoteScreens(const Engine::Scene& scene) {
         _checkWheel = true;
         const Engine::SceneObject* label = scene.Find("Canvas/GameUI/LevelText/Label");
         auto text = label ? label->GetComponent<Engine::Text>() : Engine::Ref<Engine::Text>();
-        const std::string name = text ? text->text : "?";
-        if (_runs.empty() || _runs.back().completed || _runs.back().label != name)
-            _runs.push_back({name, 0, 1, 0, 0, false});
+        _homeLabel = text ? text->text : "?";
     }
     if (_screen == "play" && screen != "failed") Say("finishing");
     if (screen == "completed" && !_runs.empty() && !_runs.back().completed) {

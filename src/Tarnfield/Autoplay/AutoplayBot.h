@@ -75,6 +75,8 @@ private:
     // How long the current screen has been shown, so buttons are pressed once they have come in.
     float _screenSeconds = 0;
     std::string _screen;
+    // The level label the last home screen showed.
+    std::string _homeLabel;
     // Seconds next to an enemy with no shot seen.
     float _silence = 0;
     // The wheel: seconds held open, and the slot chosen (-1 while waiting for it to open).
