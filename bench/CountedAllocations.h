@@ -11,6 +11,7 @@
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/RecastAlloc.h>
 
+#include "Engine/Core/BlockPool.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Services/SqliteHeap.h"
 
@@ -51,9 +52,14 @@ inline long NavigationAllocations() {
 inline long StoreAllocations() {
     return Engine::SqliteHeap::SystemAllocations();
 }
+// Every recycling pool of the engine (the database's, the timed routines'): what they took from the system
+// heap, which the C++ count above does not see.
+inline long PoolAllocations() {
+    return Engine::BlockPool::AllSystemAllocations();
+}
 // C++ allocations and the physics, navigation and database libraries' own, so far.
 inline long Allocations() {
-    return CppAllocations() + PhysicsAllocations() + NavigationAllocations() + StoreAllocations();
+    return CppAllocations() + PhysicsAllocations() + NavigationAllocations() + PoolAllocations();
 }
 } // namespace Bench
 

@@ -7,7 +7,6 @@
 
 #include "CountedAllocations.h"
 #include "Engine/Services/PreferenceStore.h"
-#include "Engine/Services/SqliteHeap.h"
 #include "RealisticStore.h"
 #include "ScratchFolder.h"
 
@@ -22,13 +21,13 @@ void CommitOneChangedKey(benchmark::State& state) {
         store.SetInt("key7", ++value);
         store.Commit();
     }
-    const long before = Bench::Allocations() + Engine::SqliteHeap::SystemAllocations();
+    const long before = Bench::Allocations();
     for (auto _ : state) {
         store.SetInt("key7", ++value);
         benchmark::DoNotOptimize(store.Commit());
     }
     // C++ allocations and SQLite's own that reached the system heap.
-    const long after = Bench::Allocations() + Engine::SqliteHeap::SystemAllocations();
+    const long after = Bench::Allocations();
     state.counters["heap_allocations_per_commit"] =
         static_cast<double>(after - before) / static_cast<double>(state.iterations());
 }

@@ -1,8 +1,25 @@
 #include "Engine/Core/Routine.h"
 
+#include <new>
+
+#include "Engine/Core/BlockPool.h"
 #include "Engine/Core/Time.h"
 
 namespace Engine {
+
+BlockPool& RoutinePool() {
+    static BlockPool* pool = new BlockPool();
+    return *pool;
+}
+
+void* Routine::promise_type::operator new(std::size_t bytes) {
+    if (void* frame = RoutinePool().Allocate(bytes)) return frame;
+    throw std::bad_alloc();
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept {
+    RoutinePool().Free(frame);
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {

@@ -15,7 +15,13 @@
 
 namespace Engine {
 
+class BlockPool;
 class Component;
+
+// Where routine frames and their shared controls come from: a recycling pool, so that a routine started
+// every frame (a bullet's life, a coin's flight) costs no trip to the system heap once warmed up. The pool
+// lives for the whole process, as frames may end during static destruction.
+BlockPool& RoutinePool();
 
 enum class WaitKind { None, NextFrame, Seconds, Until };
 
@@ -36,6 +42,9 @@ public:
         // Running, or its condition is being tested: the frame is in use and must not be destroyed until
         // control is back with the scheduler.
         bool busy = false;
+
+        static void* operator new(std::size_t bytes);
+        static void operator delete(void* frame, std::size_t bytes) noexcept;
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "Engine/Core/BlockPool.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Core/Log.h"
 
@@ -282,7 +283,7 @@ RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
             &owner);
         return {};
     }
-    auto control = std::make_shared<RoutineControl>();
+    auto control = std::allocate_shared<RoutineControl>(PoolAllocator<RoutineControl>(RoutinePool()));
     _routines.push_back(RoutineEntry{&owner, owner.Token(), handle, control});
     Resume(_routines.size() - 1);
     return RoutineHandle(control);
