@@ -31,7 +31,7 @@ void ObjectPooler::OnCreate() {
                 this);
             continue;
         }
-        std::deque<Engine::Ref<PoolObject>> queue;
+        CopyRing queue;
         if (pool.size <= 0)
             Engine::Log::Error(
                 fmt::format("The pool \"{}\" has size {}; it makes no copies", pool.tag, pool.size), this);
@@ -48,7 +48,7 @@ void ObjectPooler::OnCreate() {
                 break;
             }
             pooled->Deactivate();
-            queue.push_back(pooled);
+            queue.copies.push_back(pooled);
         }
         _poolDictionary.emplace(pool.tag, std::move(queue));
     }
@@ -74,23 +74,26 @@ Engine::Ref<PoolObject> ObjectPooler::Spawn(std::string_view tag, const Engine::
         Engine::Log::Error("Check the tag!: " + std::string(tag), this);
         return {};
     }
-    auto& queue = it->second;
+    CopyRing& queue = it->second;
     // A copy destroyed by someone else (for example with a level it was parented under) cannot be handed
     // out again; it leaves the queue.
-    while (!queue.empty() && !queue.front())
-        queue.pop_front();
-    if (queue.empty()) {
+    while (!queue.copies.empty() && !queue.copies[queue.front]) {
+        queue.copies.erase(queue.copies.begin() + static_cast<std::ptrdiff_t>(queue.front));
+        if (queue.front == queue.copies.size()) queue.front = 0;
+    }
+    if (queue.copies.empty()) {
         Engine::Log::Error(fmt::format("The pool \"{}\" has no copies to hand out", tag), this);
         return {};
     }
-    Engine::Ref<PoolObject> copy = queue.front();
-    queue.pop_front();
+    // The copy goes to the back of the queue before it is set up, so that a spawn from its set-up
+    // call-ins takes the next one.
+    Engine::Ref<PoolObject> copy = queue.copies[queue.front];
+    queue.front = (queue.front + 1) % queue.copies.size();
     Engine::Transform& t = copy->GetTransform();
     t.SetPosition(position);
     if (rotation) t.SetRotation(*rotation);
     t.SetParent(parent, true);
     copy->Activate();
-    queue.push_back(copy);
     OnObjectSpawned->Raise();
     return copy;
 }
@@ -101,15 +104,18 @@ void ObjectPooler::ResetPools() {
         if (!done.insert(pool.tag).second) continue;
         auto it = _poolDictionary.find(pool.tag);
         if (it == _poolDictionary.end()) continue;
-        for (auto& copy : it->second)
+        it->second.ForEachInQueueOrder([](const Engine::Ref<PoolObject>& copy) {
             if (copy) copy->Deactivate();
+        });
     }
 }
 
 std::vector<Engine::Ref<PoolObject>> ObjectPooler::Copies(std::string_view tag) const {
     auto it = _poolDictionary.find(std::string(tag));
     if (it == _poolDictionary.end()) return {};
-    return {it->second.begin(), it->second.end()};
+    std::vector<Engine::Ref<PoolObject>> copies;
+    it->second.ForEachInQueueOrder([&](const Engine::Ref<PoolObject>& copy) { copies.push_back(copy); });
+    return copies;
 }
 
 } // namespace Brackwater::Manager

@@ -3,7 +3,6 @@
 // rotation: when all are in use, the copy handed out longest ago is taken again.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,7 +58,17 @@ private:
     Engine::Ref<PoolObject> Spawn(std::string_view tag, const Engine::Vector3& position,
                                   const Engine::Quaternion* rotation, Engine::Transform* parent);
 
-    std::unordered_map<std::string, std::deque<Engine::Ref<PoolObject>>> _poolDictionary;
+    // One pool's copies in queue order, as a ring that starts at `front`: handing out the front copy and
+    // putting it at the back is a step of `front`, so a spawn moves and allocates nothing.
+    struct CopyRing {
+        std::vector<Engine::Ref<PoolObject>> copies;
+        std::size_t front = 0;
+        template <class F> void ForEachInQueueOrder(F&& f) const {
+            for (std::size_t i = 0; i < copies.size(); ++i)
+                f(copies[(front + i) % copies.size()]);
+        }
+    };
+    std::unordered_map<std::string, CopyRing> _poolDictionary;
 };
 
 } // namespace Brackwater::Manager
