@@ -218,6 +218,13 @@ EMSCRIPTEN_KEEPALIVE long tarnfield_frames() {
     return game && game->announced ? game->framesRun : 0;
 }
 
+// The frame-time figures of the run so far, as the desktop's --stats prints them at exit.
+EMSCRIPTEN_KEEPALIVE const char* tarnfield_stats() {
+    static std::string line;
+    line = game && game->driver ? game->driver->Stats().Line() : "frames 0";
+    return line.c_str();
+}
+
 // The world position of the first object named `name` (roots in order, each depth first, as the desktop's
 // --track) into `xyz`; 0 when there is none.
 EMSCRIPTEN_KEEPALIVE int tarnfield_position(const char* name, float* xyz) {

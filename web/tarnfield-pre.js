@@ -37,6 +37,7 @@ Module['tarnfieldSync'] = function () {
 //   prefInt(key, fallback)   the stored integer under key, else fallback
 //   setPrefInt(key, value)   stores value under key through the game's store (saved at the frame's end)
 //   position(name)           [x, y, z] of the first scene object called name, or null
+//   stats()                  "frames N: median … ms, worst … ms; draw calls …", as the desktop's --stats
 // Module.tarnfieldPref(key) is prefInt with null for a key that holds nothing.
 function tarnfieldWithInt(call) {
   var cell = Module['_malloc'](16);
@@ -64,6 +65,9 @@ window['tarnfield'] = {
   'setPrefInt': function (key, value) {
     if (!Module['tarnfieldReady']) throw new Error('tarnfield: the game has not started yet');
     Module['ccall']('tarnfield_set_pref', null, ['string', 'number'], [key, value | 0]);
+  },
+  'stats': function () {
+    return Module['_tarnfield_stats'] ? UTF8ToString(Module['_tarnfield_stats']()) : 'frames 0';
   },
   'position': function (name) {
     if (!Module['tarnfieldReady']) return null;
