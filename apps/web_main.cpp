@@ -7,7 +7,6 @@
 #include <emscripten/html5.h>
 #include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
