@@ -1,0 +1,273 @@
+// Plays the browser build in headless Chromium as a phone would: a 412 x 915 portrait viewport at a device
+// pixel ratio of 2.6 with touch input. It checks that the home screen draws, that a tap on PLAY starts the
+// level, that a drag on the joystick walks the character, and that the stored level index survives a
+// reload; then it prints the page's sizes, load time and frame time.
+//     node tests/web/phone.test.mjs [--shots DIR]
+// --shots writes phone-home.png and phone-play.png into DIR. TARNFIELD_WEB_DIR names another build folder.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+const webDir = path.resolve(process.env.TARNFIELD_WEB_DIR ?? path.join(root, 'build-web'));
+const shotsArg = process.argv.indexOf('--shots');
+const shotsDir = shotsArg > 0 ? path.resolve(process.argv[shotsArg + 1]) : null;
+
+const Viewport = { width: 412, height: 915 };
+const PixelRatio = 2.6;
+const LevelIndexKey = 'com.brackwater.levelindex';
+// A level index other than the default, so reading it back after the reload proves it was stored.
+const StoredLevelIndex = 2;
+const FramesMeasured = 300;
+// Chromium draws WebGL 2 through ANGLE on SwiftShader when there is no GPU; saying so keeps it from falling
+// back to no WebGL at all on machines where the GPU process is refused.
+const ChromiumArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox'];
+const Hooks = 'tarnfield';
+
+// The play button's centre in CSS pixels, from the home screen's layout in the content (anchors are
+// fractions of the screen from its bottom-left corner).
+function actionButtonCentre() {
+    const scene = JSON.parse(fs.readFileSync(path.join(root, 'content', 'scene.json'), 'utf8'));
+    let rect = null;
+    (function find(objects) {
+        for (const object of objects ?? []) {
+            if (rect) return;
+            if (object.name === 'ActionButton')
+                rect = object.components.find((c) => c.type === 'Engine.RectTransform')?.fields;
+            else find(object.children);
+        }
+    })(scene.objects);
+    assert.ok(rect, 'content/scene.json has no ActionButton with a RectTransform');
+    const ax = (rect.anchorMin[0] + rect.anchorMax[0]) / 2;
+    const ay = (rect.anchorMin[1] + rect.anchorMax[1]) / 2;
+    const pivot = rect.pivot ?? [0.5, 0.5];
+    // The screen canvas keeps the reference width: one canvas unit is width / 1080 pixels.
+    const unit = Viewport.width / 1080;
+    const cx = ax * Viewport.width + (0.5 - pivot[0]) * rect.sizeDelta[0] * unit;
+    const cy = ay * Viewport.height + (0.5 - pivot[1]) * rect.sizeDelta[1] * unit;
+    return { x: cx, y: Viewport.height - cy };
+}
+
+// The joystick covers the lower 60 % of the screen; a press in the middle of its lower half is well
+// inside it and clear of the play button.
+const JoystickPress = { x: Viewport.width / 2, y: Viewport.height * 0.8 };
+
+function startServer() {
+    return new Promise((resolve, reject) => {
+        const server = spawn('/usr/bin/python3', [path.join(root, 'scripts', 'serve-web'), '0', webDir], {
+            env: { ...process.env, SERVE_WEB_QUIET: '1' },
+            stdio: ['ignore', 'pipe', 'inherit'],
+        });
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n');
+            if (line.length > 1) resolve({ server, url: line[0].trim() });
+        });
+        server.on('exit', (code) => reject(new Error(`scripts/serve-web exited with ${code}`)));
+    });
+}
+
+// Counts a screenshot's colours in a blank page of the same browser, which decodes the PNG for us.
+async function pictureStats(decoder, png) {
+    return decoder.evaluate(async (base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const counts = new Map();
+        for (let i = 0; i < data.length; i += 4) {
+            const key = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+            counts.set(key, (counts.get(key) ?? 0) + 1);
+        }
+        const pixels = data.length / 4;
+        return { width: bitmap.width, height: bitmap.height, colours: counts.size, commonest: Math.max(...counts.values()) / pixels };
+    }, png.toString('base64'));
+}
+
+async function hook(page, name, ...args) {
+    return page.evaluate(
+        ([hooks, name, args]) => {
+            const value = window[hooks]?.[name];
+            return typeof value === 'function' ? value(...args) : value;
+        },
+        [Hooks, name, args],
+    );
+}
+
+async function hasHook(page, name) {
+    return page.evaluate(([hooks, name]) => window[hooks] !== undefined && name in window[hooks], [Hooks, name]);
+}
+
+// Waits until the game has drawn a frame; returns the time from navigation start to that frame.
+async function waitForFirstFrame(page) {
+    await page.waitForFunction(() => window.__firstFrameAt !== undefined, null, { timeout: 120_000 });
+    return page.evaluate(() => window.__firstFrameAt);
+}
+
+// Runs in the page before its own scripts: notes when the first frame was drawn (navigation start is 0).
+function watchFirstFrame(hooks) {
+    const poll = () => {
+        const frames = window[hooks]?.frames;
+        const count = typeof frames === 'function' ? frames() : frames;
+        if (count > 0) window.__firstFrameAt = performance.now();
+        else requestAnimationFrame(poll);
+    };
+    requestAnimationFrame(poll);
+}
+
+async function meanFrameTime(page, frames) {
+    return page.evaluate(
+        (frames) =>
+            new Promise((resolve) => {
+                const times = [];
+                const step = (now) => {
+                    times.push(now);
+                    if (times.length <= frames) requestAnimationFrame(step);
+                    else resolve((times[times.length - 1] - times[0]) / frames);
+                };
+                requestAnimationFrame(step);
+            }),
+        frames,
+    );
+}
+
+// A finger drag through the DevTools protocol: press, move out by (dx, dy) in steps, hold there moving
+// by a pixel now and then (a finger held dead still opens the weapon wheel), and lift.
+async function drag(session, from, dx, dy, holdMs) {
+    const touch = (type, x, y) =>
+        session.send('Input.dispatchTouchEvent', {
+            type,
+            touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+        });
+    await touch('touchStart', from.x, from.y);
+    const steps = 8;
+    for (let i = 1; i <= steps; ++i) {
+        await touch('touchMove', from.x + (dx * i) / steps, from.y + (dy * i) / steps);
+        await new Promise((r) => setTimeout(r, 16));
+    }
+    const end = Date.now() + holdMs;
+    for (let wiggle = 1; Date.now() < end; wiggle = -wiggle) {
+        await touch('touchMove', from.x + dx + wiggle, from.y + dy);
+        await new Promise((r) => setTimeout(r, 50));
+    }
+    await touch('touchEnd');
+}
+
+function startLines(messages) {
+    return messages.filter((m) => /"status"\s*:\s*"start"/.test(m));
+}
+
+async function waitForStartLine(messages, count) {
+    const deadline = Date.now() + 30_000;
+    while (startLines(messages).length < count && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+    return startLines(messages);
+}
+
+test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 'tarnfield.html')) && `no ${webDir}/tarnfield.html` }, async (t) => {
+    const { server, url } = await startServer();
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-phone-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        args: ChromiumArgs,
+        viewport: Viewport,
+        deviceScaleFactor: PixelRatio,
+        hasTouch: true,
+        isMobile: true,
+    });
+    const messages = [];
+    const errors = [];
+    t.after(async () => {
+        await context.close();
+        server.kill();
+        fs.rmSync(profile, { recursive: true, force: true });
+    });
+
+    await context.addInitScript(watchFirstFrame, Hooks);
+    const page = context.pages()[0] ?? (await context.newPage());
+    page.on('console', (m) => messages.push(m.text()));
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // The decoder page goes behind: a page in the background is hidden, and the game pauses when hidden.
+    const decoder = await context.newPage();
+    await page.bringToFront();
+    const session = await context.newCDPSession(page);
+    const figures = {};
+
+    await t.test('the home screen draws', async () => {
+        await page.goto(url);
+        figures.loadMs = await waitForFirstFrame(page);
+        // A few frames more, so the screens' fades and the first camera blend have settled.
+        await meanFrameTime(page, 30);
+        const png = await page.screenshot();
+        if (shotsDir) fs.writeFileSync(path.join(shotsDir, 'phone-home.png'), png);
+        const stats = await pictureStats(decoder, png);
+        assert.equal(stats.width, Math.round(Viewport.width * PixelRatio), 'the screenshot is at the device pixel ratio');
+        assert.ok(stats.colours >= 64, `the home screen shows ${stats.colours} colours`);
+        assert.ok(stats.commonest < 0.9, `one colour covers ${(stats.commonest * 100).toFixed(1)} % of the home screen`);
+        assert.deepEqual(errors, [], 'the page raised no errors');
+    });
+
+    await t.test('a tap on PLAY starts the level', async () => {
+        const button = actionButtonCentre();
+        await page.touchscreen.tap(button.x, button.y);
+        const lines = await waitForStartLine(messages, 1);
+        assert.equal(lines.length, 1, `one start line after the tap; the console said:\n${messages.join('\n')}`);
+        assert.match(lines[0], /Level-1\b/);
+    });
+
+    await t.test('a drag on the joystick walks the character', async () => {
+        const tracked = await hasHook(page, 'position');
+        const before = tracked ? await hook(page, 'position', 'Player') : await page.screenshot();
+        await drag(session, JoystickPress, 0, -90, 1500);
+        const after = tracked ? await hook(page, 'position', 'Player') : await page.screenshot();
+        if (tracked) {
+            assert.ok(before && after, 'the page reports the Player position');
+            const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+            figures.walked = moved;
+            assert.ok(moved > 1, `the character moved ${moved.toFixed(2)} units on the ground`);
+        } else {
+            assert.ok(!before.equals(after), 'the picture changed during the drag');
+        }
+        await meanFrameTime(page, 20);
+        const png = await page.screenshot();
+        if (shotsDir) fs.writeFileSync(path.join(shotsDir, 'phone-play.png'), png);
+        figures.frameMs = await meanFrameTime(page, FramesMeasured);
+    });
+
+    await t.test('the stored level index survives a reload', async () => {
+        const canWrite = await hasHook(page, 'setPrefInt');
+        const expected = canWrite ? StoredLevelIndex : await hook(page, 'prefInt', LevelIndexKey, 0);
+        if (canWrite) await hook(page, 'setPrefInt', LevelIndexKey, expected);
+        assert.equal(await hook(page, 'prefInt', LevelIndexKey, -1), expected, 'the store reads back what was set');
+        // Writes reach the browser's storage at the end of a frame (and, for IndexedDB, a moment later).
+        if (await hasHook(page, 'flush')) await hook(page, 'flush');
+        await meanFrameTime(page, 10);
+
+        await page.reload();
+        await waitForFirstFrame(page);
+        assert.equal(await hook(page, 'prefInt', LevelIndexKey, -1), expected, 'the index read after the reload');
+        const before = startLines(messages).length;
+        const button = actionButtonCentre();
+        await page.touchscreen.tap(button.x, button.y);
+        const lines = await waitForStartLine(messages, before + 1);
+        assert.equal(lines.length, before + 1, 'PLAY starts the level after the reload');
+        assert.match(lines[before], new RegExp(`Level-${expected + 1}\\b`), 'the level started is the stored one');
+    });
+
+    const size = (name) => fs.statSync(path.join(webDir, name), { throwIfNoEntry: false })?.size ?? 0;
+    const mb = (bytes) => (bytes / 1e6).toFixed(2);
+    console.log(
+        `phone page: wasm ${mb(size('tarnfield.wasm'))} MB, data ${mb(size('tarnfield.data'))} MB, ` +
+            `js ${mb(size('tarnfield.js'))} MB; load to first frame ${figures.loadMs?.toFixed(0)} ms; ` +
+            `mean frame ${figures.frameMs?.toFixed(2)} ms over ${FramesMeasured} frames (headless, software WebGL 2)`,
+    );
+});
