@@ -18,6 +18,7 @@ const root = path.resolve(here, '..', '..');
 const webDir = path.resolve(process.env.TARNFIELD_WEB_DIR ?? path.join(root, 'build-web'));
 const shotsArg = process.argv.indexOf('--shots');
 const shotsDir = shotsArg > 0 ? path.resolve(process.argv[shotsArg + 1]) : null;
+if (shotsDir) fs.mkdirSync(shotsDir, { recursive: true });
 
 const Viewport = { width: 412, height: 915 };
 const PixelRatio = 2.6;
@@ -93,6 +94,11 @@ async function pictureStats(decoder, png) {
     }, png.toString('base64'));
 }
 
+// The README's pictures are in CSS pixels, the size of the desktop ones, not the device's 2.6 times that.
+async function saveShot(page, name) {
+    await page.screenshot({ path: path.join(shotsDir, name), scale: 'css' });
+}
+
 async function hook(page, name, ...args) {
     return page.evaluate(
         ([hooks, name, args]) => {
@@ -141,8 +147,9 @@ async function meanFrameTime(page, frames) {
 }
 
 // A finger drag through the DevTools protocol: press, move out by (dx, dy) in steps at once (a finger held
-// still on its press point opens the weapon wheel instead), hold there, and lift.
-async function drag(session, from, dx, dy, holdMs) {
+// still on its press point opens the weapon wheel instead), hold there for holdMs and then until `whileHeld`
+// is done, and lift.
+async function drag(session, from, dx, dy, holdMs, whileHeld = async () => {}) {
     const touch = (type, x, y) =>
         session.send('Input.dispatchTouchEvent', {
             type,
@@ -155,6 +162,7 @@ async function drag(session, from, dx, dy, holdMs) {
         await new Promise((r) => setTimeout(r, 16));
     }
     await new Promise((r) => setTimeout(r, holdMs));
+    await whileHeld();
     await touch('touchEnd');
 }
 
@@ -211,7 +219,7 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
         // A few frames more, so the screens' fades and the first camera blend have settled.
         await meanFrameTime(page, 30);
         const png = await page.screenshot();
-        if (shotsDir) fs.writeFileSync(path.join(shotsDir, 'phone-home.png'), png);
+        if (shotsDir) await saveShot(page, 'phone-home.png');
         const stats = await pictureStats(decoder, png);
         assert.equal(stats.width, Math.round(Viewport.width * PixelRatio), 'the screenshot is at the device pixel ratio');
         assert.ok(stats.colours >= 64, `the home screen shows ${stats.colours} colours`);
@@ -228,7 +236,7 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
     await t.test('a drag on the joystick walks the character', async () => {
         const tracked = await hasHook(page, 'position');
         const before = tracked ? await hook(page, 'position', 'Player') : await page.screenshot();
-        await drag(session, JoystickPress, 0, -90, 1500);
+        await drag(session, JoystickPress, 0, -90, 1500, async () => shotsDir && (await saveShot(page, 'phone-play.png')));
         const after = tracked ? await hook(page, 'position', 'Player') : await page.screenshot();
         if (tracked) {
             assert.ok(before && after, 'the page reports the Player position');
@@ -238,9 +246,6 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
         } else {
             assert.ok(!before.equals(after), 'the picture changed during the drag');
         }
-        await meanFrameTime(page, 20);
-        const png = await page.screenshot();
-        if (shotsDir) fs.writeFileSync(path.join(shotsDir, 'phone-play.png'), png);
         figures.frameMs = await meanFrameTime(page, FramesMeasured);
     });
 
