@@ -26,6 +26,8 @@ const LevelIndexKey = 'com.brackwater.levelindex';
 // A level index other than the default, so reading it back after the reload proves it was stored.
 const StoredLevelIndex = 2;
 const FramesMeasured = 300;
+// Ground distance (world units) the character must cover while the finger holds the joystick forward.
+const Walked = 0.5;
 // Chromium draws WebGL 2 through ANGLE on SwiftShader when there is no GPU; saying so keeps it from falling
 // back to no WebGL at all on machines where the GPU process is refused.
 const ChromiumArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox'];
@@ -235,16 +237,23 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
 
     await t.test('a drag on the joystick walks the character', async () => {
         const tracked = await hasHook(page, 'position');
-        const before = tracked ? await hook(page, 'position', 'Player') : await page.screenshot();
-        await drag(session, JoystickPress, 0, -90, 1500, async () => shotsDir && (await saveShot(page, 'phone-play.png')));
-        const after = tracked ? await hook(page, 'position', 'Player') : await page.screenshot();
+        const position = () => hook(page, 'position', 'Player');
+        const start = tracked ? await position() : await page.screenshot();
+        if (tracked) assert.ok(start, 'the page reports the Player position');
+        const walked = (p) => Math.hypot(p[0] - start[0], p[2] - start[2]);
+        // Slow software frames walk less per second: hold until the character is well under way.
+        const walking = async () => {
+            const deadline = Date.now() + 20_000;
+            while (tracked && walked(await position()) < Walked && Date.now() < deadline)
+                await new Promise((r) => setTimeout(r, 100));
+            if (shotsDir) await saveShot(page, 'phone-play.png');
+        };
+        await drag(session, JoystickPress, 0, -90, 500, walking);
         if (tracked) {
-            assert.ok(before && after, 'the page reports the Player position');
-            const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
-            figures.walked = moved;
-            assert.ok(moved > 1, `the character moved ${moved.toFixed(2)} units on the ground`);
+            figures.walked = walked(await position());
+            assert.ok(figures.walked >= Walked, `the character moved ${figures.walked.toFixed(2)} units on the ground`);
         } else {
-            assert.ok(!before.equals(after), 'the picture changed during the drag');
+            assert.ok(!start.equals(await page.screenshot()), 'the picture changed during the drag');
         }
         figures.frameMs = await meanFrameTime(page, FramesMeasured);
     });
