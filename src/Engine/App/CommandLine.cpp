@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Engine/Core/CharConv.h"
+
 namespace Engine {
 
 namespace {
 // The whole of `text` as a number from `low` to `high` (a NaN is neither).
 template <typename T> bool ParseNumber(std::string_view text, T low, T high, T& out) {
     T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !(value >= low) || value > high)
         return false;
     out = value;

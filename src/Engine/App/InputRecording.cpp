@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "Engine/Core/CharConv.h"
+
 namespace Engine {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // Plain decimal words: no sign, no spaces, no trailing junk.
 template <typename T> bool ParseNumber(std::string_view word, T& out) {
     if (word.empty() || word[0] == '+') return false;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    auto [end, ec] = FromChars(word.data(), word.data() + word.size(), out);
     return ec == std::errc() && end == word.data() + word.size();
 }
 
@@ -32,7 +34,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 std::string Shortest(float value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = ToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
 }
 

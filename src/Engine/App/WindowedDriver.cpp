@@ -79,56 +79,77 @@ void WindowedDriver::FeedPointer() {
 }
 
 WindowedDriver::Result WindowedDriver::Run(double seconds) {
-    Result result;
-    _quit = false;
-    Screen::SetSize(_platform.DrawableWidth(), _platform.DrawableHeight());
-    double last = _platform.Seconds();
-    while (!(seconds > 0 && result.gameSeconds >= seconds)) {
-        const double frameStart = _platform.Seconds();
-        HandleEvents();
-        if (_quit) {
-            result.closed = true;
-            break;
-        }
-        if (!_focused) {
-            // No game time passes in the background; the clock restarts from the moment focus returns.
-            _platform.Sleep(BackgroundPollSeconds);
-            last = _platform.Seconds();
-            continue;
-        }
-        const double now = _platform.Seconds();
-        float delta = static_cast<float>(std::clamp(now - last, 0.0, static_cast<double>(MaximumFrameDelta)));
-        last = now;
-        // The last frame ends the run on the limit exactly.
-        const bool lastFrame = seconds > 0 && delta >= seconds - result.gameSeconds;
-        if (lastFrame) delta = static_cast<float>(seconds - result.gameSeconds);
-
-        // A bot's finger replaces the person's: both feeding in one frame would make edges of their own.
-        if (!beforeFrame) {
-            FeedPointer();
-        } else if (!beforeFrame(delta)) {
-            _platform.SwapBuffers();
-            break;
-        } else {
-            _pointerQueue.clear();
-        }
-        if (afterPointerFed) afterPointerFed();
-        FrameLoop::Frame(_scene, delta);
-        if (lastFrame && beforeLastSwap) beforeLastSwap();
-        _platform.SwapBuffers();
-        ++result.frames;
-        result.gameSeconds = lastFrame ? seconds : result.gameSeconds + delta;
-
-        const double frameEnd = _platform.Seconds();
-        _stats.Add(frameEnd - frameStart, _backend->DrawCalls());
-        // A target frame rate below the display's is held by sleeping off the rest of the frame.
-        if (const int target = _scene.GetClock().targetFrameRate; target > 0) {
-            const double rest = 1.0 / target - (frameEnd - frameStart);
-            if (rest > 0) _platform.Sleep(rest);
-        }
+    Begin(seconds);
+    while (RunFrame()) {
     }
+    return Finish();
+}
+
+void WindowedDriver::Begin(double seconds) {
+    _result = Result{};
+    _limit = seconds;
+    _quit = false;
+    _ended = false;
+    Screen::SetSize(_platform.DrawableWidth(), _platform.DrawableHeight());
+    _last = _platform.Seconds();
+}
+
+bool WindowedDriver::RunFrame() {
+    if (_ended || (_limit > 0 && _result.gameSeconds >= _limit)) {
+        _ended = true;
+        return false;
+    }
+    const double frameStart = _platform.Seconds();
+    HandleEvents();
+    if (_quit) {
+        _result.closed = true;
+        _ended = true;
+        return false;
+    }
+    if (!_focused) {
+        // No game time passes in the background; the clock restarts from the moment focus returns.
+        _platform.Sleep(BackgroundPollSeconds);
+        _last = _platform.Seconds();
+        return true;
+    }
+    const double now = _platform.Seconds();
+    float delta = static_cast<float>(std::clamp(now - _last, 0.0, static_cast<double>(MaximumFrameDelta)));
+    _last = now;
+    // The last frame ends the run on the limit exactly.
+    const bool lastFrame = _limit > 0 && delta >= _limit - _result.gameSeconds;
+    if (lastFrame) delta = static_cast<float>(_limit - _result.gameSeconds);
+
+    // A bot's finger replaces the person's: both feeding in one frame would make edges of their own.
+    if (!beforeFrame) {
+        FeedPointer();
+    } else if (!beforeFrame(delta)) {
+        _platform.SwapBuffers();
+        _ended = true;
+        return false;
+    } else {
+        _pointerQueue.clear();
+    }
+    if (afterPointerFed) afterPointerFed();
+    FrameLoop::Frame(_scene, delta);
+    if (lastFrame && beforeLastSwap) beforeLastSwap();
+    _platform.SwapBuffers();
+    ++_result.frames;
+    _result.gameSeconds = lastFrame ? _limit : _result.gameSeconds + delta;
+
+    const double frameEnd = _platform.Seconds();
+    _stats.Add(frameEnd - frameStart, _backend->DrawCalls());
+    // A target frame rate below the display's is held by sleeping off the rest of the frame.
+    if (const int target = _scene.GetClock().targetFrameRate; target > 0) {
+        const double rest = 1.0 / target - (frameEnd - frameStart);
+        if (rest > 0) _platform.Sleep(rest);
+    }
+    return true;
+}
+
+WindowedDriver::Result WindowedDriver::Finish() {
+    _ended = true;
     Prefs::Commit();
-    return result;
+    return _result;
 }
 
 } // namespace Engine

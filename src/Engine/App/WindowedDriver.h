@@ -34,7 +34,17 @@ public:
         bool closed = false;    // ended by a quit event rather than the time limit
     };
     // Runs until a quit event, or until `seconds` of game time when it is above 0, then commits the store.
+    // It is Begin, RunFrame until it returns false, then Finish.
     Result Run(double seconds = 0);
+
+    // The same run a frame at a time, for a host that calls back once per display frame (a browser) and
+    // must not be blocked by a loop of ours. Begin starts a run as Run would.
+    void Begin(double seconds = 0);
+    // One pass of the loop: a frame, or one poll while the window is in the background. False when the run
+    // has ended (a quit event, the time limit, `beforeFrame` declining); then no frame runs.
+    bool RunFrame();
+    // Commits the store and returns the ended run's figures.
+    Result Finish();
 
     // Called once, after the last frame of a timed run is drawn and before it is shown: the back buffer
     // still holds it then (after the swap its contents are undefined), so a screenshot is taken here.
@@ -64,6 +74,11 @@ private:
     Vector2 _position{0.0f};
     bool _focused = true;
     bool _quit = false;
+    // The run Begin started: its limit, its figures so far, the clock at its last frame.
+    double _limit = 0;
+    Result _result;
+    double _last = 0;
+    bool _ended = true;
     FrameStats _stats;
 };
 

@@ -4,6 +4,8 @@
 #include <cxxabi.h>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <typeinfo>
 
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Template.h"
@@ -24,6 +26,35 @@ std::map<std::string, ContentRegistry::AssetType, std::less<>>& Assets() {
 // The class hierarchy as the C++ runtime records it for dynamic_cast (the Itanium C++ ABI type
 // information, which every compiler of our platforms emits). Only public bases count: GetComponent<T>
 // cannot see a component through a private one.
+#if defined(_LIBCPPABI_VERSION) || defined(__EMSCRIPTEN__)
+// libc++abi (emscripten's) keeps the ABI's type information classes out of <cxxabi.h>; their layout is the
+// ABI's own, so it is read here through that layout, the class told apart by its type information's name.
+struct SingleBaseInfo : std::type_info {
+    const std::type_info* base;
+};
+struct BaseInfo {
+    const std::type_info* base;
+    long offsetFlags; // bit 1: the base is public
+};
+struct MultipleBasesInfo : std::type_info {
+    unsigned flags;
+    unsigned count;
+    BaseInfo bases[1];
+};
+
+void CollectLineage(const std::type_info& type, std::vector<std::string>& out) {
+    std::string name = TypeName(type);
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    const std::string_view kind = typeid(type).name();
+    if (kind == "N10__cxxabiv120__si_class_type_infoE") {
+        CollectLineage(*static_cast<const SingleBaseInfo&>(type).base, out);
+    } else if (kind == "N10__cxxabiv121__vmi_class_type_infoE") {
+        const auto& multiple = static_cast<const MultipleBasesInfo&>(type);
+        for (unsigned i = 0; i < multiple.count; ++i)
+            if (multiple.bases[i].offsetFlags & 2) CollectLineage(*multiple.bases[i].base, out);
+    }
+}
+#else
 void CollectLineage(const std::type_info& type, std::vector<std::string>& out) {
     std::string name = TypeName(type);
     if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
@@ -35,6 +66,7 @@ void CollectLineage(const std::type_info& type, std::vector<std::string>& out) {
                 CollectLineage(*multiple->__base_info[i].__base_type, out);
     }
 }
+#endif
 } // namespace
 
 std::string PointeeTypeName(const std::type_info& pointerType) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Engine/App/FrameStats.h"
@@ -265,6 +266,69 @@ TEST_F(WindowedDriverTest, TheTargetFrameRatePacesFramesWithSleeps) {
         ASSERT_EQ(paced.sleeps.size(), c.sleeps) << "target " << c.target;
         for (double s : paced.sleeps)
             EXPECT_NEAR(s, c.each, 1e-9) << "target " << c.target;
+    }
+}
+
+// A browser runs the loop a frame per display callback. Stepping it with Begin, RunFrame and Finish ends
+// every kind of run where Run ends it, with the same figures, and a step after the end runs nothing.
+TEST(WindowedDriverStepping, EndsEachRunWhereRunEndsIt) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedPlatform::Frame> script;
+        bool quitWhenDone;
+        double limit;
+        int declineAt; // the frame whose beforeFrame returns false; -1: none set
+        long frames;
+        bool closed;
+        int passes; // RunFrame calls that returned true (background polls count)
+    };
+    const Case cases[] = {
+        {"quit", {{}, {}, {}}, true, 0, -1, 3, true, 3},
+        {"time limit", {}, false, 0.04, -1, 3, false, 3},
+        {"declined", {{}, {}, {}}, true, 0, 1, 1, false, 1},
+        {"background",
+         {{{{.kind = Kind::FocusLost}}}, {}, {{{.kind = Kind::FocusGained}}}, {}},
+         true,
+         0,
+         -1,
+         2,
+         true,
+         4},
+    };
+    for (const Case& c : cases) {
+        for (const bool stepped : {false, true}) {
+            const std::string label = std::string(c.name) + (stepped ? ", stepped" : ", Run");
+            Testing::TestScene scene;
+            ScriptedPlatform platform;
+            platform.script = c.script;
+            platform.quitWhenDone = c.quitWhenDone;
+            Engine::WindowedDriver driver(platform, scene, std::make_shared<Engine::NullRenderBackend>());
+            if (c.declineAt >= 0) {
+                int frame = 0;
+                driver.beforeFrame = [&frame, &c](float) { return frame++ != c.declineAt; };
+            }
+            Engine::WindowedDriver::Result result;
+            if (stepped) {
+                driver.Begin(c.limit);
+                int passes = 0;
+                while (driver.RunFrame())
+                    ++passes;
+                EXPECT_EQ(passes, c.passes) << label;
+                const size_t polled = platform.Polled();
+                const int swaps = platform.swaps;
+                EXPECT_FALSE(driver.RunFrame()) << label;
+                EXPECT_EQ(platform.Polled(), polled) << label << ": a step after the end polled";
+                EXPECT_EQ(platform.swaps, swaps) << label;
+                result = driver.Finish();
+            } else {
+                result = driver.Run(c.limit);
+            }
+            EXPECT_EQ(result.frames, c.frames) << label;
+            EXPECT_EQ(result.closed, c.closed) << label;
+            if (c.limit > 0) {
+                EXPECT_DOUBLE_EQ(result.gameSeconds, c.limit) << label;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "Engine/Services/Haptics.h"
+#include "Engine/Services/Vibration.h"
 #include "ServicesTestSupport.h"
 
 namespace {
@@ -43,6 +44,33 @@ TEST_F(HapticsTest, AFailingBackendIsLoggedOnceAndPlayingGoesOn) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].message.find("MediumImpact"), std::string::npos);
     EXPECT_NE(errors[0].message.find("the vibration motor is gone"), std::string::npos);
+}
+
+// A phone tells cues apart by length alone: every kind vibrates, heavier impacts and graver notifications
+// last longer, and a selection tick is the shortest of all.
+TEST(Vibration, EveryKindHasALengthThatGrowsWithItsWeight) {
+    using Engine::Vibration;
+    const HapticKind all[] = {HapticKind::Selection,   HapticKind::Success,     HapticKind::Warning,
+                              HapticKind::Failure,     HapticKind::LightImpact, HapticKind::MediumImpact,
+                              HapticKind::HeavyImpact, HapticKind::RigidImpact, HapticKind::SoftImpact};
+    for (HapticKind kind : all) {
+        EXPECT_GT(Vibration::Milliseconds(kind), 0) << Engine::HapticKindName(kind);
+        EXPECT_LE(Vibration::Milliseconds(kind), 100) << Engine::HapticKindName(kind) << " is felt as a buzz";
+        if (kind != HapticKind::Selection) {
+            EXPECT_LT(Vibration::Milliseconds(HapticKind::Selection), Vibration::Milliseconds(kind))
+                << Engine::HapticKindName(kind);
+        }
+    }
+    const std::vector<HapticKind> rising[] = {
+        {HapticKind::LightImpact, HapticKind::MediumImpact, HapticKind::HeavyImpact},
+        {HapticKind::SoftImpact, HapticKind::RigidImpact},
+        {HapticKind::Success, HapticKind::Warning, HapticKind::Failure},
+    };
+    for (const auto& row : rising)
+        for (size_t i = 1; i < row.size(); ++i)
+            EXPECT_LT(Vibration::Milliseconds(row[i - 1]), Vibration::Milliseconds(row[i]))
+                << Engine::HapticKindName(row[i - 1]) << " before " << Engine::HapticKindName(row[i]);
+    EXPECT_EQ(Vibration::Milliseconds(static_cast<HapticKind>(99)), 0);
 }
 
 } // namespace

@@ -1,0 +1,226 @@
+// The game in a browser page: loads the scene from the content preloaded into the page's file system and
+// runs it one frame per display frame. The data folder lives on IndexedDB, so the stored progress and the
+// analytics log survive a reload; both are the desktop's own files, written by the same store and client.
+#include <cstdio>
+#include <dirent.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+
+#include "Brackwater/RegisterTypes.h"
+#include "Engine/App/WindowedDriver.h"
+#include "Engine/Content/ContentLoader.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Scene.h"
+#include "Engine/Platform/BrowserPlatform.h"
+#include "Engine/Registry/EngineTypes.h"
+#include "Engine/Render/GL/GlRenderBackend.h"
+#include "Engine/Services/Analytics.h"
+#include "Engine/Services/AnalyticsClient.h"
+#include "Engine/Services/DataFolder.h"
+#include "Engine/Services/Haptics.h"
+#include "Engine/Services/PreferenceStore.h"
+#include "Engine/Services/Prefs.h"
+#include "Engine/Services/Vibration.h"
+#include "Tarnfield/RegisterTypes.h"
+
+namespace {
+
+// Where the page's file system holds the preloaded content and the persistent data folder.
+constexpr const char* ContentFolder = "/content";
+constexpr const char* DataFolder = "/data";
+
+// Tells the page something went wrong, in its error text and on the console.
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "tarnfield: %s\n", message.c_str());
+    EM_ASM(
+        {
+            if (Module.tarnfieldFailed) Module.tarnfieldFailed(UTF8ToString($0));
+        },
+        message.c_str());
+}
+
+// Notices what a frame wrote to the data folder, so the page saves it to IndexedDB only then, and echoes
+// the analytics lines appended since the last look to the console.
+class DataWatch {
+public:
+    void Start() { Changed(); }
+
+    // True when a file of the folder changed since the last call. Stats are cheap in the page's in-memory
+    // file system: nothing here touches IndexedDB.
+    bool Changed() {
+        bool changed = false;
+        std::map<std::string, Mark> now;
+        if (DIR* dir = opendir(DataFolder)) {
+            while (const dirent* entry = readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name == "." || name == "..") continue;
+                struct stat info {};
+                if (stat((std::string(DataFolder) + "/" + name).c_str(), &info) != 0) continue;
+                const Mark mark{static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtime),
+                                static_cast<long long>(info.st_mtim.tv_nsec)};
+                auto before = _marks.find(name);
+                if (before == _marks.end() || !(before->second == mark)) changed = true;
+                now.emplace(name, mark);
+            }
+            closedir(dir);
+        }
+        if (now.size() != _marks.size()) changed = true;
+        if (changed) EchoAnalytics(now);
+        _marks = std::move(now);
+        return changed;
+    }
+
+private:
+    struct Mark {
+        long long size, seconds, nanoseconds;
+        bool operator==(const Mark&) const = default;
+    };
+
+    void EchoAnalytics(const std::map<std::string, Mark>& now) {
+        const std::string name(Engine::AnalyticsClient::FileName);
+        auto found = now.find(name);
+        const long long size = found == now.end() ? 0 : found->second.size;
+        if (!_echoStarted) {
+            // What earlier visits logged was shown then.
+            _echoStarted = true;
+            _echoed = size;
+            return;
+        }
+        if (size < _echoed) _echoed = 0;
+        if (size == _echoed) return;
+        FILE* file = std::fopen((std::string(DataFolder) + "/" + name).c_str(), "rb");
+        if (!file) return;
+        std::fseek(file, static_cast<long>(_echoed), SEEK_SET);
+        std::string text(static_cast<size_t>(size - _echoed), '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        _echoed += static_cast<long long>(text.size());
+        size_t start = 0;
+        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            std::printf("analytics: %s\n", text.substr(start, end - start).c_str());
+        _echoed -= static_cast<long long>(text.size() - start); // a line not yet ended is shown whole later
+        std::fflush(stdout);
+    }
+
+    std::map<std::string, Mark> _marks;
+    long long _echoed = 0;
+    bool _echoStarted = false;
+};
+
+// Everything the page keeps between frames; made once the data folder is loaded from IndexedDB.
+struct Game {
+    Engine::PreferenceStore store;
+    std::unique_ptr<Engine::AnalyticsClient> analytics;
+    Engine::BrowserPlatform platform;
+    std::unique_ptr<Engine::Scene> scene;
+    std::unique_ptr<Engine::WindowedDriver> driver;
+    DataWatch watch;
+    long framesRun = 0;
+    bool announced = false;
+};
+
+Game* game = nullptr;
+
+void Save() {
+    EM_ASM({ Module.tarnfieldSync(); });
+}
+
+void RunFrame() {
+    if (!game->driver->RunFrame()) {
+        // The page never quits the game, but a run that ends saves as on the desktop.
+        emscripten_cancel_main_loop();
+        game->driver->Finish();
+        Save();
+        return;
+    }
+    if (game->watch.Changed()) Save();
+    if (!game->announced && game->framesRun > 0) {
+        game->announced = true;
+        std::printf("tarnfield: first frame drawn (%dx%d)\n", game->platform.DrawableWidth(),
+                    game->platform.DrawableHeight());
+        std::fflush(stdout);
+        EM_ASM({
+            Module.tarnfieldReady = true;
+            if (Module.tarnfieldRunning) Module.tarnfieldRunning();
+        });
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// Called by the page once the data folder holds what IndexedDB kept: opens the stores, loads the scene and
+// starts the frame callback.
+EMSCRIPTEN_KEEPALIVE void tarnfield_start() {
+    if (game) return;
+    game = new Game; // lives as long as the page
+    Engine::DataFolder::SetOverride(DataFolder);
+    game->store.Open(Engine::DataFolder::Path());
+    Engine::Prefs::Install(&game->store);
+    game->analytics = std::make_unique<Engine::AnalyticsClient>(Engine::DataFolder::Path());
+    Engine::Analytics::Install(game->analytics.get());
+    Engine::Haptics::SetBackend(
+        [](Engine::HapticKind kind) { emscripten_vibrate(Engine::Vibration::Milliseconds(kind)); });
+    game->watch.Start();
+
+    std::shared_ptr<const Engine::Template> sceneTemplate;
+    try {
+        Engine::ContentLoader loader(ContentFolder);
+        sceneTemplate = loader.LoadScene("scene.json");
+    } catch (const Engine::ContentError& e) {
+        Fail(std::string("content error: ") + e.what());
+        return;
+    }
+    Engine::Random::Seed(std::random_device{}());
+
+    std::string error;
+    if (!game->platform.Open(Engine::WindowOptions{}, error)) {
+        Fail("no canvas: " + error);
+        return;
+    }
+    game->scene = std::make_unique<Engine::Scene>();
+    game->scene->Load(*sceneTemplate);
+    std::shared_ptr<Engine::RenderBackend> backend = Engine::GlRenderBackend::Create(error);
+    if (!backend) {
+        Fail("cannot draw: " + error);
+        return;
+    }
+    game->driver = std::make_unique<Engine::WindowedDriver>(game->platform, *game->scene, backend);
+    game->driver->afterPointerFed = [] { ++game->framesRun; };
+    game->driver->Begin();
+    // 0: at the display's rate, through requestAnimationFrame; false: main's caller is not unwound.
+    emscripten_set_main_loop(&RunFrame, 0, false);
+}
+
+// What the store holds for `key`; `found` is set to whether it holds anything. For the page's
+// Module.tarnfieldPref.
+EMSCRIPTEN_KEEPALIVE int tarnfield_pref(const char* key, int* found) {
+    *found = Engine::Prefs::HasKey(key) ? 1 : 0;
+    return Engine::Prefs::GetInt(key, 0);
+}
+
+// Commits what is pending and saves the data folder; the page calls it when it is hidden or left.
+EMSCRIPTEN_KEEPALIVE void tarnfield_save() {
+    if (!game) return;
+    Engine::Prefs::Commit();
+    game->watch.Changed();
+    Save();
+}
+
+} // extern "C"
+
+int main() {
+    Engine::RegisterEngineTypes();
+    Brackwater::RegisterTypes();
+    Tarnfield::RegisterTypes();
+    // The data folder on IndexedDB, read back before the store opens; the page then calls tarnfield_start.
+    EM_ASM({ Module.tarnfieldMountData(UTF8ToString($0)); }, DataFolder);
+    return 0;
+}
