@@ -23,15 +23,18 @@ if (shotsDir) fs.mkdirSync(shotsDir, { recursive: true });
 const Viewport = { width: 412, height: 915 };
 const PixelRatio = 2.6;
 const LevelIndexKey = 'com.brackwater.levelindex';
+// Stored by the game when the weapon wheel closes for the first time: a value set by playing.
+const WheelHintKey = 'com.brackwater.menututorial1';
 // A level index other than the default, so reading it back after the reload proves it was stored.
 const StoredLevelIndex = 2;
 const FramesMeasured = 300;
 // Ground distance (world units) the character must cover while the finger holds the joystick forward.
 const Walked = 0.5;
+// The top of the screen, above the joystick's area: there only the 3D view and the labels are drawn.
+const ViewPart = 0.4;
 // Chromium draws WebGL 2 through ANGLE on SwiftShader when there is no GPU; saying so keeps it from falling
 // back to no WebGL at all on machines where the GPU process is refused.
 const ChromiumArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox'];
-const Hooks = 'tarnfield';
 
 // The play button's centre in CSS pixels, from the home screen's layout in the content (anchors are
 // fractions of the screen from its bottom-left corner).
@@ -96,23 +99,44 @@ async function pictureStats(decoder, png) {
     }, png.toString('base64'));
 }
 
+// The share of pixels in the top `part` of two same-sized screenshots that differ clearly.
+async function pictureChange(decoder, a, b, part) {
+    return decoder.evaluate(
+        async ([a, b, part]) => {
+            const pixels = async (base64) => {
+                const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+                const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+                const canvas = new OffscreenCanvas(bitmap.width, Math.round(bitmap.height * part));
+                const context = canvas.getContext('2d');
+                context.drawImage(bitmap, 0, 0);
+                return context.getImageData(0, 0, canvas.width, canvas.height).data;
+            };
+            const [first, second] = [await pixels(a), await pixels(b)];
+            let changed = 0;
+            for (let i = 0; i < first.length; i += 4) {
+                const d = Math.max(...[0, 1, 2].map((c) => Math.abs(first[i + c] - second[i + c])));
+                if (d > 24) ++changed;
+            }
+            return changed / (first.length / 4);
+        },
+        [a.toString('base64'), b.toString('base64'), part],
+    );
+}
+
 // The README's pictures are in CSS pixels, the size of the desktop ones, not the device's 2.6 times that.
 async function saveShot(page, name) {
     await page.screenshot({ path: path.join(shotsDir, name), scale: 'css' });
 }
 
+// The page's hooks live on emscripten's Module object: tarnfieldReady (a frame has been drawn),
+// tarnfieldPref(key) (the stored integer, null when none) and, where the page has them, tarnfieldSetPref and
+// tarnfieldPosition.
 async function hook(page, name, ...args) {
-    return page.evaluate(
-        ([hooks, name, args]) => {
-            const value = window[hooks]?.[name];
-            return typeof value === 'function' ? value(...args) : value;
-        },
-        [Hooks, name, args],
-    );
+    return page.evaluate(([name, args]) => window.Module[name](...args), [name, args]);
 }
 
 async function hasHook(page, name) {
-    return page.evaluate(([hooks, name]) => window[hooks] !== undefined && name in window[hooks], [Hooks, name]);
+    return page.evaluate((name) => typeof window.Module?.[name] === 'function', name);
 }
 
 // Waits until the game has drawn a frame; returns the time from navigation start to that frame.
@@ -122,11 +146,9 @@ async function waitForFirstFrame(page) {
 }
 
 // Runs in the page before its own scripts: notes when the first frame was drawn (navigation start is 0).
-function watchFirstFrame(hooks) {
+function watchFirstFrame() {
     const poll = () => {
-        const frames = window[hooks]?.frames;
-        const count = typeof frames === 'function' ? frames() : frames;
-        if (count > 0) window.__firstFrameAt = performance.now();
+        if (window.Module?.tarnfieldReady === true) window.__firstFrameAt = performance.now();
         else requestAnimationFrame(poll);
     };
     requestAnimationFrame(poll);
@@ -205,7 +227,7 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
         fs.rmSync(profile, { recursive: true, force: true });
     });
 
-    await context.addInitScript(watchFirstFrame, Hooks);
+    await context.addInitScript(watchFirstFrame);
     const page = context.pages()[0] ?? (await context.newPage());
     page.on('console', (m) => messages.push(m.text()));
     page.on('pageerror', (e) => errors.push(String(e)));
@@ -236,16 +258,26 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
     });
 
     await t.test('a drag on the joystick walks the character', async () => {
-        const tracked = await hasHook(page, 'position');
-        const position = () => hook(page, 'position', 'Player');
-        const start = tracked ? await position() : await page.screenshot();
+        const tracked = await hasHook(page, 'tarnfieldPosition');
+        const position = () => hook(page, 'tarnfieldPosition', 'Player');
+        const start = tracked ? await position() : null;
         if (tracked) assert.ok(start, 'the page reports the Player position');
         const walked = (p) => Math.hypot(p[0] - start[0], p[2] - start[2]);
+        // Without the position the view tells: the camera follows the character, so walking changes far
+        // more of the 3D view (above the joystick) than the patrolling enemies do while the finger rests.
+        const shotApart = async () => {
+            const first = await page.screenshot();
+            await meanFrameTime(page, 20);
+            return pictureChange(decoder, first, await page.screenshot(), ViewPart);
+        };
+        const resting = tracked ? 0 : await shotApart();
+        let moving = 0;
         // Slow software frames walk less per second: hold until the character is well under way.
         const walking = async () => {
             const deadline = Date.now() + 20_000;
             while (tracked && walked(await position()) < Walked && Date.now() < deadline)
                 await new Promise((r) => setTimeout(r, 100));
+            if (!tracked) moving = await shotApart();
             if (shotsDir) await saveShot(page, 'phone-play.png');
         };
         await drag(session, JoystickPress, 0, -90, 500, walking);
@@ -253,26 +285,39 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
             figures.walked = walked(await position());
             assert.ok(figures.walked >= Walked, `the character moved ${figures.walked.toFixed(2)} units on the ground`);
         } else {
-            assert.ok(!start.equals(await page.screenshot()), 'the picture changed during the drag');
+            figures.viewChange = [resting, moving];
+            assert.ok(
+                moving > 0.05 && moving > 2 * resting,
+                `walking changed ${(moving * 100).toFixed(1)} % of the view, resting ${(resting * 100).toFixed(1)} %`,
+            );
         }
         figures.frameMs = await meanFrameTime(page, FramesMeasured);
     });
 
     await t.test('the stored level index survives a reload', async () => {
-        const canWrite = await hasHook(page, 'setPrefInt');
-        const expected = canWrite ? StoredLevelIndex : await hook(page, 'prefInt', LevelIndexKey, 0);
-        if (canWrite) await hook(page, 'setPrefInt', LevelIndexKey, expected);
-        assert.equal(await hook(page, 'prefInt', LevelIndexKey, -1), expected, 'the store reads back what was set');
-        // Writes reach the browser's storage at the end of a frame (and, for IndexedDB, a moment later).
-        if (await hasHook(page, 'flush')) await hook(page, 'flush');
-        await meanFrameTime(page, 10);
+        const canWrite = await hasHook(page, 'tarnfieldSetPref');
+        if (canWrite) await hook(page, 'tarnfieldSetPref', LevelIndexKey, StoredLevelIndex);
+        // A finger held still opens the weapon wheel; when it closes the game stores that its hint was seen.
+        for (let hold = 1000; (await hook(page, 'tarnfieldPref', WheelHintKey)) !== 1 && hold <= 16_000; hold *= 2) {
+            await drag(session, JoystickPress, 0, 0, hold);
+            await meanFrameTime(page, 5);
+        }
+        const stored = {
+            [LevelIndexKey]: await hook(page, 'tarnfieldPref', LevelIndexKey),
+            [WheelHintKey]: await hook(page, 'tarnfieldPref', WheelHintKey),
+        };
+        assert.equal(stored[WheelHintKey], 1, 'the game stored the wheel hint as seen');
+        if (canWrite) assert.equal(stored[LevelIndexKey], StoredLevelIndex, 'the store reads back what was set');
+        // The page saves to IndexedDB after the frame that wrote; a few frames leave it time to finish.
+        await meanFrameTime(page, 30);
 
         await page.reload();
         await waitForFirstFrame(page);
-        assert.equal(await hook(page, 'prefInt', LevelIndexKey, -1), expected, 'the index read after the reload');
+        for (const [key, value] of Object.entries(stored))
+            assert.equal(await hook(page, 'tarnfieldPref', key), value, `${key} after the reload`);
         const lines = await tapPlay(page, messages);
         assert.equal(lines.length, 1, 'PLAY starts the level after the reload');
-        assert.match(lines[0], new RegExp(`Level-${expected + 1}\\b`), 'the level started is the stored one');
+        assert.match(lines[0], new RegExp(`Level-${(stored[LevelIndexKey] ?? 0) + 1}\\b`), 'the level started is the stored one');
     });
 
     const size = (name) => fs.statSync(path.join(webDir, name), { throwIfNoEntry: false })?.size ?? 0;
@@ -280,6 +325,8 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
     console.log(
         `phone page: wasm ${mb(size('tarnfield.wasm'))} MB, data ${mb(size('tarnfield.data'))} MB, ` +
             `js ${mb(size('tarnfield.js'))} MB; load to first frame ${figures.loadMs?.toFixed(0)} ms; ` +
-            `mean frame ${figures.frameMs?.toFixed(2)} ms over ${FramesMeasured} frames (headless, software WebGL 2)`,
+            `mean frame ${figures.frameMs?.toFixed(2)} ms over ${FramesMeasured} frames (headless, software WebGL 2)` +
+            (figures.walked !== undefined ? `; walked ${figures.walked.toFixed(2)} units` : '') +
+            (figures.viewChange ? `; view changed ${figures.viewChange.map((v) => `${(v * 100).toFixed(1)} %`).join(' resting, ')} walking` : ''),
     );
 });
