@@ -207,7 +207,7 @@ async function tapPlay(page, messages) {
     return startLines(messages).slice(before);
 }
 
-test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 'tarnfield.html')) && `no ${webDir}/tarnfield.html` }, async (t) => {
+test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 'tarnfield.wasm')) && `no ${webDir}/tarnfield.wasm` }, async (t) => {
     const { server, url } = await startServer();
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-phone-'));
     const context = await chromium.launchPersistentContext(profile, {
