@@ -190,21 +190,34 @@ async function drag(session, from, dx, dy, holdMs, whileHeld = async () => {}) {
     await touch('touchEnd');
 }
 
-function startLines(messages) {
-    return messages.filter((m) => /"status"\s*:\s*"start"/.test(m));
+// The level is loaded (and its analytics start line logged) behind the home screen; PLAY switches the game
+// from the home screen's shop mode to the action mode, which the log says.
+const StartLine = /"status"\s*:\s*"start"/;
+const ActionLine = /New Game Mode: Brackwater\.Manager\.ActionMode/;
+
+function matching(messages, pattern, from = 0) {
+    return messages.slice(from).filter((m) => pattern.test(m));
 }
 
-// Taps PLAY until the level's start line shows. The level comes in behind a fade that takes every press
-// until it clears, as a player would find: a tap that lands during it is swallowed and tried again.
+async function waitForLine(messages, pattern, from) {
+    const deadline = Date.now() + 60_000;
+    while (matching(messages, pattern, from).length === 0 && Date.now() < deadline)
+        await new Promise((r) => setTimeout(r, 50));
+    return matching(messages, pattern, from);
+}
+
+// Taps PLAY until the game goes into its action mode. The level comes in behind a fade that takes every
+// press until it clears, as a player would find: a tap that lands during it is swallowed and tried again.
 async function tapPlay(page, messages) {
     const button = actionButtonCentre();
-    const before = startLines(messages).length;
-    for (let attempt = 0; attempt < 40 && startLines(messages).length === before; ++attempt) {
+    const from = messages.length;
+    for (let attempt = 0; attempt < 40 && matching(messages, ActionLine, from).length === 0; ++attempt) {
         await page.touchscreen.tap(button.x, button.y);
         const deadline = Date.now() + 750;
-        while (startLines(messages).length === before && Date.now() < deadline) await new Promise((r) => setTimeout(r, 25));
+        while (matching(messages, ActionLine, from).length === 0 && Date.now() < deadline)
+            await new Promise((r) => setTimeout(r, 25));
     }
-    return startLines(messages).slice(before);
+    return matching(messages, ActionLine, from);
 }
 
 test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 'tarnfield.wasm')) && `no ${webDir}/tarnfield.wasm` }, async (t) => {
@@ -252,9 +265,12 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
     });
 
     await t.test('a tap on PLAY starts the level', async () => {
+        const started = await waitForLine(messages, StartLine, 0);
+        assert.equal(started.length, 1, `the first level was loaded; the console said:\n${messages.join('\n')}`);
+        assert.match(started[0], /"Level-1"/);
+        assert.deepEqual(matching(messages, ActionLine), [], 'the home screen waits for PLAY');
         const lines = await tapPlay(page, messages);
-        assert.equal(lines.length, 1, `one start line after tapping PLAY; the console said:\n${messages.join('\n')}`);
-        assert.match(lines[0], /Level-1\b/);
+        assert.equal(lines.length, 1, `the game went into action after tapping PLAY; the console said:\n${messages.join('\n')}`);
     });
 
     await t.test('a drag on the joystick walks the character', async () => {
@@ -270,6 +286,8 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
             await meanFrameTime(page, 20);
             return pictureChange(decoder, first, await page.screenshot(), ViewPart);
         };
+        // PLAY blends the camera from the home screen's view to the game's: let it settle first.
+        if (!tracked) await meanFrameTime(page, 60);
         const resting = tracked ? 0 : await shotApart();
         let moving = 0;
         // Slow software frames walk less per second: hold until the character is well under way.
@@ -311,13 +329,16 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
         // The page saves to IndexedDB after the frame that wrote; a few frames leave it time to finish.
         await meanFrameTime(page, 30);
 
+        const from = messages.length;
         await page.reload();
         await waitForFirstFrame(page);
+        const loaded = await waitForLine(messages, StartLine, from);
+        assert.equal(loaded.length, 1, 'one level was loaded after the reload');
+        assert.match(loaded[0], new RegExp(`"Level-${(stored[LevelIndexKey] ?? 0) + 1}"`), 'the level loaded is the stored one');
         for (const [key, value] of Object.entries(stored))
             assert.equal(await hook(page, 'tarnfieldPref', key), value, `${key} after the reload`);
         const lines = await tapPlay(page, messages);
         assert.equal(lines.length, 1, 'PLAY starts the level after the reload');
-        assert.match(lines[0], new RegExp(`Level-${(stored[LevelIndexKey] ?? 0) + 1}\\b`), 'the level started is the stored one');
     });
 
     const size = (name) => fs.statSync(path.join(webDir, name), { throwIfNoEntry: false })?.size ?? 0;
