@@ -7,7 +7,6 @@
 #include <emscripten/html5.h>
 #include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +16,8 @@
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
 #include "Engine/Platform/BrowserPlatform.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/GL/GlRenderBackend.h"
@@ -204,6 +205,43 @@ EMSCRIPTEN_KEEPALIVE void tarnfield_start() {
 EMSCRIPTEN_KEEPALIVE int tarnfield_pref(const char* key, int* found) {
     *found = Engine::Prefs::HasKey(key) ? 1 : 0;
     return Engine::Prefs::GetInt(key, 0);
+}
+
+// Stores `value` under `key` through the same store the game writes, committed at the frame's end.
+EMSCRIPTEN_KEEPALIVE void tarnfield_set_pref(const char* key, int value) {
+    Engine::Prefs::SetInt(key, value);
+}
+
+// The frames the game has drawn so far; 0 until the first one is on the canvas.
+EMSCRIPTEN_KEEPALIVE long tarnfield_frames() {
+    return game && game->announced ? game->framesRun : 0;
+}
+
+// The frame-time figures of the run so far, as the desktop's --stats prints them at exit.
+EMSCRIPTEN_KEEPALIVE const char* tarnfield_stats() {
+    static std::string line;
+    line = game && game->driver ? game->driver->Stats().Line() : "frames 0";
+    return line.c_str();
+}
+
+// The world position of the first object named `name` (roots in order, each depth first, as the desktop's
+// --track) into `xyz`; 0 when there is none.
+EMSCRIPTEN_KEEPALIVE int tarnfield_position(const char* name, float* xyz) {
+    if (!game || !game->scene) return 0;
+    const Engine::SceneObject* found = nullptr;
+    for (const Engine::SceneObject* root : game->scene->Roots()) {
+        root->VisitDepthFirst(true, [&](const Engine::SceneObject& object) {
+            if (object.Name() == name) found = &object;
+            return !found;
+        });
+        if (found) break;
+    }
+    if (!found) return 0;
+    const Engine::Vector3 p = found->GetTransform().Position();
+    xyz[0] = p.x;
+    xyz[1] = p.y;
+    xyz[2] = p.z;
+    return 1;
 }
 
 // Commits what is pending and saves the data folder; the page calls it when it is hidden or left.

@@ -32,15 +32,49 @@ Module['tarnfieldSync'] = function () {
   });
 };
 
-// The stored integer under `key`, or null when nothing is stored under it (or the game has not started).
+// What a test (or a curious person on the console) can ask the running game, as window.tarnfield:
+//   frames()                 frames drawn so far; 0 until the first frame is on the canvas
+//   prefInt(key, fallback)   the stored integer under key, else fallback
+//   setPrefInt(key, value)   stores value under key through the game's store (saved at the frame's end)
+//   position(name)           [x, y, z] of the first scene object called name, or null
+//   stats()                  "frames N: median … ms, worst … ms; draw calls …", as the desktop's --stats
+// Module.tarnfieldPref(key) is prefInt with null for a key that holds nothing.
+function tarnfieldWithInt(call) {
+  var cell = Module['_malloc'](16);
+  try {
+    return call(cell);
+  } finally {
+    Module['_free'](cell);
+  }
+}
 Module['tarnfieldPref'] = function (key) {
   if (!Module['tarnfieldReady']) return null;
-  var found = Module['_malloc'](4);
-  try {
+  return tarnfieldWithInt(function (found) {
     var value = Module['ccall']('tarnfield_pref', 'number', ['string', 'number'], [key, found]);
     return HEAP32[found >> 2] ? value : null;
-  } finally {
-    Module['_free'](found);
+  });
+};
+window['tarnfield'] = {
+  'frames': function () {
+    return Module['_tarnfield_frames'] ? Module['_tarnfield_frames']() : 0;
+  },
+  'prefInt': function (key, fallback) {
+    var value = Module['tarnfieldPref'](key);
+    return value === null ? fallback : value;
+  },
+  'setPrefInt': function (key, value) {
+    if (!Module['tarnfieldReady']) throw new Error('tarnfield: the game has not started yet');
+    Module['ccall']('tarnfield_set_pref', null, ['string', 'number'], [key, value | 0]);
+  },
+  'stats': function () {
+    return Module['_tarnfield_stats'] ? UTF8ToString(Module['_tarnfield_stats']()) : 'frames 0';
+  },
+  'position': function (name) {
+    if (!Module['tarnfieldReady']) return null;
+    return tarnfieldWithInt(function (xyz) {
+      if (!Module['ccall']('tarnfield_position', 'number', ['string', 'number'], [name, xyz])) return null;
+      return [HEAPF32[xyz >> 2], HEAPF32[(xyz >> 2) + 1], HEAPF32[(xyz >> 2) + 2]];
+    });
   }
 };
 

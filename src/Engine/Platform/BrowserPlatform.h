@@ -19,8 +19,7 @@ public:
     BrowserPlatform(const BrowserPlatform&) = delete;
     BrowserPlatform& operator=(const BrowserPlatform&) = delete;
 
-    // Only `vsync` has no meaning here (the page's frame callback follows the display); the size is the
-    // canvas's, which the page lays out.
+    // The options do not apply: the page lays out the canvas, and its frame callback follows the display.
     bool Open(const WindowOptions& options, std::string& error) override;
     void Close() override;
     void PollEvents(std::vector<PlatformEvent>& out) override;

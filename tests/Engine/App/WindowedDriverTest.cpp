@@ -303,10 +303,8 @@ TEST(WindowedDriverStepping, EndsEachRunWhereRunEndsIt) {
             platform.script = c.script;
             platform.quitWhenDone = c.quitWhenDone;
             Engine::WindowedDriver driver(platform, scene, std::make_shared<Engine::NullRenderBackend>());
-            if (c.declineAt >= 0) {
-                int frame = 0;
-                driver.beforeFrame = [&frame, &c](float) { return frame++ != c.declineAt; };
-            }
+            int frame = 0;
+            if (c.declineAt >= 0) driver.beforeFrame = [&frame, &c](float) { return frame++ != c.declineAt; };
             Engine::WindowedDriver::Result result;
             if (stepped) {
                 driver.Begin(c.limit);
