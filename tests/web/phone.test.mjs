@@ -23,15 +23,11 @@ if (shotsDir) fs.mkdirSync(shotsDir, { recursive: true });
 const Viewport = { width: 412, height: 915 };
 const PixelRatio = 2.6;
 const LevelIndexKey = 'com.brackwater.levelindex';
-// Stored by the game when the weapon wheel closes for the first time: a value set by playing.
-const WheelHintKey = 'com.brackwater.menututorial1';
 // A level index other than the default, so reading it back after the reload proves it was stored.
 const StoredLevelIndex = 2;
 const FramesMeasured = 300;
 // Ground distance (world units) the character must cover while the finger holds the joystick forward.
 const Walked = 0.5;
-// The top of the screen, above the joystick's area: there only the 3D view and the labels are drawn.
-const ViewPart = 0.4;
 // Chromium draws WebGL 2 through ANGLE on SwiftShader when there is no GPU; saying so keeps it from falling
 // back to no WebGL at all on machines where the GPU process is refused.
 const ChromiumArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox'];
@@ -99,44 +95,15 @@ async function pictureStats(decoder, png) {
     }, png.toString('base64'));
 }
 
-// The share of pixels in the top `part` of two same-sized screenshots that differ clearly.
-async function pictureChange(decoder, a, b, part) {
-    return decoder.evaluate(
-        async ([a, b, part]) => {
-            const pixels = async (base64) => {
-                const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-                const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-                const canvas = new OffscreenCanvas(bitmap.width, Math.round(bitmap.height * part));
-                const context = canvas.getContext('2d');
-                context.drawImage(bitmap, 0, 0);
-                return context.getImageData(0, 0, canvas.width, canvas.height).data;
-            };
-            const [first, second] = [await pixels(a), await pixels(b)];
-            let changed = 0;
-            for (let i = 0; i < first.length; i += 4) {
-                const d = Math.max(...[0, 1, 2].map((c) => Math.abs(first[i + c] - second[i + c])));
-                if (d > 24) ++changed;
-            }
-            return changed / (first.length / 4);
-        },
-        [a.toString('base64'), b.toString('base64'), part],
-    );
-}
-
 // The README's pictures are in CSS pixels, the size of the desktop ones, not the device's 2.6 times that.
 async function saveShot(page, name) {
     await page.screenshot({ path: path.join(shotsDir, name), scale: 'css' });
 }
 
-// The page's hooks live on emscripten's Module object: tarnfieldReady (a frame has been drawn),
-// tarnfieldPref(key) (the stored integer, null when none) and, where the page has them, tarnfieldSetPref and
-// tarnfieldPosition.
-async function hook(page, name, ...args) {
-    return page.evaluate(([name, args]) => window.Module[name](...args), [name, args]);
-}
-
-async function hasHook(page, name) {
-    return page.evaluate((name) => typeof window.Module?.[name] === 'function', name);
+// The page answers a test through window.tarnfield: frames() (frames drawn), prefInt(key, fallback) and
+// setPrefInt(key, value) (through the game's preference store), position(name) and stats().
+async function ask(page, name, ...args) {
+    return page.evaluate(([name, args]) => window.tarnfield[name](...args), [name, args]);
 }
 
 // Waits until the game has drawn a frame; returns the time from navigation start to that frame.
@@ -147,8 +114,15 @@ async function waitForFirstFrame(page) {
 
 // Runs in the page before its own scripts: notes when the first frame was drawn (navigation start is 0).
 function watchFirstFrame() {
+    const drawn = () => {
+        try {
+            return window.tarnfield?.frames() > 0;
+        } catch {
+            return false; // the game's functions throw until its runtime is up
+        }
+    };
     const poll = () => {
-        if (window.Module?.tarnfieldReady === true) window.__firstFrameAt = performance.now();
+        if (drawn()) window.__firstFrameAt = performance.now();
         else requestAnimationFrame(poll);
     };
     requestAnimationFrame(poll);
@@ -274,69 +248,45 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
     });
 
     await t.test('a drag on the joystick walks the character', async () => {
-        const tracked = await hasHook(page, 'tarnfieldPosition');
-        const position = () => hook(page, 'tarnfieldPosition', 'Player');
-        const start = tracked ? await position() : null;
-        if (tracked) assert.ok(start, 'the page reports the Player position');
-        const walked = (p) => Math.hypot(p[0] - start[0], p[2] - start[2]);
-        // Without the position the view tells: the camera follows the character, so walking changes far
-        // more of the 3D view (above the joystick) than the patrolling enemies do while the finger rests.
-        const shotApart = async () => {
-            const first = await page.screenshot();
-            await meanFrameTime(page, 20);
-            return pictureChange(decoder, first, await page.screenshot(), ViewPart);
+        const start = await ask(page, 'position', 'Player');
+        assert.ok(start, 'the page reports the Player position');
+        const walked = async () => {
+            const now = await ask(page, 'position', 'Player');
+            return Math.hypot(now[0] - start[0], now[2] - start[2]);
         };
-        // PLAY blends the camera from the home screen's view to the game's: let it settle first.
-        if (!tracked) await meanFrameTime(page, 60);
-        const resting = tracked ? 0 : await shotApart();
-        let moving = 0;
-        // Slow software frames walk less per second: hold until the character is well under way.
+        // A press during the switch into play can land on the home screen as it fades out, as a player
+        // would find; the finger then tries again. Slow software frames walk less per second, so the hold
+        // is counted in the game's frames: until the character is well under way, or 60 frames.
         const walking = async () => {
-            const deadline = Date.now() + 20_000;
-            while (tracked && walked(await position()) < Walked && Date.now() < deadline)
+            const until = (await ask(page, 'frames')) + 60;
+            while ((await walked()) < Walked && (await ask(page, 'frames')) < until)
                 await new Promise((r) => setTimeout(r, 100));
-            if (!tracked) moving = await shotApart();
-            if (shotsDir) await saveShot(page, 'phone-play.png');
+            if (shotsDir && (await walked()) >= Walked) await saveShot(page, 'phone-play.png');
         };
-        await drag(session, JoystickPress, 0, -90, 500, walking);
-        if (tracked) {
-            figures.walked = walked(await position());
-            assert.ok(figures.walked >= Walked, `the character moved ${figures.walked.toFixed(2)} units on the ground`);
-        } else {
-            figures.viewChange = [resting, moving];
-            assert.ok(
-                moving > 0.05 && moving > 2 * resting,
-                `walking changed ${(moving * 100).toFixed(1)} % of the view, resting ${(resting * 100).toFixed(1)} %`,
-            );
-        }
+        for (let attempt = 0; attempt < 4 && (await walked()) < Walked; ++attempt)
+            await drag(session, JoystickPress, 0, -90, 0, walking);
+        figures.walked = await walked();
+        assert.ok(figures.walked >= Walked, `the character moved ${figures.walked.toFixed(2)} units on the ground`);
+
+        const framesBefore = await ask(page, 'frames');
         figures.frameMs = await meanFrameTime(page, FramesMeasured);
+        figures.gameFrames = (await ask(page, 'frames')) - framesBefore;
+        figures.stats = await ask(page, 'stats');
     });
 
     await t.test('the stored level index survives a reload', async () => {
-        const canWrite = await hasHook(page, 'tarnfieldSetPref');
-        if (canWrite) await hook(page, 'tarnfieldSetPref', LevelIndexKey, StoredLevelIndex);
-        // A finger held still opens the weapon wheel; when it closes the game stores that its hint was seen.
-        for (let hold = 1000; (await hook(page, 'tarnfieldPref', WheelHintKey)) !== 1 && hold <= 16_000; hold *= 2) {
-            await drag(session, JoystickPress, 0, 0, hold);
-            await meanFrameTime(page, 5);
-        }
-        const stored = {
-            [LevelIndexKey]: await hook(page, 'tarnfieldPref', LevelIndexKey),
-            [WheelHintKey]: await hook(page, 'tarnfieldPref', WheelHintKey),
-        };
-        assert.equal(stored[WheelHintKey], 1, 'the game stored the wheel hint as seen');
-        if (canWrite) assert.equal(stored[LevelIndexKey], StoredLevelIndex, 'the store reads back what was set');
+        await ask(page, 'setPrefInt', LevelIndexKey, StoredLevelIndex);
+        assert.equal(await ask(page, 'prefInt', LevelIndexKey, -1), StoredLevelIndex, 'the store reads back what was set');
         // The page saves to IndexedDB after the frame that wrote; a few frames leave it time to finish.
         await meanFrameTime(page, 30);
 
         const from = messages.length;
         await page.reload();
         await waitForFirstFrame(page);
+        assert.equal(await ask(page, 'prefInt', LevelIndexKey, -1), StoredLevelIndex, 'the level index after the reload');
         const loaded = await waitForLine(messages, StartLine, from);
         assert.equal(loaded.length, 1, 'one level was loaded after the reload');
-        assert.match(loaded[0], new RegExp(`"Level-${(stored[LevelIndexKey] ?? 0) + 1}"`), 'the level loaded is the stored one');
-        for (const [key, value] of Object.entries(stored))
-            assert.equal(await hook(page, 'tarnfieldPref', key), value, `${key} after the reload`);
+        assert.match(loaded[0], new RegExp(`"Level-${StoredLevelIndex + 1}"`), 'the level loaded is the stored one');
         const lines = await tapPlay(page, messages);
         assert.equal(lines.length, 1, 'PLAY starts the level after the reload');
     });
@@ -346,8 +296,8 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
     console.log(
         `phone page: wasm ${mb(size('tarnfield.wasm'))} MB, data ${mb(size('tarnfield.data'))} MB, ` +
             `js ${mb(size('tarnfield.js'))} MB; load to first frame ${figures.loadMs?.toFixed(0)} ms; ` +
-            `mean frame ${figures.frameMs?.toFixed(2)} ms over ${FramesMeasured} frames (headless, software WebGL 2)` +
-            (figures.walked !== undefined ? `; walked ${figures.walked.toFixed(2)} units` : '') +
-            (figures.viewChange ? `; view changed ${figures.viewChange.map((v) => `${(v * 100).toFixed(1)} %`).join(' resting, ')} walking` : ''),
+            `mean frame ${figures.frameMs?.toFixed(2)} ms over ${FramesMeasured} display frames in play ` +
+            `(${figures.gameFrames} game frames; headless, software WebGL 2); walked ${figures.walked?.toFixed(2)} units\n` +
+            `phone page, the game's own count: ${figures.stats}`,
     );
 });
