@@ -232,7 +232,14 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
         const png = await page.screenshot();
         if (shotsDir) await saveShot(page, 'phone-home.png');
         const stats = await pictureStats(decoder, png);
-        assert.equal(stats.width, Math.round(Viewport.width * PixelRatio), 'the screenshot is at the device pixel ratio');
+        // The game draws at the CSS size times the device pixel ratio, as the page reports its first frame.
+        const drawn = matching(messages, /first frame drawn \((\d+)x(\d+)\)/)[0]?.match(/\((\d+)x(\d+)\)/);
+        assert.ok(drawn, 'the page reported its first frame');
+        assert.deepEqual(
+            [Number(drawn[1]), Number(drawn[2])],
+            [Math.round(Viewport.width * PixelRatio), Math.round(Viewport.height * PixelRatio)],
+            'the drawing buffer is the device pixel size',
+        );
         assert.ok(stats.colours >= 64, `the home screen shows ${stats.colours} colours`);
         assert.ok(stats.commonest < 0.9, `one colour covers ${(stats.commonest * 100).toFixed(1)} % of the home screen`);
         assert.deepEqual(errors, [], 'the page raised no errors');
