@@ -91,7 +91,8 @@ async function pictureStats(decoder, png) {
             counts.set(key, (counts.get(key) ?? 0) + 1);
         }
         const pixels = data.length / 4;
-        return { width: bitmap.width, height: bitmap.height, colours: counts.size, commonest: Math.max(...counts.values()) / pixels };
+        const commonest = Math.max(...counts.values()) / pixels;
+        return { width: bitmap.width, height: bitmap.height, colours: counts.size, commonest };
     }, png.toString('base64'));
 }
 
@@ -145,9 +146,8 @@ async function meanFrameTime(page, frames) {
 }
 
 // A finger drag through the DevTools protocol: press, move out by (dx, dy) in steps at once (a finger held
-// still on its press point opens the weapon wheel instead), hold there for holdMs and then until `whileHeld`
-// is done, and lift.
-async function drag(session, from, dx, dy, holdMs, whileHeld = async () => {}) {
+// still on its press point opens the weapon wheel instead), hold there until `whileHeld` is done, and lift.
+async function drag(session, from, dx, dy, whileHeld) {
     const touch = (type, x, y) =>
         session.send('Input.dispatchTouchEvent', {
             type,
@@ -159,7 +159,6 @@ async function drag(session, from, dx, dy, holdMs, whileHeld = async () => {}) {
         await touch('touchMove', from.x + (dx * i) / steps, from.y + (dy * i) / steps);
         await new Promise((r) => setTimeout(r, 16));
     }
-    await new Promise((r) => setTimeout(r, holdMs));
     await whileHeld();
     await touch('touchEnd');
 }
@@ -194,7 +193,9 @@ async function tapPlay(page, messages) {
     return matching(messages, ActionLine, from);
 }
 
-test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 'tarnfield.wasm')) && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+const built = fs.existsSync(path.join(webDir, 'tarnfield.wasm'));
+
+test('the browser build on a phone', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
     const { server, url } = await startServer();
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-phone-'));
     const context = await chromium.launchPersistentContext(profile, {
@@ -271,7 +272,7 @@ test('the browser build on a phone', { skip: !fs.existsSync(path.join(webDir, 't
             if (shotsDir && (await walked()) >= Walked) await saveShot(page, 'phone-play.png');
         };
         for (let attempt = 0; attempt < 4 && (await walked()) < Walked; ++attempt)
-            await drag(session, JoystickPress, 0, -90, 0, walking);
+            await drag(session, JoystickPress, 0, -90, walking);
         figures.walked = await walked();
         assert.ok(figures.walked >= Walked, `the character moved ${figures.walked.toFixed(2)} units on the ground`);
 
