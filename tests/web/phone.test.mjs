@@ -1,0 +1,311 @@
+// Plays the browser build in headless Chromium as a phone would: a 412 x 915 portrait viewport at a device
+// pixel ratio of 2.6 with touch input. It checks that the home screen draws, that a tap on PLAY starts the
+// level, that a drag on the joystick walks the character, and that the stored level index survives a
+// reload; then it prints the page's sizes, load time and frame time.
+//     node tests/web/phone.test.mjs [--shots DIR]
+// --shots writes phone-home.png and phone-play.png into DIR. TARNFIELD_WEB_DIR names another build folder.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+const webDir = path.resolve(process.env.TARNFIELD_WEB_DIR ?? path.join(root, 'build-web'));
+const shotsArg = process.argv.indexOf('--shots');
+const shotsDir = shotsArg > 0 ? path.resolve(process.argv[shotsArg + 1]) : null;
+if (shotsDir) fs.mkdirSync(shotsDir, { recursive: true });
+
+const Viewport = { width: 412, height: 915 };
+const PixelRatio = 2.6;
+const LevelIndexKey = 'com.brackwater.levelindex';
+// A level index other than the default, so reading it back after the reload proves it was stored.
+const StoredLevelIndex = 2;
+const FramesMeasured = 300;
+// Ground distance (world units) the character must cover while the finger holds the joystick forward.
+const Walked = 0.5;
+// Chromium draws WebGL 2 through ANGLE on SwiftShader when there is no GPU; saying so keeps it from falling
+// back to no WebGL at all on machines where the GPU process is refused.
+const ChromiumArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox'];
+
+// The play button's centre in CSS pixels, from the home screen's layout in the content (anchors are
+// fractions of the screen from its bottom-left corner).
+function actionButtonCentre() {
+    const scene = JSON.parse(fs.readFileSync(path.join(root, 'content', 'scene.json'), 'utf8'));
+    let rect = null;
+    (function find(objects) {
+        for (const object of objects ?? []) {
+            if (rect) return;
+            if (object.name === 'ActionButton')
+                rect = object.components.find((c) => c.type === 'Engine.RectTransform')?.fields;
+            else find(object.children);
+        }
+    })(scene.objects);
+    assert.ok(rect, 'content/scene.json has no ActionButton with a RectTransform');
+    const ax = (rect.anchorMin[0] + rect.anchorMax[0]) / 2;
+    const ay = (rect.anchorMin[1] + rect.anchorMax[1]) / 2;
+    const pivot = rect.pivot ?? [0.5, 0.5];
+    // The screen canvas keeps the reference width: one canvas unit is width / 1080 pixels.
+    const unit = Viewport.width / 1080;
+    const cx = ax * Viewport.width + (0.5 - pivot[0]) * rect.sizeDelta[0] * unit;
+    const cy = ay * Viewport.height + (0.5 - pivot[1]) * rect.sizeDelta[1] * unit;
+    return { x: cx, y: Viewport.height - cy };
+}
+
+// The joystick covers the lower 60 % of the screen; a press in the middle of its lower half is well
+// inside it and clear of the play button.
+const JoystickPress = { x: Viewport.width / 2, y: Viewport.height * 0.8 };
+
+function startServer() {
+    return new Promise((resolve, reject) => {
+        const server = spawn('/usr/bin/python3', [path.join(root, 'scripts', 'serve-web'), '0', webDir], {
+            env: { ...process.env, SERVE_WEB_QUIET: '1' },
+            stdio: ['ignore', 'pipe', 'inherit'],
+        });
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n');
+            if (line.length > 1) resolve({ server, url: line[0].trim() });
+        });
+        server.on('exit', (code) => reject(new Error(`scripts/serve-web exited with ${code}`)));
+    });
+}
+
+// Counts a screenshot's colours in a blank page of the same browser, which decodes the PNG for us.
+async function pictureStats(decoder, png) {
+    return decoder.evaluate(async (base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const counts = new Map();
+        for (let i = 0; i < data.length; i += 4) {
+            const key = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+            counts.set(key, (counts.get(key) ?? 0) + 1);
+        }
+        const pixels = data.length / 4;
+        const commonest = Math.max(...counts.values()) / pixels;
+        return { width: bitmap.width, height: bitmap.height, colours: counts.size, commonest };
+    }, png.toString('base64'));
+}
+
+// The README's pictures are in CSS pixels, the size of the desktop ones, not the device's 2.6 times that.
+async function saveShot(page, name) {
+    await page.screenshot({ path: path.join(shotsDir, name), scale: 'css' });
+}
+
+// The page answers a test through window.tarnfield: frames() (frames drawn), prefInt(key, fallback) and
+// setPrefInt(key, value) (through the game's preference store), position(name) and stats().
+async function ask(page, name, ...args) {
+    return page.evaluate(([name, args]) => window.tarnfield[name](...args), [name, args]);
+}
+
+// Waits until the game has drawn a frame; returns the time from navigation start to that frame.
+async function waitForFirstFrame(page) {
+    await page.waitForFunction(() => window.__firstFrameAt !== undefined, null, { timeout: 120_000 });
+    return page.evaluate(() => window.__firstFrameAt);
+}
+
+// Runs in the page before its own scripts: notes when the first frame was drawn (navigation start is 0).
+function watchFirstFrame() {
+    const drawn = () => {
+        try {
+            return window.tarnfield?.frames() > 0;
+        } catch {
+            return false; // the game's functions throw until its runtime is up
+        }
+    };
+    const poll = () => {
+        if (drawn()) window.__firstFrameAt = performance.now();
+        else requestAnimationFrame(poll);
+    };
+    requestAnimationFrame(poll);
+}
+
+async function meanFrameTime(page, frames) {
+    return page.evaluate(
+        (frames) =>
+            new Promise((resolve) => {
+                const times = [];
+                const step = (now) => {
+                    times.push(now);
+                    if (times.length <= frames) requestAnimationFrame(step);
+                    else resolve((times[times.length - 1] - times[0]) / frames);
+                };
+                requestAnimationFrame(step);
+            }),
+        frames,
+    );
+}
+
+// A finger drag through the DevTools protocol: press, move out by (dx, dy) in steps at once (a finger held
+// still on its press point opens the weapon wheel instead), hold there until `whileHeld` is done, and lift.
+async function drag(session, from, dx, dy, whileHeld) {
+    const touch = (type, x, y) =>
+        session.send('Input.dispatchTouchEvent', {
+            type,
+            touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+        });
+    await touch('touchStart', from.x, from.y);
+    const steps = 8;
+    for (let i = 1; i <= steps; ++i) {
+        await touch('touchMove', from.x + (dx * i) / steps, from.y + (dy * i) / steps);
+        await new Promise((r) => setTimeout(r, 16));
+    }
+    await whileHeld();
+    await touch('touchEnd');
+}
+
+// The level is loaded (and its analytics start line logged) behind the home screen; PLAY switches the game
+// from the home screen's shop mode to the action mode, which the log says.
+const StartLine = /"status"\s*:\s*"start"/;
+const ActionLine = /New Game Mode: Brackwater\.Manager\.ActionMode/;
+
+function matching(messages, pattern, from = 0) {
+    return messages.slice(from).filter((m) => pattern.test(m));
+}
+
+async function waitForLine(messages, pattern, from) {
+    const deadline = Date.now() + 60_000;
+    while (matching(messages, pattern, from).length === 0 && Date.now() < deadline)
+        await new Promise((r) => setTimeout(r, 50));
+    return matching(messages, pattern, from);
+}
+
+// Taps PLAY until the game goes into its action mode. The level comes in behind a fade that takes every
+// press until it clears, as a player would find: a tap that lands during it is swallowed and tried again.
+async function tapPlay(page, messages) {
+    const button = actionButtonCentre();
+    const from = messages.length;
+    for (let attempt = 0; attempt < 40 && matching(messages, ActionLine, from).length === 0; ++attempt) {
+        await page.touchscreen.tap(button.x, button.y);
+        const deadline = Date.now() + 750;
+        while (matching(messages, ActionLine, from).length === 0 && Date.now() < deadline)
+            await new Promise((r) => setTimeout(r, 25));
+    }
+    return matching(messages, ActionLine, from);
+}
+
+const built = fs.existsSync(path.join(webDir, 'tarnfield.wasm'));
+
+test('the browser build on a phone', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+    const { server, url } = await startServer();
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-phone-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        args: ChromiumArgs,
+        viewport: Viewport,
+        deviceScaleFactor: PixelRatio,
+        hasTouch: true,
+        isMobile: true,
+    });
+    const messages = [];
+    const errors = [];
+    t.after(async () => {
+        await context.close();
+        server.kill();
+        fs.rmSync(profile, { recursive: true, force: true });
+    });
+
+    await context.addInitScript(watchFirstFrame);
+    const page = context.pages()[0] ?? (await context.newPage());
+    page.on('console', (m) => messages.push(m.text()));
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // The decoder page goes behind: a page in the background is hidden, and the game pauses when hidden.
+    const decoder = await context.newPage();
+    await page.bringToFront();
+    const session = await context.newCDPSession(page);
+    const figures = {};
+
+    await t.test('the home screen draws', async () => {
+        await page.goto(url);
+        figures.loadMs = await waitForFirstFrame(page);
+        // A few frames more, so the screens' fades and the first camera blend have settled.
+        await meanFrameTime(page, 30);
+        const png = await page.screenshot();
+        if (shotsDir) await saveShot(page, 'phone-home.png');
+        const stats = await pictureStats(decoder, png);
+        // The game draws at the CSS size times the device pixel ratio, as the page reports its first frame.
+        const drawn = matching(messages, /first frame drawn \((\d+)x(\d+)\)/)[0]?.match(/\((\d+)x(\d+)\)/);
+        assert.ok(drawn, 'the page reported its first frame');
+        assert.deepEqual(
+            [Number(drawn[1]), Number(drawn[2])],
+            [Math.round(Viewport.width * PixelRatio), Math.round(Viewport.height * PixelRatio)],
+            'the drawing buffer is the device pixel size',
+        );
+        assert.ok(stats.colours >= 64, `the home screen shows ${stats.colours} colours`);
+        assert.ok(stats.commonest < 0.9, `one colour covers ${(stats.commonest * 100).toFixed(1)} % of the home screen`);
+        assert.deepEqual(errors, [], 'the page raised no errors');
+    });
+
+    await t.test('a tap on PLAY starts the level', async () => {
+        const started = await waitForLine(messages, StartLine, 0);
+        assert.equal(started.length, 1, `the first level was loaded; the console said:\n${messages.join('\n')}`);
+        assert.match(started[0], /"Level-1"/);
+        assert.deepEqual(matching(messages, ActionLine), [], 'the home screen waits for PLAY');
+        const lines = await tapPlay(page, messages);
+        assert.equal(lines.length, 1, `the game went into action after tapping PLAY; the console said:\n${messages.join('\n')}`);
+    });
+
+    await t.test('a drag on the joystick walks the character', async () => {
+        const start = await ask(page, 'position', 'Player');
+        assert.ok(start, 'the page reports the Player position');
+        const walked = async () => {
+            const now = await ask(page, 'position', 'Player');
+            return Math.hypot(now[0] - start[0], now[2] - start[2]);
+        };
+        // A press during the switch into play can land on the home screen as it fades out, as a player
+        // would find; the finger then tries again. Slow software frames walk less per second, so the hold
+        // is counted in the game's frames: until the character is well under way, or 60 frames.
+        const walking = async () => {
+            const until = (await ask(page, 'frames')) + 60;
+            while ((await walked()) < Walked && (await ask(page, 'frames')) < until)
+                await new Promise((r) => setTimeout(r, 100));
+            if (shotsDir && (await walked()) >= Walked) await saveShot(page, 'phone-play.png');
+        };
+        for (let attempt = 0; attempt < 4 && (await walked()) < Walked; ++attempt)
+            await drag(session, JoystickPress, 0, -90, walking);
+        figures.walked = await walked();
+        assert.ok(figures.walked >= Walked, `the character moved ${figures.walked.toFixed(2)} units on the ground`);
+
+        const framesBefore = await ask(page, 'frames');
+        figures.frameMs = await meanFrameTime(page, FramesMeasured);
+        figures.gameFrames = (await ask(page, 'frames')) - framesBefore;
+        figures.stats = await ask(page, 'stats');
+    });
+
+    await t.test('the stored level index survives a reload', async () => {
+        await ask(page, 'setPrefInt', LevelIndexKey, StoredLevelIndex);
+        assert.equal(await ask(page, 'prefInt', LevelIndexKey, -1), StoredLevelIndex, 'the store reads back what was set');
+        // The page saves to IndexedDB after the frame that wrote; a few frames leave it time to finish.
+        await meanFrameTime(page, 30);
+
+        const from = messages.length;
+        await page.reload();
+        await waitForFirstFrame(page);
+        assert.equal(await ask(page, 'prefInt', LevelIndexKey, -1), StoredLevelIndex, 'the level index after the reload');
+        const loaded = await waitForLine(messages, StartLine, from);
+        assert.equal(loaded.length, 1, 'one level was loaded after the reload');
+        assert.match(loaded[0], new RegExp(`"Level-${StoredLevelIndex + 1}"`), 'the level loaded is the stored one');
+        const lines = await tapPlay(page, messages);
+        assert.equal(lines.length, 1, 'PLAY starts the level after the reload');
+    });
+
+    const size = (name) => fs.statSync(path.join(webDir, name), { throwIfNoEntry: false })?.size ?? 0;
+    const mb = (bytes) => (bytes / 1e6).toFixed(2);
+    console.log(
+        `phone page: wasm ${mb(size('tarnfield.wasm'))} MB, data ${mb(size('tarnfield.data'))} MB, ` +
+            `js ${mb(size('tarnfield.js'))} MB; load to first frame ${figures.loadMs?.toFixed(0)} ms; ` +
+            `mean frame ${figures.frameMs?.toFixed(2)} ms over ${FramesMeasured} display frames in play ` +
+            `(${figures.gameFrames} game frames; headless, software WebGL 2); walked ${figures.walked?.toFixed(2)} units\n` +
+            `phone page, the game's own count: ${figures.stats}`,
+    );
+});
