@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class Scene;
 class Collider;
 struct Collision;
 struct CompanionKind;
+template <class T> class ComponentCast;
 
 class Component : public Object {
 public:
@@ -72,7 +74,9 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    template <class T> friend class ComponentCast;
     SceneObject* _owner = nullptr;
+    uint32_t _typeId = 0; // its class in ComponentTypes, set when attached (its class is final by then)
     bool _enabled = true;
     bool _created = false; // OnCreate has run
     bool _live = false;    // OnEnable has run and OnDisable has not since

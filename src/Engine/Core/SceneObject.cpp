@@ -43,6 +43,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, const Compa
                                CallInSet callIns) {
     Component& ref = *component;
     ref._owner = this;
+    ref._typeId = ComponentTypes::IdOf(typeid(ref));
     ref._companions = companions;
     ref._callIns = callIns;
     _components.push_back(std::move(component));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Core/Component.h"
+#include "Engine/Core/ComponentCast.h"
 #include "Engine/Core/Object.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Requires.h"
@@ -60,16 +61,17 @@ public:
 
     // First component of type T on this object (its Transform counts). T may be an interface that no
     // engine object derives from: a component implementing it is found by a cross cast, and the handle
-    // keeps that component's liveness.
+    // keeps that component's liveness. The class test is ComponentCast's: a dynamic cast only the first
+    // time a component class meets T.
     template <class T> Ref<T> GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return Ref<T>(t, *c);
+            if (auto* t = ComponentCast<T>::From(c.get()); t && !c->IsDestroying()) return Ref<T>(t, *c);
         return {};
     }
     template <class T> std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> found;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) found.emplace_back(t, *c);
+            if (auto* t = ComponentCast<T>::From(c.get()); t && !c->IsDestroying()) found.emplace_back(t, *c);
         return found;
     }
     // This object first, then its descendants depth first in child order. Inactive objects are skipped

@@ -14,37 +14,52 @@ Vector2 XY(const Vector3& v) {
 }
 } // namespace
 
-Rect RectTransform::ParentRect() {
+RectTransform* RectTransform::ParentRectTransform() {
     Transform* parent = GetTransform().Parent();
-    if (!parent) return {};
-    auto parentRect = parent->GetComponent<RectTransform>();
-    if (!parentRect) return {}; // a rectangle under a plain object is laid out around that object's origin
-    return parentRect->LocalRect();
+    if (!parent) return nullptr;
+    RectTransform* held = _parentRect.Get();
+    if (!held || held->IsDestroying() || &held->GetTransform() != parent) {
+        // A rectangle under a plain object is laid out around that object's origin (no parent rectangle).
+        _parentRect = parent->GetSceneObject().GetComponent<RectTransform>();
+        held = _parentRect.Get();
+    }
+    return held;
+}
+
+const Rect& RectTransform::Settle() {
+    if (s_pass != 0 && _settledIn == s_pass) return _rect;
+    Transform& t = GetTransform();
+    Rect parent;
+    if (_driver) {
+        _driver->Apply();
+        _placedLocal = XY(t.LocalPosition());
+        _placed = true;
+        if (RectTransform* above = ParentRectTransform()) parent = above->Settle();
+    } else {
+        if (RectTransform* above = ParentRectTransform()) parent = above->Settle();
+        const Vector2 reference = parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+        const Vector3 local = t.LocalPosition();
+        if (!_placed && !_explicit && _created && XY(local) == _createdLocal) {
+            // The first layout of a rectangle nobody has moved: its authored position is its offset from the
+            // anchors, so a rectangle authored without one sits on its anchor point.
+            _anchoredPosition = _createdLocal;
+        } else if (_placed ? XY(local) != _placedLocal : !_explicit) {
+            // Moved by someone else (before the first layout, or since the last): the Transform is the truth.
+            _anchoredPosition = XY(local) - reference;
+        }
+        const Vector2 wanted = reference + _anchoredPosition;
+        if (wanted != XY(local)) t.SetLocalPosition({wanted, local.z});
+        _placedLocal = wanted;
+        _placed = true;
+    }
+    _rect.size = parent.size * (anchorMax - anchorMin) + sizeDelta;
+    _rect.min = -pivot * _rect.size;
+    _settledIn = s_pass;
+    return _rect;
 }
 
 void RectTransform::Sync() {
-    if (_driver) {
-        _driver->Apply();
-        _placedLocal = XY(GetTransform().LocalPosition());
-        _placed = true;
-        return;
-    }
-    const Rect parent = ParentRect();
-    const Vector2 reference = parent.min + parent.size * (anchorMin + (anchorMax - anchorMin) * pivot);
-    Transform& t = GetTransform();
-    const Vector3 local = t.LocalPosition();
-    if (!_placed && !_explicit && _created && XY(local) == _createdLocal) {
-        // The first layout of a rectangle nobody has moved: its authored position is its offset from the
-        // anchors, so a rectangle authored without one sits on its anchor point.
-        _anchoredPosition = _createdLocal;
-    } else if (_placed ? XY(local) != _placedLocal : !_explicit) {
-        // Moved by someone else (before the first layout, or since the last): the Transform is the truth.
-        _anchoredPosition = XY(local) - reference;
-    }
-    const Vector2 wanted = reference + _anchoredPosition;
-    if (wanted != XY(local)) t.SetLocalPosition({wanted, local.z});
-    _placedLocal = wanted;
-    _placed = true;
+    Settle();
 }
 
 void RectTransform::OnCreate() {
@@ -74,12 +89,7 @@ void RectTransform::SetAnchoredPositionY(float y) {
 }
 
 Rect RectTransform::LocalRect() {
-    Sync();
-    const Rect parent = ParentRect();
-    Rect r;
-    r.size = parent.size * (anchorMax - anchorMin) + sizeDelta;
-    r.min = -pivot * r.size;
-    return r;
+    return Settle();
 }
 
 std::array<Vector3, 4> RectTransform::WorldCorners() {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Ref.h"
@@ -68,13 +69,39 @@ public:
     // this; the interface system also runs it over all canvases once per frame before drawing.
     void Sync();
 
+    // While one is open, a rectangle laid out once is taken as it is by the later look-ups: the interface
+    // system opens one around each walk over its canvases (layout, drawing, hit tests), which runs no code
+    // that could move a rectangle, so every rectangle of the walk is laid out once instead of once for each
+    // rectangle below it. Outside a pass every look-up lays out the parent chain again. A pass opened
+    // inside another starts afresh. One thread only, like the rest of the engine.
+    class LayoutPass {
+    public:
+        LayoutPass() : _outer(s_pass) { s_pass = ++s_passCount; }
+        ~LayoutPass() { s_pass = _outer; }
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+
+    private:
+        uint64_t _outer;
+    };
+
     void OnCreate() override;
 
 private:
     friend class Canvas;
-    Rect ParentRect();
+    // Sync, then the local rectangle from the parent's (laid out on the way).
+    const Rect& Settle();
+    // The parent object's rectangle, null under a plain object or at the root. Held between calls and
+    // checked against the current parent, so a re-parent or a destroyed rectangle is seen at once.
+    RectTransform* ParentRectTransform();
 
-    Ref<Canvas> _driver; // a root canvas that lays this rectangle over the whole screen
+    static inline uint64_t s_pass = 0; // the open pass, 0 for none
+    static inline uint64_t s_passCount = 0;
+
+    Ref<RectTransform> _parentRect;
+    Rect _rect;              // the local rectangle as last laid out
+    uint64_t _settledIn = 0; // the pass in which _rect was laid out
+    Ref<Canvas> _driver;     // a root canvas that lays this rectangle over the whole screen
     Vector2 _anchoredPosition{0.0f};
     Vector2 _placedLocal{0.0f};  // the local position this rectangle last wrote or accepted
     bool _placed = false;        // _placedLocal is valid

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Core/ComponentCast.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Pointer.h"
@@ -19,14 +20,14 @@ namespace {
 
 bool CatchesPointer(const SceneObject& object) {
     for (const auto& c : object.Components())
-        if (auto* target = dynamic_cast<const RaycastTarget*>(c.get()); target && !c->IsDestroying())
+        if (auto* target = ComponentCast<RaycastTarget>::From(c.get()); target && !c->IsDestroying())
             if (target->CatchesPointer()) return true;
     return false;
 }
 
 bool HasHandler(const SceneObject& object) {
     for (const auto& c : object.Components())
-        if (dynamic_cast<const PointerHandler*>(c.get()) && c->IsActiveAndEnabled() && !c->IsDestroying())
+        if (ComponentCast<PointerHandler>::From(c.get()) && c->IsActiveAndEnabled() && !c->IsDestroying())
             return true;
     return false;
 }
@@ -122,6 +123,7 @@ SceneObject* UISystem::HitBelow(SceneObject& object, Vector2 point) {
 }
 
 Ref<SceneObject> UISystem::Raycast(Vector2 screenPoint) {
+    RectTransform::LayoutPass pass;
     SortCanvases();
     for (size_t i = _sorted.size(); i-- > 0;) {
         Canvas* canvas = _sorted[i];
@@ -146,7 +148,7 @@ void UISystem::Send(const Ref<SceneObject>& target, PointerEventKind kind, const
     // Index loop: a handler may add components to its own object.
     for (size_t i = 0; i < object->Components().size(); ++i) {
         Component* component = object->Components()[i].get();
-        auto* handler = dynamic_cast<PointerHandler*>(component);
+        auto* handler = ComponentCast<PointerHandler>::From(component);
         if (!handler || !component->IsActiveAndEnabled() || component->IsDestroying()) continue;
         struct Call {
             PointerHandler* handler;
@@ -204,6 +206,7 @@ void UISystem::Layout(SceneObject& object) {
 }
 
 void UISystem::AfterLateFrame() {
+    RectTransform::LayoutPass pass;
     SortCanvases();
     for (Canvas* canvas : _sorted)
         if (canvas->IsRoot()) Layout(canvas->GetSceneObject());
@@ -212,12 +215,12 @@ void UISystem::AfterLateFrame() {
 void UISystem::Collect(SceneObject& object, bool screenSpace, std::vector<UIDrawItem>& out) {
     if (!object.ActiveSelf() || object.IsDestroying()) return;
     for (const auto& c : object.Components()) {
-        auto* graphic = dynamic_cast<const Graphic*>(c.get());
+        auto* graphic = ComponentCast<Graphic>::From(c.get());
         if (!graphic || !graphic->IsActiveAndEnabled() || graphic->IsDestroying()) continue;
         auto rect = object.GetComponent<RectTransform>();
         if (!rect) continue;
         Rect area = rect->LocalRect();
-        if (auto* image = dynamic_cast<const Image*>(graphic)) area = image->VisiblePart(area);
+        if (auto* image = ComponentCast<Image>::From(graphic)) area = image->VisiblePart(area);
         const Vector2 max = area.Max();
         const Transform& t = object.GetTransform();
         UIDrawItem item;
@@ -236,6 +239,7 @@ void UISystem::Collect(SceneObject& object, bool screenSpace, std::vector<UIDraw
 
 void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
     out.clear();
+    RectTransform::LayoutPass pass;
     SortCanvases();
     for (Canvas* canvas : _sorted) {
         if (!canvas->IsRoot()) continue;
@@ -249,7 +253,7 @@ void UISystem::Collect(RenderFrame& frame) {
     int order = 0;
     for (const UIDrawItem& item : _drawList) {
         ++order;
-        if (auto* text = dynamic_cast<const Text*>(item.graphic)) {
+        if (auto* text = ComponentCast<Text>::From(item.graphic)) {
             if (text->text.empty()) continue;
             if (!item.screenSpace) {
                 WorldText piece;
@@ -277,7 +281,7 @@ void UISystem::Collect(RenderFrame& frame) {
         }
         std::string_view sprite;
         Vector2 uvMax{1.0f, 1.0f};
-        if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
+        if (auto* image = ComponentCast<Image>::From(item.graphic)) {
             sprite = image->sprite;
             // The visible part of a filled image shows the same part of its picture, not all of it squeezed.
             if (image->type == ImageType::Filled) uvMax.x = image->FillAmount();

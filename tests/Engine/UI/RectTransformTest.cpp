@@ -1,6 +1,9 @@
 #include "UIFixture.h"
 
+#include <functional>
+
 #include "Engine/Core/Transform.h"
+#include "Engine/UI/UISystem.h"
 
 using namespace Engine;
 using Testing::RectLayout;
@@ -178,3 +181,104 @@ TEST_F(RectTransformLayout, PointContainmentFollowsRotation) {
     EXPECT_FALSE(bar.ContainsScreenPoint({540 + 190, 960}));
     EXPECT_TRUE(bar.ContainsScreenPoint({540, 960 + 190}));
 }
+
+namespace {
+
+// Canvas (1080 x 1920 units on a 1080 x 1920 screen)
+//   Panel: stretched over the canvas with an 80 x 120 margin (1000 x 1800)
+//     Child [Image]: the lower half of Panel, 20 x 10 larger (1020 x 910)
+//   Other: 400 x 200 in the middle
+struct Tree {
+    Scene& scene;
+    RectTransform& panel;
+    RectTransform& child;
+    RectTransform& other;
+};
+
+struct StaleCase {
+    const char* name;
+    std::function<void(Tree&)> change;
+    Vector2 size; // the child's size afterwards, canvas units
+};
+
+const StaleCase kStaleCases[] = {
+    {"parent size delta",
+     [](Tree& l) {
+         l.panel.sizeDelta = {-280, -320};
+     },
+     {820, 810}},
+    {"parent anchors",
+     [](Tree& l) {
+         l.panel.SetAnchors({0, 0}, {0.5f, 1});
+     },
+     {480, 910}},
+    {"own size delta",
+     [](Tree& l) {
+         l.child.sizeDelta = {40, 40};
+     },
+     {1040, 940}},
+    {"sibling of the parent changes nothing",
+     [](Tree& l) {
+         l.other.sizeDelta = {10, 10};
+     },
+     {1020, 910}},
+    {"reparent under the sibling",
+     [](Tree& l) { l.child.GetTransform().SetParent(&l.other.GetTransform(), false); },
+     {420, 110}},
+    {"taller screen", [](Tree&) { Screen::SetSize(1080, 2400); }, {1020, 1150}},
+    {"parent rectangle destroyed", [](Tree& l) { l.scene.Destroy(l.panel); }, {20, 10}},
+};
+
+class LayoutAfterAChange : public Testing::UITest, public ::testing::WithParamInterface<StaleCase> {
+protected:
+    // The child's draw item from a walk over the canvases, in which each rectangle is laid out once.
+    UIDrawItem Drawn(const Image& image) {
+        std::vector<UIDrawItem> items;
+        scene.GetSystem<UISystem>().BuildDrawList(items);
+        for (const UIDrawItem& item : items)
+            if (item.graphic == &image) return item;
+        ADD_FAILURE() << "the image was not drawn";
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_P(LayoutAfterAChange, TheNextReadSeesTheNewRectangle) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& panel =
+        MakeRect("Panel", canvas.GetTransform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-80, -120}, {0, 0}});
+    RectTransform& child =
+        MakeRect("Child", panel.GetTransform(), {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {20, 10}, {0, 0}});
+    RectTransform& other = MakeRect("Other", canvas.GetTransform(),
+                                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 200}, {0, 0}});
+    const Image& image = child.GetSceneObject().AddComponent<Image>();
+    // Every way of reading it once before the change, so whatever is kept is warm.
+    ASSERT_EQ(child.Size(), Vector2(1020, 910));
+    scene.Step();
+    ASSERT_EQ(Drawn(image).corners[2] - Drawn(image).corners[0], Vector3(1020, 910, 0));
+
+    Tree tree{scene, panel, child, other};
+    GetParam().change(tree);
+
+    // First read after the change inside a walk, then outside one; both agree with the corners worked out
+    // afresh, and the frame's layout puts the Transform on the new place.
+    const UIDrawItem drawn = Drawn(image);
+    EXPECT_EQ(Vector2(drawn.corners[2] - drawn.corners[0]), GetParam().size);
+    EXPECT_EQ(child.Size(), GetParam().size);
+    const auto corners = child.WorldCorners();
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(drawn.corners[i], corners[i]) << "corner " << i;
+    const Vector3 placed = child.GetTransform().Position();
+    scene.Step();
+    EXPECT_EQ(Drawn(image).corners[0], corners[0]);
+    EXPECT_EQ(child.GetTransform().Position(), placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(RectTransform, LayoutAfterAChange, ::testing::ValuesIn(kStaleCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
