@@ -182,6 +182,9 @@ size_t PhysicsWorld::BodyCount() const {
 size_t PhysicsWorld::ColliderCount() const {
     return _impl->colliders.size();
 }
+size_t PhysicsWorld::BroadphasePairCount() const {
+    return static_cast<size_t>(_impl->world.getPairCache()->getNumOverlappingPairs());
+}
 uint64_t PhysicsWorld::LibraryAllocations() {
     return g_libraryAllocations.load(std::memory_order_relaxed);
 }

@@ -55,6 +55,8 @@ public:
     // Bodies and colliders taking part, for tests and benchmarks.
     size_t BodyCount() const;
     size_t ColliderCount() const;
+    // The pairs in Bullet's broad-phase pair cache: pairs whose contacts the step will look at.
+    size_t BroadphasePairCount() const;
     // Blocks Bullet has allocated since the first physics world was made, for benchmarks that check that a
     // warm scene allocates nothing (Bullet does not allocate through operator new).
     static uint64_t LibraryAllocations();
