@@ -42,7 +42,13 @@ inline const bool navigationCounting = [] {
 inline long CppAllocations() {
     return newCalls.load();
 }
+// Bullet's blocks from the system heap, through its pool; requests met by blocks it freed before are not
+// allocations.
 inline long PhysicsAllocations() {
+    return static_cast<long>(Engine::PhysicsWorld::LibrarySystemAllocations());
+}
+// Every block Bullet asked for, recycled or not.
+inline long PhysicsRequests() {
     return static_cast<long>(Engine::PhysicsWorld::LibraryAllocations());
 }
 inline long NavigationAllocations() {
@@ -52,14 +58,14 @@ inline long NavigationAllocations() {
 inline long StoreAllocations() {
     return Engine::SqliteHeap::SystemAllocations();
 }
-// Every recycling pool of the engine (the database's, the timed routines'): what they took from the system
-// heap, which the C++ count above does not see.
+// Every recycling pool of the engine (the database's, the timed routines', Bullet's): what they took from the
+// system heap, which the C++ count above does not see.
 inline long PoolAllocations() {
     return Engine::BlockPool::AllSystemAllocations();
 }
 // C++ allocations and the physics, navigation and database libraries' own, so far.
 inline long Allocations() {
-    return CppAllocations() + PhysicsAllocations() + NavigationAllocations() + PoolAllocations();
+    return CppAllocations() + NavigationAllocations() + PoolAllocations();
 }
 } // namespace Bench
 

@@ -165,7 +165,7 @@ void BusyLevel(benchmark::State& state) {
     long commitAllocations = 0;
     const long cpp = Bench::CppAllocations(), physics = Bench::PhysicsAllocations(),
                navigation = Bench::NavigationAllocations(), store = Bench::StoreAllocations(),
-               pools = Bench::PoolAllocations();
+               pools = Bench::PoolAllocations(), physicsRequests = Bench::PhysicsRequests();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         level.Frame(frame++, &commitAllocations);
@@ -178,7 +178,8 @@ void BusyLevel(benchmark::State& state) {
     const double physicsPerFrame = double(Bench::PhysicsAllocations() - physics) / frames;
     const double navigationPerFrame = double(Bench::NavigationAllocations() - navigation) / frames;
     const double storePerFrame = double(Bench::StoreAllocations() - store) / frames;
-    const double poolsPerFrame = double(Bench::PoolAllocations() - pools) / frames; // the store's included
+    // The store's and Bullet's included.
+    const double poolsPerFrame = double(Bench::PoolAllocations() - pools) / frames;
     std::sort(micros.begin(), micros.end());
     double sum = 0;
     for (double us : micros)
@@ -186,9 +187,11 @@ void BusyLevel(benchmark::State& state) {
     state.counters["mean_us"] = sum / static_cast<double>(micros.size());
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["worst_us"] = micros.back();
-    state.counters["allocs/frame"] = cppPerFrame + physicsPerFrame + navigationPerFrame + poolsPerFrame;
+    state.counters["allocs/frame"] = cppPerFrame + navigationPerFrame + poolsPerFrame;
     state.counters["cpp_allocs/frame"] = cppPerFrame;
     state.counters["bullet_allocs/frame"] = physicsPerFrame;
+    state.counters["bullet_recycled/frame"] =
+        double(Bench::PhysicsRequests() - physicsRequests) / frames - physicsPerFrame;
     state.counters["nav_allocs/frame"] = navigationPerFrame;
     state.counters["sqlite_allocs/frame"] = storePerFrame;
     state.counters["pool_allocs/frame"] = poolsPerFrame;

@@ -9,12 +9,15 @@
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Navigation/NavigationSystem.h"
+#include "Engine/Physics/Physics.h"
+#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/UI/Joystick.h"
 #include "Harness/TempFolder.h"
 #include "Harness/TestScene.h"
 #include "Tarnfield/EconomyController.h"
 #include "Tarnfield/RegisterTypes.h"
+#include "WeaponFixture.h"
 
 using namespace Brackwater::Manager;
 
@@ -53,6 +56,49 @@ TEST(ShippedContent, SceneLoadsAndStartsTheFirstLevel) {
     EXPECT_EQ(
         scene.CountLogged(Engine::LogLevel::Warning, "is not registered on a radial menu; MakeSelectable"),
         5);
+}
+
+// A shotgun's pellets leave one muzzle together and a machine gun fires into its own last bullets: the
+// bullets fly on a layer that the scene's physics settings keep from meeting itself, and still hit the rest.
+TEST(ShippedContent, BulletsFlyOnAProjectileLayerThatIgnoresItself) {
+    Engine::RegisterEngineTypes();
+    Brackwater::RegisterTypes();
+    Tarnfield::RegisterTypes();
+    Engine::ContentLoader loader(TARNFIELD_CONTENT_DIR);
+    Testing::TestScene scene;
+    scene.Load(*loader.LoadScene("scene.json"));
+    scene.Step();
+    const int projectile = Engine::Layers::NameToLayer("Projectile");
+    ASSERT_GE(projectile, 0);
+    EXPECT_TRUE(Engine::Physics::GetIgnoreLayerCollision(projectile, projectile));
+    auto& world = scene.GetSystem<Engine::PhysicsWorld>();
+    const Engine::Vector3 overhead(0.0f, 200.0f, 0.0f); // far from anything of the level
+    for (const char* name : {"bullets/PistolBullet", "bullets/RifleBullet", "bullets/ShotgunBullet",
+                             "bullets/SniperBullet", "bullets/MachineGunBullet"}) {
+        SCOPED_TRACE(name);
+        auto bullet = loader.LoadTemplate(name);
+        EXPECT_EQ(bullet->root.layer, projectile);
+        const size_t pairs = world.BroadphasePairCount();
+        Engine::SceneObject& first = scene.Instantiate(*bullet, overhead);
+        Engine::SceneObject& second = scene.Instantiate(*bullet, overhead);
+        scene.Run(0.1f);
+        EXPECT_EQ(world.BroadphasePairCount(), pairs) << "two bullets at one point form no pair";
+        EXPECT_TRUE(first.ActiveSelf() && second.ActiveSelf());
+        scene.Destroy(second);
+        Engine::SceneObject& target = scene.CreateObject("Target");
+        target.SetActive(false); // created with the health set below
+        target.GetTransform().SetPosition(overhead);
+        target.AddComponent<Engine::SphereCollider>().radius = 0.5f;
+        auto& dummy = target.AddComponent<Testing::Dummy>();
+        dummy.initialHealth = 1000;
+        target.SetActive(true);
+        scene.Run(0.1f);
+        EXPECT_EQ(dummy.hits.size(), 1u) << "the bullet still hits a target";
+        EXPECT_FALSE(first.ActiveSelf()) << "and goes back to the pool";
+        scene.Destroy(first);
+        scene.Destroy(target);
+        scene.Step();
+    }
 }
 
 // Fields that say how many things to build have the limits a designer works within, so a slip of the

@@ -501,8 +501,13 @@ std::shared_ptr<const Template> ContentLoader::ReadSceneFile(const std::string& 
     const nlohmann::json json = ReadJson(_folder, file);
     ContentFile state{*this, file, ReferenceScope::Scene, {}};
     FieldReader root(state, json);
-    root.ExpectKeys({"objects"});
+    std::vector<std::string_view> keys = ContentRegistry::SceneSectionNames();
+    keys.insert(keys.begin(), "objects");
+    root.ExpectKeys(keys);
     auto made = std::make_shared<Template>(file);
+    for (std::string_view key : keys)
+        if (key != "objects" && root.Has(key))
+            made->settings.push_back(ContentRegistry::FindSceneSection(key)(root.Member(key)));
     made->root.name = std::filesystem::path(file).stem().string();
     FieldReader objects = root.Member("objects");
     for (size_t i = 0, n = objects.Size(); i < n; ++i)

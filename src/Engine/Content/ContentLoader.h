@@ -2,7 +2,9 @@
 // against the field registry. Every file is read once; asking again returns the same shared object.
 //
 // Layout (names are relative paths without "." or ".." segments, e.g. "levels/Level-1"):
-//   scene.json            {"objects": [node, ...]}, the top-level objects of the scene
+//   scene.json            {"objects": [node, ...]}, the top-level objects of the scene, and project settings
+//                         in the sections the engine registers (ContentRegistry::SceneSection), e.g.
+//                         "physics": {"ignoreLayerCollisions": [["Projectile", "Projectile"]]}
 //   templates/<Name>.json one node, the template's root
 //   assets/<Name>.json    {"type": "Brackwater.Settings.GameSettings", "fields": {...}}
 // A node: {"name", "active", "tag", "layer" (a layer name), "position", "rotation" (Euler degrees),

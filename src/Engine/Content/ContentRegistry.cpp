@@ -22,6 +22,10 @@ std::map<std::string, ContentRegistry::AssetType, std::less<>>& Assets() {
     static std::map<std::string, ContentRegistry::AssetType, std::less<>> assets;
     return assets;
 }
+std::map<std::string, ContentRegistry::SectionReader, std::less<>>& SceneSections() {
+    static std::map<std::string, ContentRegistry::SectionReader, std::less<>> sections;
+    return sections;
+}
 
 // The class hierarchy as the C++ runtime records it for dynamic_cast (the Itanium C++ ABI type
 // information, which every compiler of our platforms emits). Only public bases count: GetComponent<T>
@@ -89,6 +93,22 @@ void ContentRegistry::AddComponent(ComponentType type) {
 void ContentRegistry::AddAsset(AssetType type) {
     std::string name = type.name;
     Assets().try_emplace(std::move(name), std::move(type));
+}
+
+void ContentRegistry::SceneSection(std::string name, SectionReader read) {
+    SceneSections().try_emplace(std::move(name), read);
+}
+
+ContentRegistry::SectionReader ContentRegistry::FindSceneSection(std::string_view name) {
+    auto it = SceneSections().find(name);
+    return it == SceneSections().end() ? nullptr : it->second;
+}
+
+std::vector<std::string_view> ContentRegistry::SceneSectionNames() {
+    std::vector<std::string_view> names;
+    for (const auto& entry : SceneSections())
+        names.push_back(entry.first);
+    return names;
 }
 
 const ContentRegistry::ComponentType* ContentRegistry::FindComponent(std::string_view typeName) {

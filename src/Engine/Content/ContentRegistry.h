@@ -3,6 +3,7 @@
 // (Engine::RegisterEngineTypes, Brackwater::RegisterTypes, ...); registering a class twice is harmless.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 namespace Engine {
 
 struct TemplateNode;
+class FieldReader;
 
 class ContentRegistry {
 public:
@@ -82,6 +84,9 @@ public:
         FieldTableOf<T>();
     }
 
+    // Reads a top-level section of the scene file besides "objects" into what Scene::Load applies.
+    using SectionReader = std::function<void()> (*)(const FieldReader& section);
+
     static const ComponentType* FindComponent(std::string_view typeName);
     static const AssetType* FindAsset(std::string_view typeName);
     // The operations content may call on a scene object itself (switching it on and off), for a call that
@@ -95,6 +100,12 @@ public:
 
     // The dotted names of `type` and of its public base classes, nearest first.
     static std::vector<std::string> Lineage(const std::type_info& type);
+
+    // Names a scene file section (e.g. "physics") and its reader; the first registration of a name wins.
+    static void SceneSection(std::string name, SectionReader read);
+    // The reader of a section, null for an unknown one; the names in order, for a refusal's message.
+    static SectionReader FindSceneSection(std::string_view name);
+    static std::vector<std::string_view> SceneSectionNames();
 
 private:
     static void AddComponent(ComponentType type);

@@ -105,6 +105,10 @@ void FieldReader::ForEachMember(
 }
 
 void FieldReader::ExpectKeys(std::initializer_list<std::string_view> allowed) const {
+    ExpectKeys(std::span<const std::string_view>(allowed.begin(), allowed.size()));
+}
+
+void FieldReader::ExpectKeys(std::span<const std::string_view> allowed) const {
     if (!Value().is_object()) Fail(fmt::format("expected an object, got {}", Text()));
     for (auto it = Value().begin(); it != Value().end(); ++it) {
         bool known = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,7 @@ public:
     ForEachMember(const std::function<void(const std::string& key, const FieldReader& value)>& visit) const;
     // Refuses an object with a key outside `allowed` (a misspelt key would otherwise be silently ignored).
     void ExpectKeys(std::initializer_list<std::string_view> allowed) const;
+    void ExpectKeys(std::span<const std::string_view> allowed) const;
     // Refuses a value that is not an array; its length otherwise.
     size_t Size() const;
 

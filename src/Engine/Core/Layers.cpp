@@ -8,8 +8,9 @@ namespace {
 std::array<std::string, 32>& Names() {
     static std::array<std::string, 32> names = [] {
         std::array<std::string, 32> n{};
-        const char* builtIn[] = {"Default", "Obstacle", "Player",         "Enemy",   "Target",     "Ground",
-                                 "Trigger", "UI",       "Ignore Raycast", "Ragdoll", "Collectable"};
+        const char* builtIn[] = {"Default",        "Obstacle", "Player",      "Enemy",
+                                 "Target",         "Ground",   "Trigger",     "UI",
+                                 "Ignore Raycast", "Ragdoll",  "Collectable", "Projectile"};
         for (size_t i = 0; i < std::size(builtIn); ++i)
             n[i] = builtIn[i];
         return n;

@@ -23,7 +23,7 @@ struct LayerMask {
 class Layers {
 public:
     // Built-in names: 0 "Default", 1 "Obstacle", 2 "Player", 3 "Enemy", 4 "Target", 5 "Ground",
-    // 6 "Trigger", 7 "UI", 8 "Ignore Raycast", 9 "Ragdoll", 10 "Collectable".
+    // 6 "Trigger", 7 "UI", 8 "Ignore Raycast", 9 "Ragdoll", 10 "Collectable", 11 "Projectile".
     // -1 for an unknown name.
     static int NameToLayer(std::string_view name);
     // Empty for an unnamed layer.

@@ -129,6 +129,8 @@ SceneObject& Scene::Instantiate(const Template& source, Transform* parent) {
 }
 
 void Scene::Load(const Template& source) {
+    for (const std::function<void()>& apply : source.settings)
+        apply();
     std::vector<const TemplateNode*> nodes;
     for (const TemplateNode& node : source.root.children)
         nodes.push_back(&node);

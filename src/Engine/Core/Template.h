@@ -90,6 +90,9 @@ public:
     Template() = default;
     explicit Template(std::string name) { SetName(std::move(name)); }
     TemplateNode root;
+    // A scene's project settings (the layer pairs physics ignores, say), applied in order by Scene::Load
+    // before it builds the objects. Every new scene starts from the defaults, so each load sets them anew.
+    std::vector<std::function<void()>> settings;
 };
 
 // A shared, read-only template whose root carries a component of type T.

@@ -1,9 +1,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -11,6 +9,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/BulletHeap.h"
 #include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/PhysicsWorldImpl.h"
@@ -107,16 +106,6 @@ bool FieldsMatch(const Collider& c, const ColliderShape& applied) {
     return c.Shape() == applied;
 }
 
-std::atomic<uint64_t> g_libraryAllocations{0};
-
-void* CountedAllocate(size_t size) {
-    g_libraryAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedFree(void* block) {
-    std::free(block);
-}
-
 } // namespace
 
 uint64_t ChainHash(const Transform& transform) {
@@ -137,7 +126,7 @@ PhysicsSettings& GetPhysicsSettings() {
 // The system
 
 PhysicsWorld::PhysicsWorld(Scene& scene)
-    : SceneSystem(scene), _impl(std::make_unique<PhysicsWorldImpl>(scene)) {}
+    : SceneSystem(scene), _impl((BulletHeap::Install(), std::make_unique<PhysicsWorldImpl>(scene))) {}
 
 namespace {
 // Cleared by every new scene (a scene made at a freed one's address starts empty) and by the world itself.
@@ -182,8 +171,14 @@ size_t PhysicsWorld::BodyCount() const {
 size_t PhysicsWorld::ColliderCount() const {
     return _impl->colliders.size();
 }
+size_t PhysicsWorld::BroadphasePairCount() const {
+    return static_cast<size_t>(_impl->world.getPairCache()->getNumOverlappingPairs());
+}
 uint64_t PhysicsWorld::LibraryAllocations() {
-    return g_libraryAllocations.load(std::memory_order_relaxed);
+    return BulletHeap::Requests();
+}
+uint64_t PhysicsWorld::LibrarySystemAllocations() {
+    return BulletHeap::SystemAllocations();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -192,13 +187,11 @@ uint64_t PhysicsWorld::LibraryAllocations() {
 PhysicsWorldImpl::PhysicsWorldImpl(Scene& s)
     : scene(s), configuration(PoolSizes()), dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration) {
-    // Plain malloc and free underneath, so blocks allocated before the switch are freed the same way.
-    static const bool counting = [] {
-        btAlignedAllocSetCustom(CountedAllocate, CountedFree);
+    static const bool watching = [] {
         Transform::SetWatcher(&PhysicsWorldImpl::MarkNote);
         return true;
     }();
-    (void)counting;
+    (void)watching;
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Every body gets its own gravity (useGravity); static objects sleep and are updated when moved.

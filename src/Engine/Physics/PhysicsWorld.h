@@ -55,9 +55,14 @@ public:
     // Bodies and colliders taking part, for tests and benchmarks.
     size_t BodyCount() const;
     size_t ColliderCount() const;
-    // Blocks Bullet has allocated since the first physics world was made, for benchmarks that check that a
-    // warm scene allocates nothing (Bullet does not allocate through operator new).
+    // The pairs in Bullet's broad-phase pair cache: pairs whose contacts the step will look at.
+    size_t BroadphasePairCount() const;
+    // Blocks Bullet has asked for so far, for tests of what a change builds (Bullet does not allocate
+    // through operator new).
     static uint64_t LibraryAllocations();
+    // The blocks of those that came from the system heap rather than from blocks Bullet freed before
+    // (BulletHeap), for benchmarks that check that a warm scene allocates nothing.
+    static uint64_t LibrarySystemAllocations();
 
     // The Bullet side, for the module's own sources (its definition is private to them).
     PhysicsWorldImpl& Impl() { return *_impl; }

@@ -14,6 +14,7 @@
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/PhysicsSceneSettings.h"
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/BlobShadow.h"
@@ -36,6 +37,7 @@ namespace Engine {
 
 void RegisterEngineTypes() {
     using R = ContentRegistry;
+    PhysicsSceneSettings::Register();
     R::Asset<Material>();
     R::Asset<Mesh>();
     R::Asset<AnimatorStateMachine>();

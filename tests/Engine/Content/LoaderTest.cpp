@@ -3,6 +3,7 @@
 #include "ContentTestTypes.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Math/Math.h"
+#include "Engine/Physics/Physics.h"
 #include "Harness/TestScene.h"
 
 using namespace Engine;
@@ -148,6 +149,28 @@ TEST_F(ContentLoading, SceneReferencesCrossTopLevelObjects) {
     EXPECT_EQ(scene.Find("Army/Leader")->GetComponent<Follower>()->turret.Get(),
               scene.Find("Army/Left")->GetComponent<Turret>().Get());
     EXPECT_FALSE(scene.Logged(LogLevel::Error, ""));
+}
+
+// The scene file's project settings apply with each load of the scene, as every new scene starts from the
+// defaults.
+TEST(ContentLoadingScratch, SceneFilePhysicsSettingsApplyOnEachLoad) {
+    RegisterTestTypes();
+    ScratchContent content;
+    content.Write("scene.json", R"({"objects": [{"name": "A"}], "physics": {"ignoreLayerCollisions":
+        [["Projectile", "Projectile"], ["Ragdoll", "Ground"]]}})");
+    ContentLoader loader(content.Path());
+    std::shared_ptr<const Template> sceneTemplate = loader.LoadScene();
+    const int projectile = Layers::NameToLayer("Projectile"), ragdoll = Layers::NameToLayer("Ragdoll"),
+              ground = Layers::NameToLayer("Ground");
+    for (int load = 0; load < 2; ++load) {
+        Testing::TestScene scene;
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(projectile, projectile)) << "a new scene's defaults";
+        scene.Load(*sceneTemplate);
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(projectile, projectile));
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(ground, ragdoll));
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(projectile, ground));
+        EXPECT_TRUE(scene.Find("A"));
+    }
 }
 
 TEST(ContentLoadingScratch, AFailedLoadLeavesTheCacheAsItWas) {

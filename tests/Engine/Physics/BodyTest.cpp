@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Engine/Physics/PhysicsWorld.h"
 #include "PhysicsTestScene.h"
@@ -342,3 +344,35 @@ TEST(Bodies, SecondBodyOnAnObjectIsRefused) {
 }
 
 } // namespace
+
+// Pooled bullets and coins switched on and off again and again: once the first rounds have warmed Bullet
+// up, what the switching builds comes from blocks Bullet freed before, never from the system heap.
+TEST(Bodies, SwitchingPooledBodiesReachesNoSystemHeapOnceWarm) {
+    PhysicsScene scene;
+    std::vector<SceneObject*> pooled;
+    for (int i = 0; i < 20; ++i) {
+        // Every kind of Bullet object: a body with a solid shape and one carrying only a trigger.
+        auto& sphere = scene.Sphere("Pooled" + std::to_string(i), Vector3(0.1f * i, 0, 0), 0.2f, i % 2 == 0);
+        PhysicsScene::Body(sphere, false, false);
+        pooled.push_back(&sphere.GetSceneObject());
+    }
+    scene.Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+    const auto round = [&] {
+        for (SceneObject* o : pooled)
+            o->SetActive(false);
+        scene.Steps(2);
+        for (SceneObject* o : pooled) {
+            o->GetTransform().SetPosition(Vector3(0, 0.3f, 0));
+            o->SetActive(true);
+        }
+        scene.Steps(2);
+    };
+    for (int i = 0; i < 3; ++i)
+        round();
+    const uint64_t requests = PhysicsWorld::LibraryAllocations();
+    const uint64_t system = PhysicsWorld::LibrarySystemAllocations();
+    for (int i = 0; i < 5; ++i)
+        round();
+    EXPECT_GT(PhysicsWorld::LibraryAllocations(), requests) << "the rounds do ask Bullet for blocks";
+    EXPECT_EQ(PhysicsWorld::LibrarySystemAllocations(), system);
+}
