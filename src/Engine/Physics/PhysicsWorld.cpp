@@ -281,6 +281,9 @@ void PhysicsWorldImpl::Renew(btCollisionObject& object, void* owner) {
 void PhysicsWorldImpl::Register(Collider& collider) {
     std::unique_ptr<ColliderRecord> record;
     if (ColliderRecord* kept = collider._parked) {
+        // Switched off since the last collection (a pool handing out again the copy returned this frame):
+        // settled now, as the next sync would, so that it can be reused.
+        if (kept->world == this && kept->unsettled) CollectGarbage();
         if (kept->world == this && !kept->unsettled) {
             record = Unpark(parkedColliders, *kept);
             // Its shape stays as built: the sync rebuilds it only if the fields or the scale differ now.
@@ -360,6 +363,7 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
     }
     std::unique_ptr<BodyRecord> record;
     if (BodyRecord* kept = rigidbody._parked) {
+        if (kept->world == this && kept->unsettled) CollectGarbage(); // as for colliders above
         if (kept->world == this && !kept->unsettled) {
             record = Unpark(parkedBodies, *kept);
             // Everything but the Bullet objects, the member lists' storage and the map entry as new.

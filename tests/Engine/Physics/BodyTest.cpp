@@ -241,12 +241,13 @@ TEST(Bodies, SwitchedOnAgainBuildsLessThanTheFirstTime) {
     auto& ball = scene.Sphere("Ball", Vector3(0.0f));
     PhysicsScene::Body(ball, false, false);
     scene.Steps(2);
-    const auto cycle = [&] {
+    // `stepWhileOff` false: handed out again in the frame it went back, before any step or query.
+    const auto cycle = [&](bool stepWhileOff = true) {
         const uint64_t before = PhysicsWorld::LibraryAllocations();
         ball.GetSceneObject().SetActive(true);
         scene.Steps(2);
         ball.GetSceneObject().SetActive(false);
-        scene.Steps(2);
+        if (stepWhileOff) scene.Steps(2);
         return PhysicsWorld::LibraryAllocations() - before;
     };
     ball.GetSceneObject().SetActive(false);
@@ -255,6 +256,13 @@ TEST(Bodies, SwitchedOnAgainBuildsLessThanTheFirstTime) {
     cycle();
     const uint64_t again = cycle();
     EXPECT_EQ(cycle(), again);
+    cycle(false);
+    EXPECT_LE(cycle(false), again) << "switched on again before a step, it still reuses what it built";
+    RaycastHit hit;
+    ball.GetSceneObject().SetActive(true);
+    EXPECT_TRUE(Physics::Raycast(Vector3(-5, 0, 0), Math::Right, hit, 20.0f)) << "and is there to be hit";
+    ball.GetSceneObject().SetActive(false);
+    scene.Steps(2);
     // A fresh ball's first switch on, for comparison.
     const uint64_t before = PhysicsWorld::LibraryAllocations();
     auto& other = scene.Sphere("Other", Vector3(5, 0, 0));
