@@ -166,7 +166,14 @@ void BusyLevel(benchmark::State& state) {
     const long cpp = Bench::CppAllocations(), physics = Bench::PhysicsAllocations(),
                navigation = Bench::NavigationAllocations(), store = Bench::StoreAllocations(),
                pools = Bench::PoolAllocations(), physicsRequests = Bench::PhysicsRequests();
+    // What the second half of the frames allocates: first uses (each pooled coin's first landing builds its
+    // collider's physics record; contact and particle lists grow to their peak) happen early and do not
+    // recur.
+    const long halfway = static_cast<long>(state.max_iterations / 2);
+    long atHalfway = 0;
+    long measured = 0;
     for (auto _ : state) {
+        if (measured++ == halfway) atHalfway = Bench::Allocations();
         const auto start = std::chrono::steady_clock::now();
         level.Frame(frame++, &commitAllocations);
         const auto end = std::chrono::steady_clock::now();
@@ -188,6 +195,8 @@ void BusyLevel(benchmark::State& state) {
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["worst_us"] = micros.back();
     state.counters["allocs/frame"] = cppPerFrame + navigationPerFrame + poolsPerFrame;
+    state.counters["late_allocs/frame"] =
+        double(Bench::Allocations() - atHalfway) / double(std::max<long>(1, measured - halfway));
     state.counters["cpp_allocs/frame"] = cppPerFrame;
     state.counters["bullet_allocs/frame"] = physicsPerFrame;
     state.counters["bullet_recycled/frame"] =
