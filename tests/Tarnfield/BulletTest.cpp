@@ -105,6 +105,21 @@ TEST_F(BulletTest, TwoTargetsTouchedInOneStepOnlyTheFirstIsDamaged) {
     EXPECT_TRUE(InPool(bullet));
 }
 
+// A shotgun's pellets reach one target together: each pellet that touches it in that step does its damage.
+TEST_F(BulletTest, PelletsReachingOneTargetInOneStepEachDamageIt) {
+    Build(3);
+    Testing::Dummy& target = Target("Target", Vector3(0, 0, 0));
+    scene.Step();
+    Bullet& first = Spawn(Vector3(0, 0, 0.1f));
+    Bullet& second = Spawn(Vector3(0));
+    Bullet& third = Spawn(Vector3(0.1f, 0, 0));
+    for (Bullet* b : {&first, &second, &third})
+        b->Fire(Vector3(0));
+    scene.Step(0.03f);
+    EXPECT_EQ(target.hits.size(), 3u);
+    EXPECT_TRUE(InPool(first) && InPool(second) && InPool(third));
+}
+
 // All copies in use: the pool hands out the oldest one again, whose new push adds to its speed, and whose
 // first life still ends it 0.7 s after its first firing.
 TEST_F(BulletTest, ABulletTakenAgainInFlightKeepsItsSpeedAndItsFirstLife) {
