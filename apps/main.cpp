@@ -59,14 +59,7 @@ std::filesystem::path FindContent(const std::filesystem::path& given) {
 
 // "NAME at X Y Z" for the first object of that name, roots in order, each depth first.
 void PrintTracked(const Engine::Scene& scene, const std::string& name) {
-    const Engine::SceneObject* found = nullptr;
-    for (const Engine::SceneObject* root : scene.Roots()) {
-        root->VisitDepthFirst(true, [&](const Engine::SceneObject& object) {
-            if (object.Name() == name) found = &object;
-            return !found;
-        });
-        if (found) break;
-    }
+    const Engine::SceneObject* found = scene.FindNamed(name);
     if (!found) {
         std::printf("%s not found\n", name.c_str());
         return;

@@ -228,14 +228,7 @@ EMSCRIPTEN_KEEPALIVE const char* tarnfield_stats() {
 // --track) into `xyz`; 0 when there is none.
 EMSCRIPTEN_KEEPALIVE int tarnfield_position(const char* name, float* xyz) {
     if (!game || !game->scene) return 0;
-    const Engine::SceneObject* found = nullptr;
-    for (const Engine::SceneObject* root : game->scene->Roots()) {
-        root->VisitDepthFirst(true, [&](const Engine::SceneObject& object) {
-            if (object.Name() == name) found = &object;
-            return !found;
-        });
-        if (found) break;
-    }
+    const Engine::SceneObject* found = game->scene->FindNamed(name);
     if (!found) return 0;
     const Engine::Vector3 p = found->GetTransform().Position();
     xyz[0] = p.x;

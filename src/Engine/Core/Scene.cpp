@@ -189,6 +189,18 @@ SceneObject* Scene::Find(std::string_view path) const {
     return nullptr;
 }
 
+const SceneObject* Scene::FindNamed(std::string_view name) const {
+    const SceneObject* found = nullptr;
+    for (const SceneObject* root : _roots) {
+        root->VisitDepthFirst(true, [&](const SceneObject& object) {
+            if (object.Name() == name) found = &object;
+            return !found;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
 void Scene::RegisterComponent(Component& component) {
     for (int index = 0; index < CallInCount; ++index) {
         const CallIn pass = static_cast<CallIn>(index);

@@ -99,6 +99,9 @@ public:
     }
     // A root object by name, then "Root/Child" paths. Null when absent.
     SceneObject* Find(std::string_view path) const;
+    // The first object of that name anywhere, inactive ones included: roots in order, each depth first.
+    // Null when there is none.
+    const SceneObject* FindNamed(std::string_view name) const;
     const std::vector<SceneObject*>& Roots() const { return _roots; }
 
     // Runs one frame of `unscaledDelta` seconds (capped at MaximumDeltaTime).

@@ -21,18 +21,11 @@ BlockPool& Pool() {
 
 std::atomic<uint64_t> g_requests{0};
 
-void* AllocateForBullet(size_t size) {
-    return BulletHeap::Allocate(size);
-}
-void FreeForBullet(void* block) {
-    BulletHeap::Free(block);
-}
-
 } // namespace
 
 void BulletHeap::Install() {
     static const bool installed = [] {
-        btAlignedAllocSetCustom(AllocateForBullet, FreeForBullet);
+        btAlignedAllocSetCustom(&BulletHeap::Allocate, &BulletHeap::Free);
         return true;
     }();
     (void)installed;
