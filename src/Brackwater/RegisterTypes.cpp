@@ -31,6 +31,7 @@
 #include "Brackwater/UI/Tutorial/TapTutorial.h"
 #include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
+#include "Brackwater/Utility/CameraAnchor.h"
 #include "Brackwater/Utility/ConfettiSpot.h"
 #include "Brackwater/Utility/EnemyDeathRelay.h"
 #include "Brackwater/Utility/Events/GameEvent.h"
@@ -80,6 +81,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Utility::AspectRatioFitterVirtualCamera>();
     ContentRegistry::Component<Utility::VirtualCameraLocker>();
     ContentRegistry::Component<Utility::LookAtMainCamera>();
+    ContentRegistry::Component<Utility::CameraAnchor>();
     ContentRegistry::Component<Utility::FieldOfView>();
     ContentRegistry::Record<Utility::RagdollSwitcher::IntVector3>();
     ContentRegistry::Component<Utility::RagdollSwitcher>();

@@ -1,5 +1,6 @@
 // Every shipped level can be finished on foot: its finish point is reachable on the level's own navigation
-// mesh from the start at the world origin, and the level holds what play needs.
+// mesh from the start at the world origin, and the level holds what play needs. Every enemy stands on that
+// mesh and can run to the start (and the character to it), and every box can be walked to.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,9 @@
 #include "Engine/Navigation/NavigationSystem.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Harness/TestScene.h"
+#include "Tarnfield/Collectable/AmmoBox.h"
+#include "Tarnfield/Collectable/HealBox.h"
+#include "Tarnfield/Damageable/Enemy/EnemyBase.h"
 #include "Tarnfield/FinishArea.h"
 #include "Tarnfield/RegisterTypes.h"
 #include "Tarnfield/Shop/Shop.h"
@@ -29,7 +33,7 @@ TEST(LevelRoutes, EveryShippedLevelsFinishIsReachableFromTheStart) {
         game.Step();
         count = Brackwater::Manager::LevelManager::TotalLevelCount();
     }
-    ASSERT_GE(count, 8) << "at least eight levels ship";
+    ASSERT_GE(count, 12) << "at least twelve levels ship";
 
     for (int index = 0; index < count; ++index) {
         const std::string name = "levels/Level-" + std::to_string(index + 1);
@@ -49,5 +53,31 @@ TEST(LevelRoutes, EveryShippedLevelsFinishIsReachableFromTheStart) {
         ASSERT_TRUE(navigation->CalculatePath(start, finish->FinishPosition(), corners));
         const Engine::Vector3 end = corners.back() - finish->FinishPosition();
         EXPECT_LT(end.x * end.x + end.z * end.z, 0.5f * 0.5f) << "the path ends at the finish point";
+
+        // Walked from the start, the path to a place ends on it (within a body's reach).
+        auto reached = [&](const Engine::Vector3& place, float reach) {
+            std::vector<Engine::Vector3> way;
+            if (!navigation->CalculatePath(start, place, way) || way.empty()) return false;
+            const Engine::Vector3 gap = way.back() - place;
+            return gap.x * gap.x + gap.z * gap.z < reach * reach;
+        };
+        auto enemies = level.GetComponentsInChildren<Tarnfield::Damageable::Enemy::EnemyBase>(true);
+        EXPECT_GE(enemies.size(), 4u);
+        for (const auto& enemy : enemies) {
+            const Engine::Vector3 at = enemy->GetTransform().Position();
+            SCOPED_TRACE(enemy->GetTransform().Parent()->GetSceneObject().Name() + "/" +
+                         enemy->GetSceneObject().Name());
+            Engine::Vector3 onMesh;
+            EXPECT_TRUE(navigation->SamplePosition(at, 0.5f, onMesh)) << "stands on the mesh";
+            EXPECT_TRUE(reached(at, 0.5f)) << "the character can reach it and it the character";
+        }
+        for (const auto& box : level.GetComponentsInChildren<Tarnfield::Collectable::AmmoBox>(true))
+            EXPECT_TRUE(reached(box->GetTransform().Position(), 1.0f)) << box->GetSceneObject().Name();
+        // The nook's box lies behind the secret box, whose body closes the way until it is broken.
+        for (const auto& box : level.GetComponentsInChildren<Tarnfield::Collectable::HealBox>(true)) {
+            if (box->GetSceneObject().Name() == "NookHealBox") continue;
+            EXPECT_TRUE(reached(box->GetTransform().Position(), 1.0f)) << box->GetSceneObject().Name();
+        }
+        EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
     }
 }

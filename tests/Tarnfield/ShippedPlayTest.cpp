@@ -16,6 +16,7 @@
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
 #include "Brackwater/RegisterTypes.h"
+#include "Brackwater/Utility/CameraAnchor.h"
 #include "Brackwater/Utility/MoneyFly.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Cameras/VirtualCamera.h"
@@ -27,6 +28,7 @@
 #include "Engine/Math/Math.h"
 #include "Engine/Navigation/NavigationSystem.h"
 #include "Engine/Registry/EngineTypes.h"
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Services/Analytics.h"
 #include "Engine/Services/AnalyticsClient.h"
@@ -42,6 +44,7 @@
 #include "Tarnfield/FirearmWeaponBase.h"
 #include "Tarnfield/Player/FireController.h"
 #include "Tarnfield/RegisterTypes.h"
+#include "Tarnfield/Shop/Shop.h"
 
 namespace {
 
@@ -215,10 +218,11 @@ TEST_F(ShippedPlay, TheAutoAimClearsTheFirstGroupAndTheCoinsAreWalkedOverAndStor
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
 }
 
-// The rig's game camera is the live one after the level loads and keeps the character in view as it
-// walks; a failed level hands the view to the failure camera.
+// The rig's game camera is the live one after the level loads and, in play, keeps the character in view
+// as it walks; a failed level hands the view to the failure camera.
 TEST_F(ShippedPlay, TheGameCameraFollowsTheCharacterAndTheFailureCameraTakesOver) {
     Start();
+    Play();
     Engine::Transform& view = scene.Find("CameraRig/MainCamera")->GetTransform();
     auto offsetFromPlayer = [&] { return view.Position() - PlayerPosition(); };
     scene.Run(1.0f, 50);
@@ -240,6 +244,75 @@ TEST_F(ShippedPlay, TheGameCameraFollowsTheCharacterAndTheFailureCameraTakesOver
     EXPECT_TRUE(scene.Find("CameraRig/FailureCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
     EXPECT_FALSE(scene.Find("CameraRig/GameCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+// Every level's home screen shows its arena, not the grass around the character: the level's own camera
+// anchors hold the game camera back and high, so the character, the shop, the first enemy group's zone and
+// the finish are all in the picture, the character below the title and the play button. In play the
+// anchors ride on the character and the camera comes back to the rig's own offset from it.
+TEST_F(ShippedPlay, EveryLevelsHomeScreenPreviewsItsArenaAndPlayFollowsTheCharacter) {
+    int count = 0;
+    {
+        Testing::TestScene probe;
+        probe.Load(*loader.LoadScene("scene.json"));
+        probe.Step(Step);
+        count = Brackwater::Manager::LevelManager::TotalLevelCount();
+    }
+    ASSERT_GE(count, 12);
+    for (int index = 0; index < count; ++index) {
+        SCOPED_TRACE("Level " + std::to_string(index + 1));
+        Testing::TestScene home;
+        home.Prefs().SetInt(std::string(Brackwater::Manager::PrefsManager::LevelIndexKey), index);
+        home.Load(*loader.LoadScene("scene.json"));
+        home.Run(1.5f, 50); // the camera settles on its anchors
+        Engine::SceneObject& level = (*Brackwater::Manager::LevelManager::CurrentLevel)->GetSceneObject();
+        ASSERT_EQ(level.Name(), "Level-" + std::to_string(index + 1));
+        EXPECT_TRUE(home.Find("CameraRig/GameCam")->GetComponent<Engine::VirtualCamera>()->Enabled());
+        auto anchors = level.GetComponentsInChildren<Brackwater::Utility::CameraAnchor>(true);
+        ASSERT_EQ(anchors.size(), 2u) << "one anchor followed, one looked at";
+        for (const auto& anchor : anchors)
+            EXPECT_FALSE(anchor->IsRiding());
+
+        auto camera = Engine::Camera::Main();
+        ASSERT_TRUE(camera);
+        auto inView = [&](const Engine::Vector3& world, float top) {
+            const Engine::Vector3 v = camera->WorldToViewportPoint(world);
+            return v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < top;
+        };
+        const Engine::Vector3 character = home.Find("Player")->GetTransform().Position();
+        EXPECT_TRUE(inView(character, 0.45f)) << "the character, below the title and the play button";
+        auto finish = level.GetComponentInChildren<Tarnfield::FinishArea>(true);
+        ASSERT_TRUE(finish);
+        EXPECT_TRUE(inView(finish->FinishPosition(), 1.0f)) << "the finish";
+        auto shop = level.GetComponentInChildren<Tarnfield::Shop::Shop>(true);
+        ASSERT_TRUE(shop);
+        EXPECT_TRUE(inView(shop->GetTransform().Position(), 1.0f)) << "the shop pad";
+        Engine::Transform* group = level.GetTransform().Find("ActionMode/EnemyGroup-1");
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(inView(group->Position(), 1.0f)) << "the first enemy group's zone";
+        const Engine::Vector3 back = camera->GetTransform().Position() - character;
+        EXPECT_GT(back.y, 18.0f) << "well above the character";
+
+        // Into play: the character is back at the origin and the camera takes up the rig's offset.
+        const Engine::Vector3 rig =
+            home.Find("CameraRig/GameCam")->GetComponent<Engine::CameraFollow>()->followOffset;
+        Engine::Vector3 at = home.Find("Canvas/HomeUI/ActionButton")->GetTransform().Position();
+        Engine::Pointer::Feed(true, {at.x, at.y});
+        home.Step(Step);
+        Engine::Pointer::Feed(false, {at.x, at.y});
+        home.Step(Step);
+        auto action = level.GetComponentInChildren<Brackwater::Manager::ActionMode>(true);
+        ASSERT_TRUE(home.RunUntil([&] { return action->IsActive(); }, 1.0f, 50));
+        home.Run(1.0f, 50);
+        for (const auto& anchor : anchors)
+            EXPECT_TRUE(anchor->IsRiding());
+        const Engine::Vector3 offset =
+            camera->GetTransform().Position() - home.Find("Player")->GetTransform().Position();
+        EXPECT_NEAR(offset.x, rig.x, 0.3f);
+        EXPECT_NEAR(offset.y, rig.y, 0.3f);
+        EXPECT_NEAR(offset.z, rig.z, 0.3f);
+        EXPECT_EQ(home.CountLogged(Engine::LogLevel::Error, ""), 0) << home.Dump(Engine::LogLevel::Error);
+    }
 }
 
 // The shipped figures are posed from what the game sets: the character's legs swing while it walks, and
