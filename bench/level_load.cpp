@@ -19,7 +19,7 @@ namespace {
 
 using namespace Engine;
 
-constexpr int ShippedLevels = 8;
+constexpr int ShippedLevels = 12;
 
 const bool registered = [] {
     RegisterEngineTypes();

@@ -34,7 +34,7 @@ void FirstLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(&scene.Instantiate(*level));
     }
 }
-BENCHMARK(FirstLoad)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstLoad)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void Reload(benchmark::State& state) {
     auto level = Loader().LoadTemplate(LevelName(state));
@@ -49,7 +49,7 @@ void Reload(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(Reload)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reload)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
