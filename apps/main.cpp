@@ -82,6 +82,7 @@ void ShowDebugText(const Engine::CommandLine& options) {
 std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
                                      Tarnfield::Autoplay::AutoplayBot& bot, const Engine::Scene& scene) {
     if (!options.autoplay) return {};
+    bot.novice = options.novice;
     // Each moment as it happens, so a person (or a test waiting for one) sees the bot's progress live.
     bot.onMoment = [](const std::string& moment) {
         std::printf("autoplay: %s\n", moment.c_str());
