@@ -60,8 +60,6 @@ public:
         int32_t takenInUse = 0;
     };
     Usage UsageOf(std::string_view tag) const;
-    // Told by a copy of this pooler as it goes back, after it was out.
-    void Returned(const std::string& tag);
 
     static void RegisterFields(Engine::Fields<ObjectPooler>& fields);
 
@@ -69,6 +67,10 @@ protected:
     void OnCreate() override;
 
 private:
+    friend class Brackwater::PoolObject;
+    // Told by one of its copies as it goes back after it was out.
+    void Returned(const std::string& tag);
+
     Engine::Ref<PoolObject> Spawn(std::string_view tag, const Engine::Vector3& position,
                                   const Engine::Quaternion* rotation, Engine::Transform* parent);
 
