@@ -31,7 +31,8 @@ void WindowedDriver::HandleEvents() {
             _pointerQueue.push_back(e);
             break;
         case Kind::Resized:
-            // The canvas, the camera aspect and the aspect fitters read the screen size every frame.
+            // The canvas and the camera's aspect read the screen size every frame; the aspect fitters refit
+            // their lenses in the first frame that sees a new size.
             if (e.width > 0 && e.height > 0) Screen::SetSize(e.width, e.height);
             break;
         case Kind::FocusLost: {
