@@ -3,6 +3,7 @@
 // portrait layout kept on a landscape screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fmt/format.h>
 #include <string>
 
@@ -35,7 +36,10 @@ protected:
         Tarnfield::RegisterTypes();
         Engine::Screen::SetSize(1080, 1920);
     }
-    ~ShippedScreen() override { Engine::Screen::SetSize(1080, 1920); }
+    ~ShippedScreen() override {
+        Engine::Screen::SetSize(1080, 1920);
+        Engine::Screen::SetWidestAspect(0.0f);
+    }
 
     void Start() {
         scene.Load(*loader.LoadScene("scene.json"));
@@ -118,34 +122,46 @@ INSTANTIATE_TEST_SUITE_P(ShippedScreen, PressBehindTheFade, ::testing::Values(0.
                              return fmt::format("at_{}_ms", int(info.param * 1000 + 0.5f));
                          });
 
-// On a 412 x 915 phone with every weapon owned, the wheel held open at every edge and corner of the
-// joystick's area shows all six buttons inside the screen, and a weapon is still chosen on it.
-TEST_F(ShippedScreen, TheWheelHeldAtEveryEdgeOfAPhoneShowsEveryButtonOnTheScreenAndAChoiceWorks) {
-    const int width = 412, height = 915;
-    Engine::Screen::SetSize(width, height);
+namespace {
+
+// A screen by its drawable size: a phone's page, and a landscape window that keeps the portrait layout.
+struct Drawable {
+    int width, height;
+};
+class WheelAtTheEdges : public ShippedScreen, public ::testing::WithParamInterface<Drawable> {};
+
+} // namespace
+
+// With every weapon owned, the wheel held open at every edge and corner of the joystick's area shows all
+// six buttons inside the screen (the view), and a weapon is still chosen on it.
+TEST_P(WheelAtTheEdges, ShowEveryButtonOnTheScreenAndAChoiceWorks) {
+    Engine::Screen::SetSize(GetParam().width, GetParam().height);
     StartWithEveryWeapon();
+    const float width = static_cast<float>(Engine::Screen::Width());
+    const float height = static_cast<float>(Engine::Screen::Height());
     auto menu = Engine::RadialMenu::Find("WeaponMenu");
     ASSERT_TRUE(menu);
     ASSERT_EQ(menu->SlotCount(), 6);
     struct Case {
         const char* where;
-        Engine::Vector2 finger; // screen pixels, y up; the joystick takes the lower 60% of the screen
+        Engine::Vector2 finger; // fractions of the view, y up; the joystick takes the lower 60%
     };
     const Case cases[] = {
-        {"bottom-left corner", {45, 35}},
-        {"bottom-right corner", {380, 20}},
-        {"left edge", {8, 300}},
-        {"right edge", {405, 260}},
-        {"bottom edge", {206, 4}},
-        {"top-left of the area", {15, 540}},
-        {"top-right of the area", {400, 545}},
-        {"middle", {206, 300}},
+        {"bottom-left corner", {0.11f, 0.04f}}, // (45, 880) from the top-left of a 412 x 915 page
+        {"bottom-right corner", {0.92f, 0.02f}},
+        {"left edge", {0.02f, 0.33f}},
+        {"right edge", {0.98f, 0.28f}},
+        {"bottom edge", {0.5f, 0.005f}},
+        {"top-left of the area", {0.04f, 0.59f}},
+        {"top-right of the area", {0.97f, 0.595f}},
+        {"middle", {0.5f, 0.33f}},
     };
     const char* weapons[] = {"Pistol", "Knife", "Rifle", "Shotgun", "Sniper", "MachineGun"};
     int slot = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        Engine::Pointer::Feed(true, c.finger);
+        const Engine::Vector2 finger{c.finger.x * width, c.finger.y * height};
+        Engine::Pointer::Feed(true, finger);
         ASSERT_TRUE(scene.RunUntil([&] { return menu->IsOpen(); }, 0.7f, 50));
         scene.Run(0.3f, 50); // the opening transition, on unscaled time
         int shown = 0;
@@ -180,6 +196,40 @@ TEST_F(ShippedScreen, TheWheelHeldAtEveryEdgeOfAPhoneShowsEveryButtonOnTheScreen
         EXPECT_FALSE(menu->IsShown());
         EXPECT_TRUE(scene.Find(std::string("Player/") + weapons[slot])->ActiveSelf()) << weapons[slot];
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedScreen, WheelAtTheEdges,
+                         ::testing::Values(Drawable{412, 915}, Drawable{1280, 720}), [](const auto& info) {
+                             return fmt::format("{}x{}", info.param.width, info.param.height);
+                         });
+
+// A landscape window keeps the portrait layout: the shipped framing narrows the view to a centred 9:16
+// strip, the interface is laid out in it at the portrait scale (PLAY under the title, not over it, the
+// wheel smaller than the screen), and a tap on PLAY where it is drawn takes the game into play.
+TEST_F(ShippedScreen, ALandscapeWindowKeepsThePortraitLayoutInACentredStrip) {
+    Engine::Screen::SetSize(1280, 720);
+    Start();
+    EXPECT_EQ(Engine::Screen::View(), (Engine::ScreenArea{437, 0, 405, 720}));
+    auto rectOf = [&](const char* path) {
+        const auto corners = scene.Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair{Engine::Vector2(corners[0]), Engine::Vector2(corners[2])};
+    };
+    const auto [titleMin, titleMax] = rectOf("Canvas/HomeUI/Title");
+    const auto [playMin, playMax] = rectOf("Canvas/HomeUI/ActionButton");
+    EXPECT_LT(playMax.y, titleMin.y) << "PLAY lies under the title";
+    for (const Engine::Vector2& p : {titleMin, titleMax, playMin, playMax}) {
+        EXPECT_GE(p.x, 0.0f);
+        EXPECT_LE(p.x, 405.0f);
+    }
+    auto menu = Engine::RadialMenu::Find("WeaponMenu");
+    const float wheel =
+        2.0f * (menu->radius + 0.5f * menu->buttonSize.y) * std::abs(menu->GetTransform().LossyScale().x);
+    EXPECT_LT(wheel, 720.0f) << "the wheel fits the screen's height";
+
+    Tap("Canvas/HomeUI/ActionButton");
+    auto action = scene.FindFirst<Brackwater::Manager::ActionMode>();
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(scene.RunUntil([&] { return action->IsActive(); }, 1.0f, 50)) << "in play after the fade";
 }
 
 // The play camera's lens follows the window: authored at 55 degrees, 60.6 on a 1080 x 2340 phone, and back
