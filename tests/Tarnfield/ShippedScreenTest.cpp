@@ -232,6 +232,25 @@ TEST_F(ShippedScreen, ALandscapeWindowKeepsThePortraitLayoutInACentredStrip) {
     EXPECT_TRUE(scene.RunUntil([&] { return action->IsActive(); }, 1.0f, 50)) << "in play after the fade";
 }
 
+// On a phone with a notch and a home bar the controls keep out of the insets (the level label under the
+// notch, the joystick's area above the home bar), while the fade into play still covers the whole screen.
+TEST_F(ShippedScreen, TheControlsKeepOutOfAPhonesInsetsAndTheFadeCoversTheWholeScreen) {
+    Engine::Screen::SetSize(1080, 2340);
+    Engine::Screen::SetSafeInsets({0, 90, 0, 130});
+    Start();
+    auto corners = [&](const char* path) {
+        return scene.Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+    };
+    EXPECT_LE(corners("Canvas/GameUI/LevelText")[2].y, 2340.0f - 130.0f) << "under the notch";
+    EXPECT_GE(corners("Canvas/Joystick")[0].y, 90.0f) << "above the home bar";
+    const auto fade = corners("Canvas/Transition");
+    EXPECT_LE(fade[0].x, 0.0f);
+    EXPECT_LE(fade[0].y, 0.0f);
+    EXPECT_GE(fade[2].x, 1080.0f);
+    EXPECT_GE(fade[2].y, 2340.0f);
+    Engine::Screen::SetSafeInsets({});
+}
+
 // The play camera's lens follows the window: authored at 55 degrees, 60.6 on a 1080 x 2340 phone, and back
 // to 55 when the window is 1080 x 1920 again; the main camera shows it through the mixer.
 TEST_F(ShippedScreen, TheLensIsRefittedWhenTheScreenChangesSize) {
