@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Brackwater/Manager/ActionMode.h"
+#include "Brackwater/Manager/GameModeManager.h"
+#include "Brackwater/Manager/ShopMode.h"
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Registry/EngineTypes.h"
@@ -160,6 +163,38 @@ TEST_F(Screens, APressBeforeTheFirstFrameFoldsFromTheAuthoredSize) {
     game->ToggleSettingsButtonClick();
     scene.Run(0.3f, 1.0f / Frame);
     EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, 600.0f) << "the first frame did not take the folded size";
+}
+
+// A panel authored to start folded is folded on the first frame, at once, and the first press unfolds it.
+// Play begins with the panel folded away, whichever way the player left it; other modes leave it alone.
+TEST_F(Screens, AFoldedStartAndTheStartOfPlayFoldThePanel) {
+    using Brackwater::Manager::GameModeManager;
+    using Brackwater::Manager::GameModeType;
+    BuildScreens();
+    game->startFolded = true;
+    scene.Step(Frame);
+    EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, 200.0f);
+    EXPECT_TRUE(game->SettingsFolded());
+    game->ToggleSettingsButtonClick();
+    scene.Run(0.3f, 1.0f / Frame);
+    EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, 600.0f) << "unfolded to the authored size";
+
+    struct Change {
+        GameModeType mode;
+        float height;
+    };
+    const Change changes[] = {{GameModeType::Of<Brackwater::Manager::ShopMode>(), 600.0f},
+                              {GameModeType::Of<Brackwater::Manager::ActionMode>(), 200.0f},
+                              {GameModeType::Of<Brackwater::Manager::ActionMode>(), 200.0f}};
+    for (const Change& c : changes) {
+        GameModeManager::OnGameModeChanged->Raise(c.mode);
+        scene.Run(0.3f, 1.0f / Frame);
+        EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, c.height);
+        EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.x, 240.0f);
+    }
+    game->ToggleSettingsButtonClick();
+    scene.Run(0.3f, 1.0f / Frame);
+    EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, 600.0f) << "a press after play folded it unfolds it";
 }
 
 // The framework's own scenes have no screens: loading, stopping and reloading must not complain.

@@ -1,5 +1,5 @@
 // The shipped screens as a player meets them on a phone-sized window: the shop panel reads and covers what
-// lies under it.
+// lies under it, and the settings fold never covers its own button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,4 +206,39 @@ TEST_F(ShippedScreens, TheShopPanelHidesTheHomeScreenAndTakesItsPresses) {
     EXPECT_FALSE(InAction());
     EXPECT_TRUE(Object("Canvas/HomeUI").ActiveSelf());
     EXPECT_TRUE(Object("Canvas/ShopPanel").ActiveSelf()) << "only its exit button closes it";
+}
+
+// The settings fold at rest in both of its states, and as play begins. Folded, the panel sits in the top
+// bar beside the level label, over none of the field, with the help button tucked under the fold button;
+// unfolded, the help button hangs below it. The fold button takes every press on it either way.
+TEST_F(ShippedScreens, TheSettingsFoldNeverCoversItsOwnButton) {
+    Start();
+    const std::string panel = "Canvas/GameUI/Settings";
+    const Rect bar = ScreenRect("Canvas/GameUI/LevelText");
+    const Rect topBar{{0, bar.min.y}, {540, 960 - bar.min.y}};
+    for (bool folded : {true, false, true}) {
+        SCOPED_TRACE(folded ? "folded" : "unfolded");
+        const Rect fold = ScreenRect(panel + "/SettingsButton"), help = ScreenRect(panel + "/HelpButton");
+        for (Vector2 point : PointsOn(fold))
+            EXPECT_EQ(HitAt(point), "SettingsButton") << point.x << ", " << point.y;
+        if (folded) {
+            EXPECT_TRUE(Inside(help, fold)) << "the help button is tucked under the fold button";
+            EXPECT_TRUE(Inside(ScreenRect(panel), topBar));
+            EXPECT_TRUE(Inside(fold, topBar));
+        } else {
+            EXPECT_FALSE(Overlap(help, fold));
+            EXPECT_EQ(HitAt(help.Center()), "HelpButton");
+            EXPECT_TRUE(Inside(help, {{0, 0}, {540, 960}}));
+        }
+        Tap(fold.Center());
+        scene.Run(0.4f, 50); // the fold takes 0.25 s
+    }
+
+    // Left unfolded on the home screen, it folds away as play begins.
+    ASSERT_GT(ScreenRect(panel).size.y, ScreenRect(panel + "/SettingsButton").size.y * 1.5f);
+    Tap(ScreenRect("Canvas/HomeUI/ActionButton").Center());
+    ASSERT_TRUE(scene.RunUntil([&] { return InAction(); }, 1.0f, 50));
+    scene.Run(0.4f, 50);
+    EXPECT_TRUE(Inside(ScreenRect(panel), topBar));
+    EXPECT_TRUE(Inside(ScreenRect(panel + "/HelpButton"), ScreenRect(panel + "/SettingsButton")));
 }
