@@ -1,5 +1,6 @@
 // The shipped screens as a player meets them on a phone-sized window: the shop panel reads and covers what
-// lies under it, and the settings fold never covers its own button.
+// lies under it, the settings fold never covers its own button, and the weapon wheel hint stays off the
+// play button and the character.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,4 +242,47 @@ TEST_F(ShippedScreens, TheSettingsFoldNeverCoversItsOwnButton) {
     scene.Run(0.4f, 50);
     EXPECT_TRUE(Inside(ScreenRect(panel), topBar));
     EXPECT_TRUE(Inside(ScreenRect(panel + "/HelpButton"), ScreenRect(panel + "/SettingsButton")));
+}
+
+// The pulsing weapon wheel hint, at its largest, lies clear of PLAY and below the character, on the home
+// screen and in play, on a short and a tall phone.
+TEST_F(ShippedScreens, TheWheelHintCoversNeitherPlayNorTheCharacter) {
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{540, 960}, Size{412, 915}, Size{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        Testing::TestScene fresh;
+        Engine::Screen::SetSize(size.width, size.height);
+        fresh.Load(*loader.LoadScene("scene.json"));
+        fresh.Step(Step);
+        fresh.Run(1.2f, 50);
+        auto rectOf = [&](const std::string& path) {
+            auto corners = fresh.Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+            const Vector2 lo = glm::min(Vector2(corners[0]), Vector2(corners[2]));
+            const Vector2 hi = glm::max(Vector2(corners[0]), Vector2(corners[2]));
+            return Rect{lo, hi - lo};
+        };
+        ASSERT_TRUE(fresh.Find("Canvas/WeaponMenuHint")->ActiveSelf()) << "a first run shows the hint";
+        // The pulse grows the hint to 1.25 times about its centre.
+        Rect hint = rectOf("Canvas/WeaponMenuHint");
+        const Vector2 base = hint.size / fresh.Find("Canvas/WeaponMenuHint")->GetTransform().LocalScale().x;
+        hint = {hint.Center() - base * 0.625f, base * 1.25f};
+        const Rect play = rectOf("Canvas/HomeUI/ActionButton");
+        EXPECT_FALSE(Overlap(hint, play));
+        EXPECT_GE(hint.min.y, 0.0f) << "on the screen";
+
+        auto feet = [&] {
+            return Engine::Camera::Main()->WorldToScreenPoint(
+                fresh.Find("Player")->GetTransform().Position());
+        };
+        EXPECT_LT(hint.Max().y, feet().y) << "on the home screen";
+        Engine::Pointer::Feed(true, play.Center());
+        fresh.Step(Step);
+        Engine::Pointer::Feed(false, play.Center());
+        fresh.Run(1.5f, 50);
+        ASSERT_TRUE(fresh.FindFirst<Brackwater::Manager::ActionMode>()->IsActive());
+        ASSERT_TRUE(fresh.Find("Canvas/WeaponMenuHint")->ActiveSelf());
+        EXPECT_LT(hint.Max().y, feet().y) << "in play";
+    }
 }
