@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/RegisterTypes.h"
 #include "Brackwater/Utility/Logger.h"
 #include "Engine/App/CommandLine.h"
@@ -81,6 +82,7 @@ void ShowDebugText(const Engine::CommandLine& options) {
 std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
                                      Tarnfield::Autoplay::AutoplayBot& bot, const Engine::Scene& scene) {
     if (!options.autoplay) return {};
+    bot.novice = options.novice;
     // Each moment as it happens, so a person (or a test waiting for one) sees the bot's progress live.
     bot.onMoment = [](const std::string& moment) {
         std::printf("autoplay: %s\n", moment.c_str());
@@ -103,6 +105,13 @@ int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::Aut
                     run.label.c_str(), run.completed ? "completed" : "not completed", run.seconds, run.tries,
                     run.tries == 1 ? "try" : "tries", run.switches, run.switches == 1 ? "switch" : "switches",
                     run.purchases);
+    // How far each pool was drawn on: a copy taken back while still in use is a coin or bullet lost.
+    if (auto pooler = Brackwater::Manager::ObjectPooler::Instance())
+        for (const auto& pool : pooler->pools) {
+            const auto usage = pooler->UsageOf(pool.tag);
+            std::printf("autoplay: pool %s holds %d, at most %d in use at once, %d taken back in use\n",
+                        pool.tag.c_str(), usage.size, usage.peakInUse, usage.takenInUse);
+        }
     if (options.levels > 0 && bot.LevelsCompleted() < options.levels) {
         std::fprintf(stderr, "tarnfield: autoplay won %d of %d levels; stuck: %s\n", bot.LevelsCompleted(),
                      options.levels, bot.Whereabouts(scene).c_str());

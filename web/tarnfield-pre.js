@@ -32,6 +32,17 @@ Module['tarnfieldSync'] = function () {
   });
 };
 
+// The safe-area insets of the page in CSS pixels, as [left, bottom, right, top], from the probe element of
+// the page (#safe-area, padded by env(safe-area-inset-*)); the game reads them after every resize.
+Module['tarnfieldSafeInsets'] = function () {
+  var probe = document.getElementById('safe-area');
+  if (!probe) return [0, 0, 0, 0];
+  var style = getComputedStyle(probe);
+  return [style.paddingLeft, style.paddingBottom, style.paddingRight, style.paddingTop].map(function (v) {
+    return parseFloat(v) || 0;
+  });
+};
+
 // What a test (or a curious person on the console) can ask the running game, as window.tarnfield:
 //   frames()                 frames drawn so far; 0 until the first frame is on the canvas
 //   prefInt(key, fallback)   the stored integer under key, else fallback

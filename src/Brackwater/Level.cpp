@@ -30,6 +30,7 @@ void Level::OnDisable() {
 }
 
 void Level::OnEnemyDied() {
+    ++_killCount;
     --_enemyCount;
     if (_enemyCount > 0) return;
     if (!_finishArea) {

@@ -23,6 +23,8 @@ public:
     const std::vector<Manager::VirtualCameraConfigs>& CameraConfigs() const { return cameraConfigs; }
     const std::vector<Engine::Ref<Manager::GameModeBase>>& GameModes() const { return _gameModes; }
     int EnemyCount() const { return _enemyCount; }
+    // Enemies of this level that have died since it was built.
+    int KillCount() const { return _killCount; }
     bool HasFinishArea() const { return static_cast<bool>(_finishArea); }
 
     // Handler of each enemy's death: one fewer alive; at none left the finish area opens.
@@ -40,6 +42,7 @@ private:
     std::vector<Engine::Ref<Manager::GameModeBase>> _gameModes;
     std::vector<Engine::Ref<ILevelEnemy>> _enemies;
     int _enemyCount = 0;
+    int _killCount = 0;
 };
 
 } // namespace Brackwater

@@ -2,9 +2,15 @@
 // returned switched off and put back under the pooler.
 #pragma once
 
+#include <string>
+
 #include "Engine/Core/Component.h"
 
 namespace Brackwater {
+
+namespace Manager {
+class ObjectPooler;
+}
 
 class PoolObject : public Engine::Component {
 public:
@@ -16,6 +22,12 @@ public:
 
 protected:
     PoolObject() = default;
+
+private:
+    friend class Manager::ObjectPooler;
+    // The tag of the pool that made this copy, so that its return is counted there; empty for an object
+    // no pool made.
+    std::string _poolTag;
 };
 
 } // namespace Brackwater

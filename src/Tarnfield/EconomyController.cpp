@@ -44,6 +44,7 @@ void EconomyController::OnTriggerEnter(Engine::Collider& other) {
 
 void EconomyController::EarnCoin() {
     SetCoinCount(Saturated(int64_t{_coinCount} + 1));
+    Brackwater::UI::CoinCountChannel::OnCoinsEarned->Raise(1);
 }
 
 void EconomyController::Pay(int32_t price) {

@@ -25,6 +25,9 @@ public:
     // Shows the count on the wheel button and stores it.
     void SetAmmo(int32_t value);
 
+    // Pool tag of this weapon's bullets.
+    const std::string& BulletKey() const { return bulletKey; }
+
     // Rounds one ammunition purchase adds.
     int32_t boughtAmmoCount = 10;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
+#include <string>
 
 #include "Brackwater/Utility/AspectRatioFitter.h"
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
@@ -139,6 +141,57 @@ TEST_F(VirtualFitting, AnOrthographicViewShowsTheFittedSizeThroughTheMixer) {
     EXPECT_NEAR(camera.orthographicSize, 3.6f, 1e-4f);
     EXPECT_NEAR(a.lens.orthographicSize, 3.6f, 1e-4f);
     EXPECT_FLOAT_EQ(a.lens.fieldOfView, 60.0f);
+}
+
+// A window resized (or a phone turned) after start-up: each new size replaces the change made for the old
+// one, so the lens is always the authored one plus the change for the size now on screen. The plain fitter
+// on a perspective and an orthographic camera, the virtual one through a virtual camera's lens.
+TEST_F(VirtualFitting, EveryFitterRefitsInTheFirstFrameThatSeesANewScreenSize) {
+    auto fittedCamera = [&](const char* name, bool orthographic) -> Engine::Camera& {
+        Engine::SceneObject& object = scene.CreateObject(name);
+        auto& camera = object.AddComponent<Engine::Camera>();
+        camera.orthographic = orthographic;
+        object.AddComponent<AspectRatioFitter>();
+        return camera;
+    };
+    Engine::Camera& perspective = fittedCamera("Perspective", false);
+    Engine::Camera& orthographic = fittedCamera("Orthographic", true);
+    Engine::VirtualCamera& lens = Virtual("Virtual");
+    lens.lens.fieldOfView = 55.0f;
+    Engine::Camera& view = MainView(false);
+    scene.Step();
+    struct Size {
+        int width, height;
+        float change; // against the authored lens
+    };
+    const Size road[] = {{1080, 2340, 5.6f}, {1536, 2048, -6.4f}, {1080, 2400, 6.4f}, {1080, 1920, 0.0f}};
+    for (const Size& size : road) {
+        // Set as the window does, between frames; the next frame shows it.
+        Engine::Screen::SetSize(size.width, size.height);
+        scene.Step();
+        const std::string at = fmt::format("at {}x{}", size.width, size.height);
+        EXPECT_NEAR(perspective.fieldOfView, 60.0f + size.change, 1e-3f) << at;
+        EXPECT_NEAR(orthographic.orthographicSize, 5.0f + size.change, 1e-3f) << at;
+        EXPECT_NEAR(lens.lens.fieldOfView, 55.0f + size.change, 1e-3f) << at;
+        EXPECT_NEAR(view.fieldOfView, 55.0f + size.change, 1e-3f) << "through the mixer, " << at;
+    }
+}
+
+// What moved the lens in between (a level's camera settings, a tool) is kept: a refit changes the lens by
+// the difference between the old size's change and the new one's only.
+TEST_F(Fitting, ARefitKeepsWhatElseChangedTheLens) {
+    Engine::SceneObject& object = scene.CreateObject("Camera");
+    auto& camera = object.AddComponent<Engine::Camera>();
+    object.AddComponent<AspectRatioFitter>();
+    Engine::Screen::SetSize(1080, 2340);
+    scene.Step();
+    EXPECT_NEAR(camera.fieldOfView, 65.6f, 1e-3f);
+    camera.fieldOfView = 70.0f;
+    scene.Step();
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 70.0f) << "the same size: nothing to refit";
+    Engine::Screen::SetSize(1080, 1920);
+    scene.Step();
+    EXPECT_NEAR(camera.fieldOfView, 64.4f, 1e-3f);
 }
 
 namespace {

@@ -147,6 +147,46 @@ TEST_F(ObjectPool, LevelLoadReturnsPooledCopiesBeforeDestroyingTheLevel) {
     EXPECT_EQ(copy->GetTransform().Parent(), &Pooler().GetTransform());
 }
 
+// A pool counts what is out: returns lower the count, a spawn that has to take back a copy still out is
+// counted and logged as a warning once until the next reset, and a reset brings the count to zero.
+TEST_F(ObjectPool, UsageCountsWhatIsOutAndWarnsOnceWhenACopyInUseIsTakenBack) {
+    BuildPools({MakePool("coin", 3), MakePool("moneyUI", 2)});
+    auto usage = [&](const char* tag) {
+        auto u = Pooler().UsageOf(tag);
+        return std::vector<int>{u.size, u.inUse, u.peakInUse, u.takenInUse};
+    };
+    EXPECT_EQ(usage("coin"), (std::vector<int>{3, 0, 0, 0}));
+    EXPECT_EQ(usage("bullet"), (std::vector<int>{0, 0, 0, 0})) << "an unknown tag";
+
+    auto a = Pooler().SpawnFromPool("coin", Vector3(0));
+    Pooler().SpawnFromPool("coin", Vector3(0));
+    a->Deactivate();
+    a->Deactivate(); // a second return of a copy already back counts nothing
+    EXPECT_EQ(usage("coin"), (std::vector<int>{3, 1, 2, 0}));
+    Pooler().SpawnFromPool("coin", Vector3(0));
+    Pooler().SpawnFromPool("coin", Vector3(0)); // a, free again
+    EXPECT_EQ(usage("coin"), (std::vector<int>{3, 3, 3, 0}));
+    EXPECT_FALSE(scene.Logged(LogLevel::Warning, "pool")) << "nothing in use was taken";
+
+    Pooler().SpawnFromPool("coin", Vector3(0));
+    Pooler().SpawnFromPool("coin", Vector3(0));
+    EXPECT_EQ(usage("coin"), (std::vector<int>{3, 3, 3, 2}));
+    EXPECT_EQ(
+        scene.CountLogged(LogLevel::Warning,
+                          "The pool \"coin\" has all 3 copies in use; the one handed out longest ago is "
+                          "taken back while still in use"),
+        1)
+        << scene.Dump(LogLevel::Warning);
+    EXPECT_EQ(usage("moneyUI"), (std::vector<int>{2, 0, 0, 0})) << "each tag counts its own";
+
+    Pooler().ResetPools();
+    EXPECT_EQ(usage("coin"), (std::vector<int>{3, 0, 3, 2})) << "the peak and the losses are kept";
+    for (int i = 0; i < 4; ++i)
+        Pooler().SpawnFromPool("coin", Vector3(0));
+    EXPECT_EQ(scene.CountLogged(LogLevel::Warning, "The pool \"coin\" has all 3 copies in use"), 2)
+        << "warned again after the reset";
+}
+
 TEST(HapticCues, EachCuePlaysItsKind) {
     Testing::TestScene scene;
     using H = Brackwater::Manager::HapticManager;

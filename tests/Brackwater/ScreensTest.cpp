@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Brackwater/Manager/ActionMode.h"
+#include "Brackwater/Manager/GameModeManager.h"
+#include "Brackwater/Manager/ShopMode.h"
 #include "Brackwater/RegisterTypes.h"
+#include "Brackwater/UI/CoinCountChannel.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Harness/TempFolder.h"
@@ -160,6 +164,66 @@ TEST_F(Screens, APressBeforeTheFirstFrameFoldsFromTheAuthoredSize) {
     game->ToggleSettingsButtonClick();
     scene.Run(0.3f, 1.0f / Frame);
     EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, 600.0f) << "the first frame did not take the folded size";
+}
+
+// A panel authored to start folded is folded on the first frame, at once, and the first press unfolds it.
+// Play begins with the panel folded away, whichever way the player left it; other modes leave it alone.
+TEST_F(Screens, AFoldedStartAndTheStartOfPlayFoldThePanel) {
+    using Brackwater::Manager::GameModeManager;
+    using Brackwater::Manager::GameModeType;
+    BuildScreens();
+    game->startFolded = true;
+    scene.Step(Frame);
+    EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, 200.0f);
+    EXPECT_TRUE(game->SettingsFolded());
+    game->ToggleSettingsButtonClick();
+    scene.Run(0.3f, 1.0f / Frame);
+    EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, 600.0f) << "unfolded to the authored size";
+
+    struct Change {
+        GameModeType mode;
+        float height;
+    };
+    const Change changes[] = {{GameModeType::Of<Brackwater::Manager::ShopMode>(), 600.0f},
+                              {GameModeType::Of<Brackwater::Manager::ActionMode>(), 200.0f},
+                              {GameModeType::Of<Brackwater::Manager::ActionMode>(), 200.0f}};
+    for (const Change& c : changes) {
+        GameModeManager::OnGameModeChanged->Raise(c.mode);
+        scene.Run(0.3f, 1.0f / Frame);
+        EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, c.height);
+        EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.x, 240.0f);
+    }
+    game->ToggleSettingsButtonClick();
+    scene.Run(0.3f, 1.0f / Frame);
+    EXPECT_FLOAT_EQ(settingsPanel->sizeDelta.y, 600.0f) << "a press after play folded it unfolds it";
+}
+
+// The completion screen counts the coins earned since the level was built and shows them when it comes
+// up; every load, a restart of the same level too, starts the count again.
+TEST_F(Screens, TheCompletionSummaryCountsTheCoinsOfEachLoad) {
+    using Brackwater::UI::CoinCountChannel;
+    Build(2);
+    BuildScreens();
+    auto& coins = scene.CreateObject("Coins", &completed->GetTransform()).AddComponent<Engine::Text>();
+    auto& kills = scene.CreateObject("Kills", &completed->GetTransform()).AddComponent<Engine::Text>();
+    completed->coinsText = &coins;
+    completed->killsText = &kills;
+    scene.Step();
+    for (int i = 0; i < 3; ++i)
+        CoinCountChannel::OnCoinsEarned->Raise(1);
+    CoinCountChannel::OnCoinCountChanged->Raise(40); // a count assigned or paid is not earned
+    LevelManager::StopLevel(false);
+    Levels().LoadLevel(false);
+    CoinCountChannel::OnCoinsEarned->Raise(1);
+    CoinCountChannel::OnCoinsEarned->Raise(1);
+    LevelManager::StopLevel(true);
+    ASSERT_TRUE(completed->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(coins.text, "2") << "the restart counted from none";
+    EXPECT_EQ(kills.text, "0") << "these levels have no enemies";
+    CoinCountChannel::OnCoinsEarned->Raise(1);
+    EXPECT_EQ(coins.text, "3") << "a coin landing during the run-out still counts";
+    Levels().LoadLevel(true);
+    EXPECT_EQ(completed->CoinsEarned(), 0);
 }
 
 // The framework's own scenes have no screens: loading, stopping and reloading must not complain.

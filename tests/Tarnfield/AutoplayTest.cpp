@@ -3,6 +3,7 @@
 // the analytics log shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -17,7 +18,9 @@
 #include "Brackwater/RegisterTypes.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Screen.h"
+#include "Engine/Core/Transform.h"
 #include "Engine/Registry/EngineTypes.h"
+#include "Engine/UI/RadialMenu.h"
 #include "Harness/TempFolder.h"
 #include "Harness/TestScene.h"
 #include "Tarnfield/Autoplay/AutoplayBot.h"
@@ -223,5 +226,46 @@ TEST_F(AutoplayBotPlay, AnEmptyWeaponIsSwappedOnTheWheelForTheKnife) {
     ASSERT_EQ(bot.Runs().size(), 1u);
     EXPECT_EQ(bot.Runs()[0].label, "Level 1");
     EXPECT_GE(bot.Runs()[0].switches, 1);
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+// A new player with coins to spend and the pistol spent in an earlier run, on Level 1 with only its far
+// ammunition box left: it never buys and never opens the wheel; the silent pistol sends it to the box, and
+// the level is won with the pistol alone.
+TEST_F(AutoplayBotPlay, ANoviceFetchesRoundsFromABoxInsteadOfTheWheelOrTheShop) {
+    scene.Prefs().SetInt("pistolammo", 0);
+    scene.Prefs().SetInt("com.brackwater.coinCount", 1000);
+    scene.Load(*loader.LoadScene("scene.json"));
+    scene.Step(Step); // the level is built on the first frame
+    const auto boxes = scene.FindAll<Tarnfield::Collectable::AmmoBox>();
+    ASSERT_GE(boxes.size(), 2u);
+    // The box beside the start would be picked up on the way; the one left is a deliberate walk.
+    const auto far = std::max_element(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) {
+        return glm::length(a->GetTransform().Position()) < glm::length(b->GetTransform().Position());
+    });
+    for (const auto& box : boxes)
+        if (box != *far) box->GetSceneObject().SetActive(false);
+    scene.Step(Step);
+    bot.novice = true;
+
+    auto menu = Engine::RadialMenu::Find("WeaponMenu");
+    ASSERT_TRUE(menu);
+    bool wheelOpened = false, picked = false;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            wheelOpened = wheelOpened || menu->IsOpen();
+            // Until the won level is taken down, a box switched off is a box picked up.
+            picked = picked || (*far && !(*far)->GetSceneObject().ActiveSelf());
+            return bot.LevelsCompleted() == 1;
+        },
+        240.0f))
+        << bot.Whereabouts(scene);
+    EXPECT_FALSE(wheelOpened);
+    EXPECT_TRUE(picked) << "the box was picked up";
+    ASSERT_EQ(bot.Runs().size(), 1u);
+    EXPECT_EQ(bot.Runs()[0].switches, 0);
+    EXPECT_EQ(bot.Runs()[0].purchases, 0);
+    EXPECT_TRUE(scene.Find("Player/Pistol")->ActiveSelf()) << "won with the pistol in hand";
+    EXPECT_GE(scene.Prefs().GetInt("com.brackwater.coinCount", 0), 1000) << "nothing was spent";
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
 }

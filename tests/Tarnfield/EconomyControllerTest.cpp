@@ -177,3 +177,29 @@ TEST(CoinWallet, TheCoinLabelShowsEachAssignedCount) {
     EXPECT_EQ(listener.seen, (std::vector<std::string>{"authored", "1234567", "0"}))
         << "listeners run before the label is written";
 }
+
+// The level's summary counts what the player earned: a coin picked up is told as earned; the stored count
+// loaded on the first frame and a price paid are not.
+TEST(CoinWallet, OnlyAnEarnedCoinIsToldAsEarned) {
+    struct Earned : Engine::Component {
+        std::vector<int32_t> heard;
+        void Told(int32_t coins) { heard.push_back(coins); }
+        void OnEnable() override {
+            Brackwater::UI::CoinCountChannel::OnCoinsEarned->Subscribe(this, &Earned::Told);
+        }
+        void OnDisable() override {
+            Brackwater::UI::CoinCountChannel::OnCoinsEarned->Unsubscribe(this, &Earned::Told);
+        }
+    };
+    Testing::TestScene scene;
+    scene.Prefs().SetInt(EconomyController::CoinKey, 20);
+    auto& earned = scene.CreateObject("Summary").AddComponent<Earned>();
+    auto& wallet = scene.CreateObject("Player").AddComponent<Wallet>();
+    scene.Step();
+    EXPECT_TRUE(earned.heard.empty()) << "the stored count is not earned in this level";
+    wallet.EarnCoin();
+    wallet.Pay(5);
+    wallet.EarnCoin();
+    EXPECT_EQ(earned.heard, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(wallet.CoinCount(), 17);
+}

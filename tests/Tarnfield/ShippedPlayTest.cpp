@@ -531,6 +531,35 @@ TEST_F(ShippedRoad, TheFirstLevelIsWonByTheFingerAndTheSecondIsBuilt) {
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
 }
 
+// The completion screen sums up the level just won: the coins picked up in it (not those brought from
+// earlier runs) and every enemy killed; the next level starts its own count.
+TEST_F(ShippedRoad, TheCompletionScreenShowsTheLevelsCoinsAndKills) {
+    scene.Prefs().SetInt(Tarnfield::EconomyController::CoinKey, 20);
+    Start();
+    auto* wallet = Player().GetComponent<Tarnfield::EconomyController>().Get();
+    ASSERT_EQ(wallet->CoinCount(), 20);
+    const size_t enemies = LivingEnemies().size();
+    ASSERT_GT(enemies, 0u);
+    auto label = [&](const char* name) {
+        return scene.Find(std::string("Canvas/LevelCompletedUI/Summary/") + name)
+            ->GetComponent<Engine::Text>()
+            ->text;
+    };
+    Play();
+    ASSERT_TRUE(PlayLevel(120.0f));
+    EXPECT_EQ(label("Kills"), std::to_string(enemies));
+    EXPECT_EQ(label("Coins"), std::to_string(wallet->CoinCount() - 20));
+    // Coins still flying home during the run-out count, and the label follows them.
+    scene.Run(1.5f, 50);
+    ASSERT_TRUE(scene.Find("Canvas/LevelCompletedUI")->ActiveSelf());
+    EXPECT_EQ(label("Coins"), std::to_string(wallet->CoinCount() - 20));
+    EXPECT_GT(wallet->CoinCount(), 20) << "the level's enemies dropped coins";
+
+    ASSERT_TRUE(scene.RunUntil([&] { return Current().GetSceneObject().Name() == "Level-2"; }, 3.0f, 50));
+    EXPECT_EQ(label("Coins"), "0");
+    EXPECT_EQ(label("Kills"), "0");
+}
+
 // With the pistol's rounds spent in an earlier run, walking into the first group is death; the failure
 // screen's restart builds the first level again, on the mesh of its first bake.
 TEST_F(ShippedRoad, ADeathShowsTheFailureScreenAndRestartBuildsTheLevelAgain) {

@@ -356,6 +356,31 @@ TEST_F(WindowGame, HoldingStillOpensTheWeaponWheelAroundTheFinger) {
     EXPECT_GT(picture.Count(360, 612, 440, 638, White), 20) << "the name \"Knife\"";
 }
 
+// Turned sideways, the window keeps the portrait layout: the picture is a centred 405 x 720 strip with the
+// dark border beside it, PLAY is drawn at its portrait place in the strip (68% up its height), and a click
+// where it is drawn takes the game into play.
+TEST_F(WindowGame, ALandscapeWindowKeepsThePortraitLayoutInACentredStrip) {
+    const fs::path shot = data / "landscape.png";
+    auto game = StartGame({"--size", "1280x720", "--seconds", "8", "--screenshot", shot.string()});
+    const std::string window = WaitForPlayingWindow();
+    ASSERT_TRUE(WaitForLog("New Game Mode: Brackwater.Manager.ShopMode")) << GameErrors();
+    std::this_thread::sleep_for(1500ms);
+    Tool({"mousemove", "--window", window, "640", "230", "click", "1"});
+    EXPECT_TRUE(WaitForLog("New Game Mode: Brackwater.Manager.ActionMode")) << GameErrors();
+    ASSERT_EQ(game->Wait(), 0) << GameErrors();
+    ASSERT_EQ(PngSize(shot), std::make_pair(1280u, 720u));
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded()) << shot;
+    const std::array<int, 3> border{11, 14, 18};
+    for (auto [x, y] : {std::pair{0, 0}, {436, 360}, {842, 360}, {1279, 719}})
+        EXPECT_TRUE(Near(picture.At(x, y), border, 6)) << x << "," << y << ": " << Describe(picture.At(x, y));
+    EXPECT_EQ(picture.Count(0, 0, 430, 720, [&](std::array<int, 3> p) { return !Near(p, border, 6); }), 0)
+        << "nothing is drawn on the border";
+    EXPECT_GT(picture.Count(437, 0, 842, 720, [&](std::array<int, 3> p) { return !Near(p, border, 30); }),
+              405 * 720 / 2)
+        << "the game fills the strip";
+}
+
 TEST_F(WindowGame, ARunOfTwoSecondsWritesAPortraitScreenshotAndExitsCleanly) {
     const fs::path shot = data / "last-frame.png";
     auto game = StartGame({"--seconds", "2", "--screenshot", shot.string(), "--stats"});

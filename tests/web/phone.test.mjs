@@ -1,9 +1,11 @@
 // Plays the browser build in headless Chromium as a phone would: a 412 x 915 portrait viewport at a device
 // pixel ratio of 2.6 with touch input. It checks that the home screen draws, that a tap on PLAY starts the
-// level, that a drag on the joystick walks the character, and that the stored level index survives a
-// reload; then it prints the page's sizes, load time and frame time.
+// level, that a drag on the joystick walks the character, that the stored level index survives a reload,
+// that the interface keeps out of the safe-area insets, and that turned sideways the page keeps the portrait
+// layout in a centred strip where the joystick still walks; then it prints the page's sizes, load time and
+// frame time.
 //     node tests/web/phone.test.mjs [--shots DIR]
-// --shots writes phone-home.png and phone-play.png into DIR. TARNFIELD_WEB_DIR names another build folder.
+// --shots writes phone-home.png, phone-play.png and phone-landscape.png into DIR. TARNFIELD_WEB_DIR names another build folder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -297,6 +299,71 @@ test('the browser build on a phone', { skip: !built && `no ${webDir}/tarnfield.w
         assert.match(loaded[0], new RegExp(`"Level-${StoredLevelIndex + 1}"`), 'the level loaded is the stored one');
         const lines = await tapPlay(page, messages);
         assert.equal(lines.length, 1, 'PLAY starts the level after the reload');
+    });
+
+    // A phone with a notch and a home bar: the page measures the safe-area insets on a resize and the game
+    // lays its interface out inside them. The screen canvas's centre (its position, in the view's pixels)
+    // moves by half the difference of the insets, the picture still fills the screen.
+    await t.test('the interface keeps out of the safe-area insets', async () => {
+        const centre = async () => (await ask(page, 'position', 'Canvas')) ?? [NaN, NaN, NaN];
+        const settle = () => meanFrameTime(page, 10);
+        const before = await centre();
+        const drawable = { width: Math.round(Viewport.width * PixelRatio), height: Math.round(Viewport.height * PixelRatio) };
+        assert.ok(Math.abs(before[1] - drawable.height / 2) <= 1, `the canvas is centred at first (${before})`);
+        const insets = { top: 47, bottom: 34 }; // CSS pixels, as a notched phone reports them
+        await page.addStyleTag({
+            content: `#safe-area { padding: ${insets.top}px 0 ${insets.bottom}px 0 !important; }`,
+        });
+        await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+        await settle();
+        const inside = await centre();
+        const top = Math.round(insets.top * PixelRatio), bottom = Math.round(insets.bottom * PixelRatio);
+        const expected = bottom + (drawable.height - top - bottom) / 2;
+        assert.ok(Math.abs(inside[1] - expected) <= 1, `the canvas's centre is at ${inside[1]}, expected ${expected}`);
+        assert.ok(Math.abs(inside[0] - drawable.width / 2) <= 1, 'no inset at the sides');
+        await page.addStyleTag({ content: '#safe-area { padding: 0 !important; }' });
+        await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+        await settle();
+        assert.ok(Math.abs((await centre())[1] - drawable.height / 2) <= 1, 'centred again without insets');
+    });
+
+    // Turned sideways, the page keeps the portrait layout in a centred 9:16 strip with the dark border beside
+    // it, and a finger on the joystick in the strip walks the character.
+    await t.test('turned sideways, the portrait layout stays in a centred strip', async () => {
+        const Landscape = { width: Viewport.height, height: Viewport.width };
+        await page.setViewportSize(Landscape);
+        await meanFrameTime(page, 20);
+        const drawable = { width: Math.round(Landscape.width * PixelRatio), height: Math.round(Landscape.height * PixelRatio) };
+        const strip = Math.round(drawable.height * 9 / 16);
+        const centre = await ask(page, 'position', 'Canvas');
+        assert.ok(Math.abs(centre[0] - strip / 2) <= 1 && Math.abs(centre[1] - drawable.height / 2) <= 1,
+            `the canvas is laid out in the ${strip} pixel wide strip (centre ${centre})`);
+        const png = await page.screenshot();
+        if (shotsDir) await saveShot(page, 'phone-landscape.png');
+        const border = await decoder.evaluate(async ([base64, xs]) => {
+            const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+            const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const context = canvas.getContext('2d');
+            context.drawImage(bitmap, 0, 0);
+            return xs.map((x) => Array.from(context.getImageData(x * bitmap.width, bitmap.height / 2, 1, 1).data.slice(0, 3)));
+        }, [png.toString('base64'), [0.02, 0.2, 0.8, 0.98]]);
+        for (const pixel of border)
+            assert.ok(pixel.every((v, i) => Math.abs(v - [11, 14, 18][i]) <= 6), `the border beside the strip is dark (${pixel})`);
+
+        const start = await ask(page, 'position', 'Player');
+        const walked = async () => {
+            const now = await ask(page, 'position', 'Player');
+            return Math.hypot(now[0] - start[0], now[2] - start[2]);
+        };
+        const press = { x: Landscape.width / 2, y: Landscape.height * 0.8 };
+        await drag(session, press, 0, -40, async () => {
+            const until = (await ask(page, 'frames')) + 60;
+            while ((await walked()) < Walked && (await ask(page, 'frames')) < until)
+                await new Promise((r) => setTimeout(r, 100));
+        });
+        assert.ok((await walked()) >= Walked, `the character moved ${(await walked()).toFixed(2)} units from the strip's joystick`);
+        await page.setViewportSize(Viewport);
     });
 
     const size = (name) => fs.statSync(path.join(webDir, name), { throwIfNoEntry: false })?.size ?? 0;

@@ -1,5 +1,6 @@
 #include "Brackwater/Manager/ObjectPooler.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -48,8 +49,11 @@ void ObjectPooler::OnCreate() {
                 break;
             }
             pooled->Deactivate();
+            // Tagged after its first return, which is no return of a copy that was out.
+            pooled->_poolTag = pool.tag;
             queue.copies.push_back(pooled);
         }
+        queue.usage.size = static_cast<int32_t>(queue.copies.size());
         _poolDictionary.emplace(pool.tag, std::move(queue));
     }
 }
@@ -77,9 +81,16 @@ Engine::Ref<PoolObject> ObjectPooler::Spawn(std::string_view tag, const Engine::
     CopyRing& queue = it->second;
     // A copy destroyed by someone else (for example with a level it was parented under) cannot be handed
     // out again; it leaves the queue.
-    while (!queue.copies.empty() && !queue.copies[queue.front]) {
-        queue.copies.erase(queue.copies.begin() + static_cast<std::ptrdiff_t>(queue.front));
-        if (queue.front == queue.copies.size()) queue.front = 0;
+    if (!queue.copies.empty() && !queue.copies[queue.front]) {
+        while (!queue.copies.empty() && !queue.copies[queue.front]) {
+            queue.copies.erase(queue.copies.begin() + static_cast<std::ptrdiff_t>(queue.front));
+            if (queue.front == queue.copies.size()) queue.front = 0;
+        }
+        // A copy destroyed while out never said so; the count starts again from what is out now.
+        queue.usage.size = static_cast<int32_t>(queue.copies.size());
+        queue.usage.inUse = 0;
+        for (const auto& c : queue.copies)
+            if (c && c->GetSceneObject().ActiveSelf()) ++queue.usage.inUse;
     }
     if (queue.copies.empty()) {
         Engine::Log::Error(fmt::format("The pool \"{}\" has no copies to hand out", tag), this);
@@ -89,6 +100,22 @@ Engine::Ref<PoolObject> ObjectPooler::Spawn(std::string_view tag, const Engine::
     // call-ins takes the next one.
     Engine::Ref<PoolObject> copy = queue.copies[queue.front];
     queue.front = (queue.front + 1) % queue.copies.size();
+    Usage& usage = queue.usage;
+    if (copy->GetSceneObject().ActiveSelf()) {
+        // Every copy is out: the oldest starts again here, and what it was doing is lost.
+        ++usage.takenInUse;
+        if (!queue.warned) {
+            queue.warned = true;
+            Engine::Log::Warning(
+                fmt::format("The pool \"{}\" has all {} copies in use; the one handed out longest ago is "
+                            "taken back while still in use",
+                            tag, queue.copies.size()),
+                this);
+        }
+    } else {
+        usage.inUse = std::min(usage.inUse + 1, usage.size);
+        usage.peakInUse = std::max(usage.peakInUse, usage.inUse);
+    }
     Engine::Transform& t = copy->GetTransform();
     t.SetPosition(position);
     if (rotation) t.SetRotation(*rotation);
@@ -107,6 +134,8 @@ void ObjectPooler::ResetPools() {
         it->second.ForEachInQueueOrder([](const Engine::Ref<PoolObject>& copy) {
             if (copy) copy->Deactivate();
         });
+        it->second.usage.inUse = 0;
+        it->second.warned = false;
     }
 }
 
@@ -116,6 +145,16 @@ std::vector<Engine::Ref<PoolObject>> ObjectPooler::Copies(std::string_view tag) 
     std::vector<Engine::Ref<PoolObject>> copies;
     it->second.ForEachInQueueOrder([&](const Engine::Ref<PoolObject>& copy) { copies.push_back(copy); });
     return copies;
+}
+
+ObjectPooler::Usage ObjectPooler::UsageOf(std::string_view tag) const {
+    auto it = _poolDictionary.find(std::string(tag));
+    return it == _poolDictionary.end() ? Usage{} : it->second.usage;
+}
+
+void ObjectPooler::Returned(const std::string& tag) {
+    auto it = _poolDictionary.find(tag);
+    if (it != _poolDictionary.end() && it->second.usage.inUse > 0) --it->second.usage.inUse;
 }
 
 } // namespace Brackwater::Manager

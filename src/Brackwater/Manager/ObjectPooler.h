@@ -1,6 +1,8 @@
 // Owns every object the game spawns during play. On creation it makes a fixed number of inactive copies of
 // each configured template, keyed by a tag, and afterwards only hands those copies out again, in strict
-// rotation: when all are in use, the copy handed out longest ago is taken again.
+// rotation: when all are in use, the copy handed out longest ago is taken again. That loses what the copy
+// was doing (a coin lying on the ground, a bullet in flight), so it is logged as a warning, once a tag
+// between two resets, and counted: a pool is sized so that it never happens in play.
 #pragma once
 
 #include <string>
@@ -49,12 +51,26 @@ public:
     // The copies of a tag in queue order (front first); empty for an unknown tag.
     std::vector<Engine::Ref<PoolObject>> Copies(std::string_view tag) const;
 
+    // How a tag's pool has been used since the pooler was made: its copies, how many are out now and at
+    // most at once, and how many spawns took back a copy that was still out. All zero for an unknown tag.
+    struct Usage {
+        int32_t size = 0;
+        int32_t inUse = 0;
+        int32_t peakInUse = 0;
+        int32_t takenInUse = 0;
+    };
+    Usage UsageOf(std::string_view tag) const;
+
     static void RegisterFields(Engine::Fields<ObjectPooler>& fields);
 
 protected:
     void OnCreate() override;
 
 private:
+    friend class Brackwater::PoolObject;
+    // Told by one of its copies as it goes back after it was out.
+    void Returned(const std::string& tag);
+
     Engine::Ref<PoolObject> Spawn(std::string_view tag, const Engine::Vector3& position,
                                   const Engine::Quaternion* rotation, Engine::Transform* parent);
 
@@ -63,6 +79,9 @@ private:
     struct CopyRing {
         std::vector<Engine::Ref<PoolObject>> copies;
         std::size_t front = 0;
+        Usage usage;
+        // Whether the taking back of a copy in use has been logged since the last reset.
+        bool warned = false;
         template <class F> void ForEachInQueueOrder(F&& f) const {
             for (std::size_t i = 0; i < copies.size(); ++i)
                 f(copies[(front + i) % copies.size()]);

@@ -13,6 +13,8 @@ class CoinCountChannel {
 public:
     // Raised with the new count after every assignment of the wallet's count.
     static inline Engine::ClassWide<Engine::Event<int32_t>> OnCoinCountChanged;
+    // Raised with the number of coins the player has just earned; paying raises nothing here.
+    static inline Engine::ClassWide<Engine::Event<int32_t>> OnCoinsEarned;
 };
 
 } // namespace Brackwater::UI

@@ -15,6 +15,7 @@ void GameUI::RegisterFields(Engine::Fields<GameUI>& fields) {
     fields.Field("levelCountText", &GameUI::levelCountText);
     fields.Field("coinCountText", &GameUI::coinCountText);
     fields.Field("settingsHolder", &GameUI::settingsHolder);
+    fields.Field("startFolded", &GameUI::startFolded);
     fields.Operation("ToggleSettingsButtonClick", &GameUI::ToggleSettingsButtonClick);
 }
 
@@ -27,15 +28,24 @@ void GameUI::OnDisable() {
 }
 
 void GameUI::OnGameModeChanged(Manager::GameModeType gameModeType) {
+    const bool inAction = gameModeType == Manager::GameModeType::Of<Manager::ActionMode>();
+    // Play begins with the field clear; the player may unfold the panel again.
+    if (inAction && !_settingsToggle) ToggleSettingsButtonClick();
     if (!levelCountText) return;
     Engine::Transform* container = levelCountText->GetTransform().Parent();
     if (!container) return;
-    container->GetSceneObject().SetActive(
-        !(gameModeType == Manager::GameModeType::Of<Manager::ActionMode>()));
+    container->GetSceneObject().SetActive(!inAction);
 }
 
 void GameUI::OnFirstFrame() {
     TakeSettingsSize();
+    if (!startFolded || _settingsToggle || !settingsHolder) return;
+    _settingsToggle = true;
+    settingsHolder->sizeDelta = FoldedSize();
+}
+
+Engine::Vector2 GameUI::FoldedSize() const {
+    return {_settingsSizeDelta.x, _settingsSizeDelta.y / 3.0f};
 }
 
 void GameUI::TakeSettingsSize() {
@@ -58,8 +68,7 @@ void GameUI::ToggleSettingsButtonClick() {
     if (!settingsHolder) return;
     // A press before the first frame would otherwise fold the panel from a size of nothing.
     TakeSettingsSize();
-    const Engine::Vector2 end =
-        folded ? _settingsSizeDelta : Engine::Vector2(_settingsSizeDelta.x, _settingsSizeDelta.y / 3.0f);
+    const Engine::Vector2 end = folded ? _settingsSizeDelta : FoldedSize();
     Engine::UITweens::SizeDelta(*settingsHolder, end, SettingsTweenDuration);
 }
 

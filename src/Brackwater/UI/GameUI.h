@@ -1,5 +1,6 @@
 // The game screen, up throughout: the level label, the coin count and the settings panel that its button
-// folds to a third of its height and back.
+// folds to a third of its height and back. The panel can be authored to start folded, and it folds away
+// when play begins, so that it does not lie over the field while the player fights.
 #pragma once
 
 #include <string>
@@ -23,12 +24,16 @@ public:
     Engine::Ref<Engine::Text> levelCountText;
     Engine::Ref<Engine::Text> coinCountText;
     Engine::Ref<Engine::RectTransform> settingsHolder;
+    // Fold the panel at once on the first frame; the next press unfolds it to its authored size.
+    bool startFolded = false;
 
     void SetLevelCountText(const std::string& levelText);
     void SetCoinText(const std::string& coinText);
     // The settings button's click: the first press folds the panel to a third of its authored height, the
     // next restores it; the width never changes.
     void ToggleSettingsButtonClick();
+    // Whether the panel is folded or on its way there.
+    bool SettingsFolded() const { return _settingsToggle; }
 
     static void RegisterFields(Engine::Fields<GameUI>& fields);
 
@@ -43,6 +48,7 @@ private:
     // The level label's container is shown for every game mode but action mode.
     void OnGameModeChanged(Manager::GameModeType gameModeType);
     void TakeSettingsSize();
+    Engine::Vector2 FoldedSize() const;
 
     bool _settingsToggle = false;
     Engine::Vector2 _settingsSizeDelta{0.0f};

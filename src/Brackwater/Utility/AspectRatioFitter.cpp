@@ -15,6 +15,18 @@ float AspectRatioFitter::FittingAmount(int width, int height) {
     return ratio > RefRatio ? amount : -amount;
 }
 
+float AspectRatioFitter::Fit::Follow() {
+    const int w = Engine::Screen::Width(), h = Engine::Screen::Height();
+    // A minimised window has no area: the fit for the last real size stays until it comes back.
+    if ((w == width && h == height) || w <= 0 || h <= 0) return 0.0f;
+    width = w;
+    height = h;
+    const float amount = FittingAmount(w, h);
+    const float change = amount - applied;
+    applied = amount;
+    return change;
+}
+
 void AspectRatioFitter::OnCreate() {
     _camera = GetComponent<Engine::Camera>();
 }
@@ -24,11 +36,20 @@ void AspectRatioFitter::OnFirstFrame() {
         Engine::Log::Warning("AspectRatioFitter has no Camera on its object to fit", this);
         return;
     }
-    const float amount = FittingAmount(Engine::Screen::Width(), Engine::Screen::Height());
+    Refit();
+}
+
+void AspectRatioFitter::OnFrame() {
+    if (_camera) Refit();
+}
+
+void AspectRatioFitter::Refit() {
+    const float change = _fit.Follow();
+    if (change == 0.0f) return;
     if (_camera->orthographic)
-        _camera->orthographicSize += amount;
+        _camera->orthographicSize += change;
     else
-        _camera->fieldOfView += amount;
+        _camera->fieldOfView += change;
 }
 
 } // namespace Brackwater::Utility

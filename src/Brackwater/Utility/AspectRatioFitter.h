@@ -1,5 +1,8 @@
-// Fits the camera it sits on to the screen once, on the first frame: screens taller than the 16:9 portrait
-// reference see more (a wider field of view or a larger orthographic size), wider ones see less.
+// Fits the camera it sits on to the screen on the first frame and again whenever the screen's size changes
+// (a resized window, a turned phone): screens taller than the 16:9 portrait reference see more (a wider
+// field of view or a larger orthographic size), wider ones see less. A refit replaces the change made for
+// the old size, so the lens is always the authored one plus the change for the current size, whatever
+// else has moved it meanwhile.
 #pragma once
 
 #include "Engine/Core/Component.h"
@@ -21,12 +24,26 @@ public:
     // 0 for a screen without area.
     static float FittingAmount(int width, int height);
 
+    // What a fitter remembers between frames: the size it fitted to and the change it made for it.
+    struct Fit {
+        int width = 0;
+        int height = 0;
+        float applied = 0.0f;
+        // The further change that brings the fit to the screen's current size (0 when it is already
+        // fitted to it, or the screen has no area), and the size taken as fitted.
+        float Follow();
+    };
+
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
+    void Refit();
+
     Engine::Ref<Engine::Camera> _camera;
+    Fit _fit;
 };
 
 } // namespace Brackwater::Utility

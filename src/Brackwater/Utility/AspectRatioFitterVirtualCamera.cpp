@@ -12,8 +12,17 @@ void AspectRatioFitterVirtualCamera::OnCreate() {
 }
 
 void AspectRatioFitterVirtualCamera::OnFirstFrame() {
-    if (!_camera) return;
-    const float amount = FittingAmount(Engine::Screen::Width(), Engine::Screen::Height());
+    if (_camera) Refit();
+}
+
+void AspectRatioFitterVirtualCamera::OnFrame() {
+    // Before the mixer, which runs after the late frame: the refitted lens is in this frame's picture.
+    if (_camera) Refit();
+}
+
+void AspectRatioFitterVirtualCamera::Refit() {
+    const float amount = _fit.Follow();
+    if (amount == 0.0f) return;
     if (_camera->orthographic) {
         _camera->orthographicSize += amount;
         // The mixer writes the live virtual camera's lens into the camera every frame, so the size fitted

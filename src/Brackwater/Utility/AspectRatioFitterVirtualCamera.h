@@ -1,5 +1,6 @@
-// Fits the main view to the screen once, on the first frame, through the lenses of the virtual cameras
-// that were active when it was created (the mixer writes their lens into the camera every frame).
+// Fits the main view to the screen on the first frame and again whenever the screen's size changes, through
+// the lenses of the virtual cameras that were active when it was created (the mixer writes their lens into
+// the camera every frame). A refit replaces the change made for the old size.
 #pragma once
 
 #include <vector>
@@ -25,9 +26,13 @@ public:
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
+    void Refit();
+
     Engine::Ref<Engine::Camera> _camera;
+    AspectRatioFitter::Fit _fit;
     std::vector<Engine::Ref<Engine::VirtualCamera>> _virtualCameras;
 };
 

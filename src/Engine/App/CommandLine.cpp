@@ -39,7 +39,7 @@ const char* CommandLine::Usage() {
     return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
            "                 [--size WxH] [--fullscreen] [--screenshot FILE.png] [--stats] [--track NAME]\n"
            "                 [--debug-text] [--seed N] [--record FILE] [--replay FILE]\n"
-           "                 [--autoplay] [--levels K]\n"
+           "                 [--autoplay [--novice]] [--levels K]\n"
            "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
            "  --seconds N     stop after N seconds of game time (at most 1000000000)\n"
            "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
@@ -55,6 +55,7 @@ const char* CommandLine::Usage() {
            "  --replay FILE   play a recording back headless, with its seed, for as many frames as it "
            "holds\n"
            "  --autoplay      let a bot play through the pointer (headless: needs --seconds or --levels)\n"
+           "  --novice        with --autoplay, play as a new player: never buy, never open the wheel\n"
            "  --levels K      with --autoplay, stop once the bot has won K levels (1 to 1000000)\n";
 }
 
@@ -79,7 +80,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             return v;
         };
         const bool flag = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--fullscreen" ||
-                          arg == "--stats" || arg == "--debug-text" || arg == "--autoplay";
+                          arg == "--stats" || arg == "--debug-text" || arg == "--autoplay" ||
+                          arg == "--novice";
         if (flag && hasJoined) {
             error = std::string(arg) + " takes no value";
             return std::nullopt;
@@ -108,6 +110,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             line.debugText = true;
         } else if (arg == "--autoplay") {
             line.autoplay = true;
+        } else if (arg == "--novice") {
+            line.novice = true;
         } else if (arg == "--levels") {
             const char* v = value(arg);
             if (!v) return std::nullopt;
@@ -171,6 +175,10 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     if (!line.screenshot.empty() && (line.headless || !(line.seconds > 0))) {
         error = line.headless ? "--screenshot needs a window, not --headless"
                               : "--screenshot needs --seconds N, the game time after which to take it";
+        return std::nullopt;
+    }
+    if (line.novice && !line.autoplay) {
+        error = "--novice says how the bot plays; it needs --autoplay";
         return std::nullopt;
     }
     if (line.levels > 0 && !line.autoplay) {

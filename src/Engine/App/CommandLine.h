@@ -31,6 +31,7 @@ struct CommandLine {
     std::filesystem::path record;     // write the pointer input of every frame and the seed here
     std::filesystem::path replay;     // play this recording back headless (its seed, its frames)
     bool autoplay = false;            // a bot plays through the pointer
+    bool novice = false;              // with autoplay: the bot plays as a new player (no shop, no wheel)
     int levels = 0;                   // with autoplay: stop once this many levels are won; 0: no such end
     static constexpr int MaximumLevels = 1000000;
 

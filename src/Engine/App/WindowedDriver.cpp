@@ -31,8 +31,10 @@ void WindowedDriver::HandleEvents() {
             _pointerQueue.push_back(e);
             break;
         case Kind::Resized:
-            // The canvas, the camera aspect and the aspect fitters read the screen size every frame.
+            // The canvas and the camera's aspect read the screen size every frame; the aspect fitters refit
+            // their lenses in the first frame that sees a new size. A turned phone moves its insets too.
             if (e.width > 0 && e.height > 0) Screen::SetSize(e.width, e.height);
+            Screen::SetSafeInsets(_platform.SafeInsets());
             break;
         case Kind::FocusLost: {
             // The release of a press held while the window went away may never arrive: let go now, so the
@@ -75,7 +77,9 @@ void WindowedDriver::FeedPointer() {
         _position = Vector2(e.x, e.y);
         _pointerQueue.pop_front();
     }
-    Pointer::Feed(_pressed, _position);
+    // The platform speaks in the drawable area's pixels, the game in its view's.
+    const ScreenArea view = Screen::View();
+    Pointer::Feed(_pressed, _position - Vector2(static_cast<float>(view.x), static_cast<float>(view.y)));
 }
 
 WindowedDriver::Result WindowedDriver::Run(double seconds) {
@@ -91,6 +95,7 @@ void WindowedDriver::Begin(double seconds) {
     _quit = false;
     _ended = false;
     Screen::SetSize(_platform.DrawableWidth(), _platform.DrawableHeight());
+    Screen::SetSafeInsets(_platform.SafeInsets());
     _last = _platform.Seconds();
 }
 

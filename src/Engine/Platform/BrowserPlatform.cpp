@@ -1,9 +1,18 @@
 #include "Engine/Platform/BrowserPlatform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <string>
+
+// The page's safe-area insets in CSS pixels, as left, bottom, right, top: the page reads them from CSS
+// (env(safe-area-inset-*), web/tarnfield-pre.js); none where the page has no reader.
+EM_JS(void, tarnfield_read_safe_insets, (double* out), {
+    var insets = Module['tarnfieldSafeInsets'] ? Module['tarnfieldSafeInsets']() : [ 0, 0, 0, 0 ];
+    for (var i = 0; i < 4; ++i)
+        HEAPF64[(out >> 3) + i] = +insets[i] || 0;
+});
 
 namespace Engine {
 
@@ -122,6 +131,9 @@ void BrowserPlatform::Close() {
 }
 
 void BrowserPlatform::UpdateSize(bool queueEvent) {
+    // The insets move with a turn of the phone, which the page announces with a resize; they are read then
+    // and when the size changed, not on every poll.
+    const bool resized = _checkSize || !queueEvent;
     _checkSize = false;
     double cssWidth = 0, cssHeight = 0;
     if (emscripten_get_element_css_size(Canvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
@@ -130,14 +142,28 @@ void BrowserPlatform::UpdateSize(bool queueEvent) {
     const int height = static_cast<int>(std::lround(cssHeight * ratio));
     _cssWidth = cssWidth;
     _cssHeight = cssHeight;
-    if (width <= 0 || height <= 0 || (width == _drawableWidth && height == _drawableHeight)) return;
-    emscripten_set_canvas_element_size(Canvas, width, height);
-    _drawableWidth = width;
-    _drawableHeight = height;
-    if (queueEvent) {
+    if (width <= 0 || height <= 0) return;
+    const bool sized = width != _drawableWidth || height != _drawableHeight;
+    if (sized) {
+        emscripten_set_canvas_element_size(Canvas, width, height);
+        _drawableWidth = width;
+        _drawableHeight = height;
+    }
+    bool insetsMoved = false;
+    if (sized || resized) {
+        double css[4] = {0, 0, 0, 0};
+        tarnfield_read_safe_insets(css);
+        auto pixels = [ratio](double value) {
+            return static_cast<int>(std::lround(std::max(value, 0.0) * ratio));
+        };
+        const ScreenInsets insets{pixels(css[0]), pixels(css[1]), pixels(css[2]), pixels(css[3])};
+        insetsMoved = insets != _insets;
+        _insets = insets;
+    }
+    if (queueEvent && (sized || insetsMoved)) {
         PlatformEvent e{.kind = Kind::Resized};
-        e.width = width;
-        e.height = height;
+        e.width = _drawableWidth;
+        e.height = _drawableHeight;
         _queue.push_back(e);
     }
 }

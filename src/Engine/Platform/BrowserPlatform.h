@@ -27,6 +27,8 @@ public:
     void SwapBuffers() override {}
     int DrawableWidth() const override { return _drawableWidth; }
     int DrawableHeight() const override { return _drawableHeight; }
+    // Read from the page's CSS safe-area insets.
+    ScreenInsets SafeInsets() const override { return _insets; }
     double Seconds() const override;
     // The page's one thread must not block: pacing is the browser's frame callback.
     void Sleep(double) override {}
@@ -42,14 +44,16 @@ public:
     void SizeChanged() { _checkSize = true; }
 
 private:
-    // Reads the canvas's CSS size and the pixel ratio, sizes its drawing buffer to match, and queues a
-    // Resized event when the drawable size changed.
+    // Reads the canvas's CSS size and the pixel ratio, sizes its drawing buffer to match, reads the page's
+    // safe-area insets after a resize, and queues a Resized event when the drawable size or the insets
+    // changed.
     void UpdateSize(bool queueEvent);
 
     int _context = 0; // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
     bool _listening = false;
     double _cssWidth = 0, _cssHeight = 0;
     int _drawableWidth = 0, _drawableHeight = 0;
+    ScreenInsets _insets;
     bool _checkSize = false;
     std::vector<PlatformEvent> _queue;
     // The finger that acts as the pointer while it is down; others are ignored until it lifts.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Screen.h"
+
 namespace Engine {
 
 struct WindowOptions {
@@ -19,14 +21,14 @@ struct WindowOptions {
 };
 
 // What happened since the last poll, in the order it happened. Positions are in drawable pixels with the
-// origin at the bottom left (the engine's screen space): the platform flips y and scales from window
-// coordinates on a high-DPI display.
+// origin at the bottom left: the platform flips y and scales from window coordinates on a high-DPI display,
+// and the driver moves them into the game's view (Engine/Core/Screen.h).
 struct PlatformEvent {
     enum class Kind {
         PointerDown, // a mouse button or the first finger went down
         PointerMove, // the held pointer (or the hovering mouse) moved
         PointerUp,   // released
-        Resized,     // the drawable size changed: width and height hold the new size
+        Resized,     // the drawable size (or its safe insets) changed: width and height hold the new size
         FocusLost,   // the window went to the background (or was minimised)
         FocusGained,
         Quit, // the window was closed or the process was asked to end
@@ -55,6 +57,9 @@ public:
     // The size of the drawable area in pixels.
     virtual int DrawableWidth() const = 0;
     virtual int DrawableHeight() const = 0;
+    // The drawable area's edges that a phone's notch, corners or home bar cover, in pixels; a change comes
+    // with a Resized event. A desktop window has none.
+    virtual ScreenInsets SafeInsets() const { return {}; }
 
     // A monotonic clock in seconds, for frame pacing and frame-time figures (never game time).
     virtual double Seconds() const = 0;

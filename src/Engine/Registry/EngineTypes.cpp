@@ -23,6 +23,7 @@
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/ParticleSystem.h"
+#include "Engine/Render/ScreenSceneSettings.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
@@ -38,6 +39,7 @@ namespace Engine {
 void RegisterEngineTypes() {
     using R = ContentRegistry;
     PhysicsSceneSettings::Register();
+    ScreenSceneSettings::Register();
     R::Asset<Material>();
     R::Asset<Mesh>();
     R::Asset<AnimatorStateMachine>();

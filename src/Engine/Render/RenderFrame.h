@@ -117,8 +117,15 @@ struct ShadowDraw {
 
 struct RenderFrame {
     unsigned long frameIndex = 0;
+    // The view, which everything above is drawn in (screen pieces in its pixels), at viewX, viewY of the
+    // drawable area; what lies beside it is filled with the border colour.
     int screenWidth = 0;
     int screenHeight = 0;
+    int viewX = 0;
+    int viewY = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    Color border = Color::Black();
     std::vector<CameraView> cameras;
     std::vector<MeshDraw> meshes;
     std::vector<LineDraw> lines;

@@ -66,8 +66,14 @@ void RenderSystem::Unregister(BlobShadow& shadow) {
 void RenderSystem::EndOfFrame() {
     _frame.Clear();
     _frame.frameIndex = Time::FrameCount();
-    _frame.screenWidth = Screen::Width();
-    _frame.screenHeight = Screen::Height();
+    const ScreenArea view = Screen::View();
+    _frame.screenWidth = view.width;
+    _frame.screenHeight = view.height;
+    _frame.viewX = view.x;
+    _frame.viewY = view.y;
+    _frame.drawableWidth = Screen::DrawableWidth();
+    _frame.drawableHeight = Screen::DrawableHeight();
+    _frame.border = Screen::BorderColor();
 
     for (Camera* camera : _cameras) {
         if (!camera->IsActiveAndEnabled()) continue;

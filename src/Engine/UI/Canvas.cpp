@@ -15,8 +15,9 @@ namespace Engine {
 float Canvas::ScaleFactor() const {
     if (mode != CanvasMode::Screen) return 1.0f;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    float logWidth = std::log2(static_cast<float>(Screen::Width()) / referenceResolution.x);
-    float logHeight = std::log2(static_cast<float>(Screen::Height()) / referenceResolution.y);
+    const ScreenArea area = Screen::SafeArea();
+    float logWidth = std::log2(static_cast<float>(std::max(area.width, 1)) / referenceResolution.x);
+    float logHeight = std::log2(static_cast<float>(std::max(area.height, 1)) / referenceResolution.y);
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
@@ -36,8 +37,11 @@ void Canvas::Apply() {
     RectTransform& rect = Rect();
     Transform& t = GetTransform();
     const float scale = ScaleFactor();
-    const Vector2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    const Vector3 centre(screen * 0.5f, 0.0f);
+    const ScreenArea area = Screen::SafeArea();
+    const Vector2 screen(static_cast<float>(std::max(area.width, 1)),
+                         static_cast<float>(std::max(area.height, 1)));
+    const Vector3 centre(Vector2(static_cast<float>(area.x), static_cast<float>(area.y)) + screen * 0.5f,
+                         0.0f);
     const Vector3 localScale(scale);
     // Write only what changed: each write bumps the Transform's version, which others watch.
     if (t.LocalScale() != localScale) t.SetLocalScale(localScale);

@@ -1,9 +1,10 @@
-// The root of a screen interface. A screen canvas lays its rectangle over the whole screen and scales its
-// content from the reference resolution (1080 x 1920 canvas units) to the screen's pixels, so its children
-// are authored in reference pixels whatever the device. A world canvas is an ordinary rectangle placed in
+// The root of a screen interface. A screen canvas lays its rectangle over the screen's safe area (the view
+// less a phone's notch and home bar, Engine/Core/Screen.h) and scales its content from the reference
+// resolution (1080 x 1920 canvas units) to that area's pixels, so its children are authored in reference
+// pixels whatever the device. A world canvas is an ordinary rectangle placed in
 // the 3D scene (health bars above characters); it takes no pointer input.
 //
-// Scale factor: 2 ^ lerp(log2(screenWidth / referenceWidth), log2(screenHeight / referenceHeight), match).
+// Scale factor: 2 ^ lerp(log2(areaWidth / referenceWidth), log2(areaHeight / referenceHeight), match).
 // match 0 keeps the reference width on screen (the default: the portrait width is the tight side of a
 // phone, taller phones get more room at top and bottom), 1 keeps the height, values between blend.
 #pragma once
@@ -39,8 +40,8 @@ public:
     bool IsRootScreenCanvas() const { return mode == CanvasMode::Screen && IsRoot(); }
     RectTransform& Rect() const;
 
-    // Puts a root screen canvas over the screen (centre, scale, size). Cheap when nothing changed; the
-    // rectangle look-ups call it, so a new screen size is seen at once.
+    // Puts a root screen canvas over the screen's safe area (centre, scale, size). Cheap when nothing
+    // changed; the rectangle look-ups call it, so a new screen size is seen at once.
     void Apply();
 
     void OnCreate() override;

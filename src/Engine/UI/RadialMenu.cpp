@@ -14,6 +14,7 @@
 #include "Engine/Core/Time.h"
 #include "Engine/Input/Pointer.h"
 #include "Engine/Tween/Easing.h"
+#include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RadialButtonInfo.h"
 #include "Engine/UI/RectTransform.h"
@@ -231,7 +232,44 @@ void RadialMenu::ApplyLook(int index) {
 void RadialMenu::SetPosition(const Vector3& worldPosition) {
     // Lay out the chain first: a canvas that has not yet seen a new screen size would misplace the point.
     if (auto rect = GetComponent<RectTransform>()) rect->Sync();
-    GetTransform().SetPosition(worldPosition);
+    _asked = worldPosition;
+    GetTransform().SetPosition(KeptOnScreen(worldPosition));
+}
+
+Vector3 RadialMenu::KeptOnScreen(const Vector3& centre) {
+    // Only a wheel on a screen canvas has a screen to keep to.
+    Ref<Canvas> canvas = GetComponent<RectTransform>() ? GetComponent<RectTransform>()->GetCanvas() : nullptr;
+    while (canvas && !canvas->IsRoot())
+        canvas = canvas->GetSceneObject().ParentObject()->GetComponentInParent<Canvas>(true);
+    if (!canvas || !canvas->IsRootScreenCanvas()) return centre;
+    canvas->Apply();
+    const std::array<Vector3, 4> corners = canvas->Rect().WorldCorners();
+    const Vector2 screenMin(glm::min(corners[0], corners[2]));
+    const Vector2 screenMax(glm::max(corners[0], corners[2]));
+    // The box of the buttons shown, at full size, around the centre.
+    bool any = false;
+    Vector2 low(0.0f), high(0.0f);
+    const size_t n = _slots.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!_slots[i].used) continue;
+        const float angle = glm::radians(startAngle - 360.0f * static_cast<float>(i) / static_cast<float>(n));
+        const Vector2 at = radius * Vector2(std::cos(angle), std::sin(angle));
+        low = any ? glm::min(low, at - buttonSize * 0.5f) : at - buttonSize * 0.5f;
+        high = any ? glm::max(high, at + buttonSize * 0.5f) : at + buttonSize * 0.5f;
+        any = true;
+    }
+    if (!any) return centre;
+    const float pixelsPerUnit = std::abs(GetTransform().LossyScale().x);
+    low *= pixelsPerUnit;
+    high *= pixelsPerUnit;
+    Vector3 kept = centre;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float least = screenMin[axis] - low[axis];
+        const float most = screenMax[axis] - high[axis];
+        // A wheel larger than the screen is centred on it: both sides lose the same.
+        kept[axis] = least > most ? 0.5f * (least + most) : std::clamp(centre[axis], least, most);
+    }
+    return kept;
 }
 
 void RadialMenu::SetWheelScale(float scale) {
@@ -247,6 +285,13 @@ void RadialMenu::Open() {
     _hovered = -1;
     _fingerSeen = Pointer::Held();
     Relayout();
+    // The buttons shown are known now: the wheel moves off the edges just enough to show them all. The
+    // finger then rests off the centre, so its point counts as dead until it has moved away from it.
+    const Vector3 asked = _asked.value_or(GetTransform().Position());
+    _asked.reset();
+    GetTransform().SetPosition(KeptOnScreen(asked));
+    _openPoint = Vector2(asked);
+    _leftOpenPoint = false;
     if (_wheel) _wheel->SetActive(true);
     SetWheelScale(openDuration > 0 ? 0.0f : 1.0f);
     OnOpened.Raise();
@@ -278,16 +323,25 @@ void RadialMenu::Hover(int index) {
     }
 }
 
+int RadialMenu::PointedSlot(Vector2 screenPoint) {
+    if (!_leftOpenPoint) {
+        const float pixelsPerUnit = std::abs(GetTransform().LossyScale().x);
+        if (glm::length(screenPoint - _openPoint) < deadRadius * pixelsPerUnit) return -1;
+        _leftOpenPoint = true;
+    }
+    return SlotAt(screenPoint);
+}
+
 void RadialMenu::Track() {
     if (auto rect = GetComponent<RectTransform>()) rect->Sync(); // the centre after any screen change
     if (Pointer::Held()) {
         _fingerSeen = true;
-        Hover(SlotAt(Pointer::Position()));
+        Hover(PointedSlot(Pointer::Position()));
         return;
     }
     if (!_fingerSeen) return; // opened without a finger down: wait for one
     // Lifted: the button under the lift point is chosen.
-    const int chosen = SlotAt(Pointer::Position());
+    const int chosen = PointedSlot(Pointer::Position());
     Hover(-1);
     BeginClose();
     if (chosen >= 0) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,9 @@ public:
     void AddButton(const RadialButtonInfo& info, int position, const Object* owner,
                    std::function<void(const std::string&)> callback);
 
-    // Centres the wheel on a world position; under a screen canvas that is a screen point in pixels.
+    // Centres the wheel on a world position; under a screen canvas that is a screen point in pixels. On a
+    // screen canvas the wheel is moved just enough that every button it shows lies on the canvas (the
+    // screen); the point asked for is kept, and the wheel is placed again for it when it opens.
     void SetPosition(const Vector3& worldPosition);
     // Does nothing when already open; otherwise shows the wheel, starts its opening transition and raises
     // OnOpened. Opening while the wheel is closing ends the close first (with its OnClosed).
@@ -130,6 +133,10 @@ private:
     void ApplyLook(int index);
     void Track();
     int SlotAt(Vector2 screenPoint) const;
+    // SlotAt, except that the point the wheel was opened for points at nothing until the finger has left
+    // it once: on a wheel moved off an edge, a finger lifted where it was does not choose by accident.
+    int PointedSlot(Vector2 screenPoint);
+    Vector3 KeptOnScreen(const Vector3& centre);
     void Hover(int index);
     void Choose();
     void BeginClose();
@@ -143,7 +150,10 @@ private:
     float _transitionTime = 0; // unscaled seconds into the current transition
     unsigned long _transitionFrame = 0;
     int _hovered = -1;
-    bool _fingerSeen = false; // the finger has been seen down since the wheel opened
+    bool _fingerSeen = false;      // the finger has been seen down since the wheel opened
+    std::optional<Vector3> _asked; // the centre SetPosition was last given, until the wheel opens
+    Vector2 _openPoint{0.0f};      // the point the wheel opened for, in screen pixels
+    bool _leftOpenPoint = false;   // the finger has been further than the dead radius from it
     std::string _registeredName;
 };
 

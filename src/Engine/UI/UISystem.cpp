@@ -171,7 +171,8 @@ void UISystem::Dispatch() {
     const bool up = Pointer::Up();
     if (!held && !up) return; // a lifted pointer is over nothing
     const PointerEventData data{Pointer::Position(), Pointer::PressPosition()};
-    const Ref<SceneObject> over(HandlerObject(Raycast(data.position).Get()));
+    const Ref<SceneObject> hit = Raycast(data.position);
+    const Ref<SceneObject> over(HandlerObject(hit.Get()));
 
     auto hoverOnto = [&](const Ref<SceneObject>& next) {
         if (next == _hovered) return;
@@ -184,18 +185,34 @@ void UISystem::Dispatch() {
     if (Pointer::Down()) {
         hoverOnto(over);
         _pressed = over;
+        _pressCatcher = hit;
         Send(_pressed, PointerEventKind::PointerDown, data);
     } else if (held) {
         hoverOnto(over);
+        if (!_pressed && _pressCatcher && !StillCatches(*_pressCatcher)) PassSwallowedPress(data);
         Send(_pressed, PointerEventKind::PointerDrag, data);
     }
     if (up) {
         Ref<SceneObject> pressed = _pressed;
         _pressed.Reset();
+        _pressCatcher.Reset();
         Send(pressed, PointerEventKind::PointerUp, data);
         if (pressed && pressed == over) Send(pressed, PointerEventKind::PointerClick, data);
         hoverOnto({});
     }
+}
+
+bool UISystem::StillCatches(const SceneObject& object) const {
+    return object.ActiveInHierarchy() && !object.IsDestroying() && CatchesPointer(object);
+}
+
+void UISystem::PassSwallowedPress(const PointerEventData& data) {
+    // The press lands now, where it landed then, on what lies there today: a floating joystick centres on
+    // the finger's first point, so a finger already dragged away steers at once.
+    const Ref<SceneObject> hit = Raycast(data.pressPosition);
+    _pressCatcher = hit;
+    _pressed = Ref<SceneObject>(HandlerObject(hit.Get()));
+    Send(_pressed, PointerEventKind::PointerDown, {data.pressPosition, data.pressPosition});
 }
 
 void UISystem::Layout(SceneObject& object) {

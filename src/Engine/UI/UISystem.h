@@ -14,6 +14,11 @@
 // between elements and PointerDrag to the pressed element; on the lift PointerUp to the pressed element,
 // PointerClick when the lift is over that same element, then PointerExit.
 //
+// A press caught by an element without a handler (a full-screen fade, a backdrop) is swallowed while that
+// element catches the pointer. Once it stops catching (switched off, hidden, its raycast flag cleared)
+// with the finger still down, the press lands at its first point on what lies there then, as if it had
+// just gone down: a finger put on the joystick behind a fade steers once the fade is gone.
+//
 // It is also the RenderSystem's collector of the interface: every frame its draw list becomes screen quads
 // and texts (screen canvases) and world quads (world canvases) of the RenderFrame.
 #pragma once
@@ -78,6 +83,8 @@ private:
     SceneObject* HitBelow(SceneObject& object, Vector2 point);
     SceneObject* HandlerObject(SceneObject* hit) const;
     void Send(const Ref<SceneObject>& target, PointerEventKind kind, const PointerEventData& data);
+    bool StillCatches(const SceneObject& object) const;
+    void PassSwallowedPress(const PointerEventData& data);
     void Layout(SceneObject& object);
     void Collect(SceneObject& object, bool screenSpace, std::vector<UIDrawItem>& out);
 
@@ -85,6 +92,9 @@ private:
     std::vector<Canvas*> _sorted;       // scratch, reused every dispatch
     std::vector<UIDrawItem> _drawList;  // scratch, reused every frame
     Ref<SceneObject> _pressed;
+    // What caught the current press: the pressed object, or a child of it, or an element without a handler
+    // that swallowed it.
+    Ref<SceneObject> _pressCatcher;
     Ref<SceneObject> _hovered;
 };
 

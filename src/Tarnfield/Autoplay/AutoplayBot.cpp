@@ -71,6 +71,7 @@ bool StartsWith(const std::string& name, std::string_view prefix) {
 struct View {
     std::vector<Engine::Vector3> enemies;
     std::vector<Engine::Vector3> pickups;
+    std::vector<Engine::Vector3> ammoBoxes;
     bool finishOpen = false;
     Engine::Vector3 finish{0.0f};
     bool firing = false;
@@ -93,6 +94,7 @@ View Look(const Engine::Scene& scene, const Engine::SceneObject* player) {
             }
             if (object.Tag() == "coin" || StartsWith(name, "AmmoBox")) {
                 view.pickups.push_back(t.Position());
+                if (object.Tag() != "coin") view.ammoBoxes.push_back(t.Position());
                 return true;
             }
             if (name == "ShopZone") {
@@ -197,7 +199,8 @@ void AutoplayBot::NoteScreens(const Engine::Scene& scene) {
     if (screen == _screen) return;
     if (screen == "home") {
         _shopVisited = false;
-        _checkWheel = true;
+        _checkWheel = !novice;
+        _ammoBoxesWhenSilent = -1;
         const Engine::SceneObject* label = scene.Find("Canvas/GameUI/LevelText/Label");
         auto text = label ? label->GetComponent<Engine::Text>() : Engine::Ref<Engine::Text>();
         _homeLabel = text ? text->text : "?";
@@ -234,6 +237,13 @@ void AutoplayBot::Play(const Engine::Scene& scene, float delta) {
         _checkWheel = false;
         return OpenWheel();
     }
+    // A novice out for rounds walks to the nearest box until it has picked one up (or none is left).
+    if (_ammoBoxesWhenSilent >= 0) {
+        const Engine::Vector3* box = Nearest(view.ammoBoxes, here);
+        if (box && static_cast<int>(view.ammoBoxes.size()) >= _ammoBoxesWhenSilent)
+            return Steer(scene, here, *box);
+        _ammoBoxesWhenSilent = -1;
+    }
     const float reach = _knifeInHand ? KnifeDistance : FiringDistance;
     if (enemy && Flat(*enemy, here) < reach) {
         // In reach: the finger off the joystick lets the auto-aim turn and fire.
@@ -241,7 +251,9 @@ void AutoplayBot::Play(const Engine::Scene& scene, float delta) {
         _silence = view.firing || _knifeInHand ? 0 : _silence + delta;
         if (_silence > SilenceBeforeSwitch) {
             _silence = 0;
-            OpenWheel();
+            if (!novice) return OpenWheel();
+            // No wheel for a new player: more rounds for the weapon in hand, if the level has a box left.
+            if (!view.ammoBoxes.empty()) _ammoBoxesWhenSilent = static_cast<int>(view.ammoBoxes.size());
         }
         return;
     }
@@ -264,7 +276,7 @@ void AutoplayBot::Play(const Engine::Scene& scene, float delta) {
         return Steer(scene, here, *pickup);
     }
     // With coins to spend and the shop near, a visit first; walking into its zone opens the panel.
-    if (!_shopVisited && view.shopSeen && Flat(view.shop, here) < ShopDistance &&
+    if (!novice && !_shopVisited && view.shopSeen && Flat(view.shop, here) < ShopDistance &&
         CoinsShown(scene) >= ShopCoins && !(enemy && Flat(*enemy, here) < 10.0f))
         return Steer(scene, here, view.shop);
     if (enemy) return Steer(scene, here, *enemy);
@@ -337,6 +349,7 @@ void AutoplayBot::Shop(const Engine::Scene& scene, float delta) {
     _pressWait -= delta;
     if (_pressWait > 0) return;
     _pressWait = ShopPressInterval;
+    if (novice) return Tap(scene, "Canvas/ShopPanel/ExitButton");
     for (const char* button : WeaponButtons)
         if (Pressable(scene, button)) {
             if (!_runs.empty()) ++_runs.back().purchases;

@@ -37,6 +37,10 @@ public:
     // Coins and boxes this near are worth the detour while no enemy is close.
     static constexpr float PickupDistance = 8.0f;
 
+    // A new player: never buys (the shop panel, when walked into, is left at once) and never opens the
+    // wheel; a weapon fallen silent sends it to the nearest ammunition box in sight instead.
+    bool novice = false;
+
     // Decides the pointer for the coming frame of `delta` unscaled seconds and feeds it.
     void BeforeFrame(const Engine::Scene& scene, float delta);
 
@@ -84,6 +88,9 @@ private:
     int _wheelSlot = -1;
     bool _knifeInHand = false;
     bool _checkWheel = false;
+    // A novice whose weapon fell silent, out for rounds: the number of boxes in sight when it set out, so
+    // that one fewer means it has picked one up.
+    int _ammoBoxesWhenSilent = -1;
     // The coin or box being walked to, for how long, and those given up on (by where they lie).
     Engine::Vector3 _chasing{1e9f};
     float _chaseSeconds = 0;

@@ -18,6 +18,8 @@ namespace Tarnfield::Damageable {
 class DamageableBase : public Engine::Component, public IDamageable {
 public:
     int32_t Health() const override { return _health; }
+    // The health it is given on its first frame.
+    int32_t InitialHealth() const { return initialHealth; }
     // No check for an earlier death here: the switched-off collider keeps weapons away from a dead object,
     // and each derived death decides what a second call may still do.
     void TakeDamage(int32_t damage) override;

@@ -1,13 +1,31 @@
 #include "Tarnfield/Shop/ShopManager.h"
 
+#include <string>
+
 #include "Brackwater/Manager/HapticManager.h"
+#include "Brackwater/UI/CoinCountChannel.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
+#include "Engine/UI/Text.h"
 
 namespace Tarnfield::Shop {
 
 void ShopManager::RegisterFields(Engine::Fields<ShopManager>& fields) {
     fields.Field("dontDestroyOnLoad", &ShopManager::dontDestroyOnLoad);
+    fields.Field("coinCountText", &ShopManager::coinCountText);
+}
+
+void ShopManager::OnCreate() {
+    MonoSingleton::OnCreate();
+    Brackwater::UI::CoinCountChannel::OnCoinCountChanged->Subscribe(this, &ShopManager::OnCoinCountChanged);
+}
+
+void ShopManager::OnDestroy() {
+    Brackwater::UI::CoinCountChannel::OnCoinCountChanged->Unsubscribe(this, &ShopManager::OnCoinCountChanged);
+}
+
+void ShopManager::OnCoinCountChanged(int32_t coinCount) {
+    if (coinCountText) coinCountText->text = std::to_string(coinCount);
 }
 
 void ShopManager::Activate() {

@@ -51,7 +51,11 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     ASSERT_TRUE(bot) << error;
     EXPECT_TRUE(bot->autoplay);
     EXPECT_EQ(bot->levels, 3);
+    EXPECT_FALSE(bot->novice);
     EXPECT_FALSE(b->autoplay);
+    auto novice = Parse({"--headless", "--novice", "--autoplay", "--levels", "2"}, error);
+    ASSERT_TRUE(novice) << error;
+    EXPECT_TRUE(novice->novice && novice->autoplay);
     EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seconds", "5"}, error)) << error;
     EXPECT_TRUE(Parse({"--autoplay"}, error)) << "in a window it plays until the window closes: " << error;
     auto longest = Parse({"--seconds", "1e9"}, error);
@@ -110,6 +114,8 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         {{"--autoplay", "--levels", "2x"}, "--levels needs a number"},
         {{"--autoplay", "--levels"}, "--levels needs a value"},
         {{"--levels", "2"}, "--levels counts the levels the bot wins; it needs --autoplay"},
+        {{"--novice", "--seconds", "5"}, "--novice says how the bot plays; it needs --autoplay"},
+        {{"--autoplay", "--novice=1"}, "--novice takes no value"},
     };
     for (const Case& c : cases) {
         std::string error;

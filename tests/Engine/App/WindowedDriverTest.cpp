@@ -38,6 +38,7 @@ public:
     std::vector<double> sleeps;
     int swaps = 0;
     int width = 540, height = 960;
+    Engine::ScreenInsets insets;
 
     bool Open(const Engine::WindowOptions&, std::string&) override { return true; }
     void Close() override {}
@@ -55,6 +56,7 @@ public:
     void SwapBuffers() override { ++swaps; }
     int DrawableWidth() const override { return width; }
     int DrawableHeight() const override { return height; }
+    Engine::ScreenInsets SafeInsets() const override { return insets; }
     double Seconds() const override { return now; }
     void Sleep(double seconds) override {
         sleeps.push_back(seconds);
@@ -189,6 +191,40 @@ TEST_F(WindowedDriverTest, TheScreenTakesTheDrawableSizeAtStartAndOnEveryResize)
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(std::make_pair(probe.frames[i].screenWidth, probe.frames[i].screenHeight), expected[i])
             << "frame " << i;
+}
+
+// A portrait game in a landscape window: the view is the centred strip, the pointer reaches the game in the
+// strip's pixels (a press on the border lies outside it), and the window's insets reach the screen at start
+// and with each resize (a turned phone).
+TEST_F(WindowedDriverTest, ALandscapeWindowFeedsThePointerInThePortraitStripAndTheInsetsFollowResizes) {
+    Engine::Screen::SetWidestAspect(0.5625f);
+    platform.width = 1280;
+    platform.height = 720;
+    platform.insets = {0, 20, 0, 0};
+    const Engine::ScreenInsets turned{0, 60, 0, 130};
+    platform.script = {
+        {{Pointer(Kind::PointerDown, 640, 360)}},
+        {{Pointer(Kind::PointerMove, 437, 10)}},
+        {{Pointer(Kind::PointerMove, 100, 700)}},
+        {{Resized(720, 1280)}, 1.0 / 60.0, [&] { platform.insets = turned; }},
+        {{Pointer(Kind::PointerMove, 360, 640)}},
+    };
+    Run();
+    ASSERT_EQ(probe.frames.size(), 5u);
+    const Seen expected[] = {
+        {true, true, false, 203, 360, Frame60, 405, 720},   {true, false, false, 0, 10, Frame60, 405, 720},
+        {true, false, false, -337, 700, Frame60, 405, 720}, // on the border, left of the strip
+        {true, false, false, 100, 700, Frame60, 720, 1280}, // turned upright: the whole window
+        {true, false, false, 360, 640, Frame60, 720, 1280},
+    };
+    for (size_t i = 0; i < 5; ++i) {
+        Seen seen = probe.frames[i];
+        seen.delta = std::abs(seen.delta - Frame60) < 1e-5f ? Frame60 : seen.delta;
+        EXPECT_EQ(seen, expected[i]) << "frame " << i;
+    }
+    EXPECT_EQ(Engine::Screen::SafeInsets(), turned);
+    Engine::Screen::SetSafeInsets({});
+    Engine::Screen::SetWidestAspect(0.0f);
 }
 
 // Half a minute in the background is no game time at all, and the first frame back is an ordinary one. A

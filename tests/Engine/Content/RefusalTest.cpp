@@ -593,7 +593,21 @@ const std::vector<Refusal> Refusals = {
     {"unknown section of the scene file",
      {{"scene.json", R"({"objects": [], "render": {}})"}},
      "scene",
-     "scene.json: /render: unknown key \"render\" (expected objects, physics)"},
+     "scene.json: /render: unknown key \"render\" (expected objects, physics, screen)"},
+    {"widest aspect of the screen settings out of range",
+     {{"scene.json", R"({"objects": [], "screen": {"widestAspect": 20}})"}},
+     "scene",
+     "scene.json: /screen/widestAspect: expected 0 (never narrowed) or a width over height from 0.1 to 10, "
+     "got "
+     "20"},
+    {"border colour of the screen settings that is no colour",
+     {{"scene.json", R"({"objects": [], "screen": {"borderColor": "dark"}})"}},
+     "scene",
+     "scene.json: /screen/borderColor:"},
+    {"misspelt key of the screen settings",
+     {{"scene.json", R"({"objects": [], "screen": {"widestRatio": 0.5}})"}},
+     "scene",
+     "scene.json: /screen/widestRatio: unknown key \"widestRatio\" (expected widestAspect, borderColor)"},
     {"call in the scene to no object",
      {{"scene.json", R"({"objects": [{"name": "B", "components": [{"type": "Engine.Button", "fields":
         {"onClick": [{"target": "B/Panel", "operation": "SetActive", "argument": false}]}}]}]})"}},

@@ -329,6 +329,35 @@ TEST_F(GlRendering, ScreenImagesAndTextsDrawWhereTheCanvasLaysThemOut) {
     EXPECT_EQ(outside, 0);
 }
 
+// A landscape area with a portrait framing: the border colour beside the view, the camera's picture and the
+// interface inside it, at the place the view takes in the area; the read-back is the whole area.
+class GlLandscape : public GlRendering {
+protected:
+    GlLandscape() : GlRendering(384, 216) {}
+    ~GlLandscape() override { Screen::SetWidestAspect(0.0f); }
+};
+
+TEST_F(GlLandscape, TheBorderFillsBesideTheViewAndThePictureStaysInside) {
+    Screen::SetWidestAspect(0.5625f); // the view: 122 x 216 at x 131
+    const Color border{0.9f, 0.1f, 0.5f, 1.0f};
+    Screen::SetBorderColor(border);
+    ASSERT_EQ(Screen::View(), (ScreenArea{131, 0, 122, 216}));
+    Canvas& canvas = scene.CreateObject("Canvas").AddComponent<Canvas>();
+    SceneObject& corner = scene.CreateObject("Corner", &canvas.GetTransform());
+    auto& rect = corner.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = Vector2(0.0f);
+    rect.sizeDelta = {200, 200}; // 22.6 pixels at the strip's scale
+    const Color green{0.0f, 1.0f, 0.0f, 1.0f};
+    corner.AddComponent<Image>().color = green;
+    Draw();
+    for (auto [x, y] : {std::pair{0, 0}, {130, 100}, {253, 100}, {383, 215}})
+        EXPECT_TRUE(Near(At(x, y), border)) << "border at " << x << "," << y;
+    for (auto [x, y] : {std::pair{131, 0}, {200, 100}, {252, 180}})
+        EXPECT_TRUE(Near(At(x, y), Background)) << "the camera's picture at " << x << "," << y;
+    EXPECT_TRUE(Near(At(135, 212), green)) << "the interface's bottom-left corner is the view's";
+    EXPECT_TRUE(Near(At(128, 212), border));
+}
+
 // The first and the largest shipped level at the game's window size, with the interface, stay within the
 // draw budget.
 class ShippedLevel : public GlRendering, public ::testing::WithParamInterface<int> {

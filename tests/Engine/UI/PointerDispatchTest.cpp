@@ -1,5 +1,7 @@
 #include "UIFixture.h"
 
+#include <functional>
+
 #include "Engine/Core/Transform.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
@@ -86,6 +88,58 @@ TEST_F(PointerDispatch, EnterAndExitFollowTheHeldPointerWhileTheRestGoesToThePre
     journal.clear();
     Lift({300, 960});
     EXPECT_TRUE(journal.empty()) << "a lifted pointer is over nothing";
+}
+
+// A full-screen cover without a handler (a fade) swallows a press while it catches the pointer. Each way
+// it can stop catching hands the still-held press to what lies under the press's first point, as a down
+// there and a drag to where the finger is now; a press that was lifted first, or one that a handler took,
+// is not given again.
+TEST_F(PointerDispatch, APressSwallowedByACoverLandsOnWhatLiesBelowOnceTheCoverStopsCatching) {
+    Image& below = MakeImage("Below", canvas.GetTransform(), {540, 500}, {1080, 1000});
+    Testing::RecordPointerEvents(below.GetSceneObject(), "Below", journal);
+    Image& cover = MakeImage("Cover", canvas.GetTransform(), {540, 960}, {1080, 1920});
+    struct Case {
+        const char* what;
+        std::function<void()> uncover;
+    };
+    const Case cases[] = {
+        {"the cover's image switched off", [&] { cover.SetEnabled(false); }},
+        {"its raycast flag cleared", [&] { cover.raycastTarget = false; }},
+        {"its object switched off", [&] { cover.GetSceneObject().SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        journal.clear();
+        Press({300, 400});
+        Drag({300, 600});
+        EXPECT_TRUE(journal.empty()) << c.what << ": the cover swallows the press";
+        c.uncover();
+        Drag({300, 650});
+        EXPECT_EQ(journal, (Strings{"Below:Enter", "Below:Down", "Below:Drag"})) << c.what;
+        journal.clear();
+        Lift({300, 650});
+        EXPECT_EQ(journal, (Strings{"Below:Up", "Below:Click", "Below:Exit"})) << c.what;
+        cover.SetEnabled(true);
+        cover.raycastTarget = true;
+        cover.GetSceneObject().SetActive(true);
+    }
+
+    journal.clear();
+    Press({300, 400});
+    Lift({300, 400});
+    cover.SetEnabled(false);
+    Drag({300, 400}); // a new press, on what is there now
+    EXPECT_EQ(journal, (Strings{"Below:Enter", "Below:Down"})) << "a lifted press is not given again";
+    Lift({300, 400});
+    cover.SetEnabled(true);
+
+    // A cover with a handler of its own took the press: it keeps it.
+    Testing::RecordPointerEvents(cover.GetSceneObject(), "Cover", journal);
+    journal.clear();
+    Press({300, 400});
+    cover.SetEnabled(false);
+    Drag({300, 450});
+    EXPECT_EQ(journal, (Strings{"Cover:Enter", "Cover:Down", "Cover:Exit", "Below:Enter", "Cover:Drag"}));
+    Lift({300, 450});
 }
 
 TEST_F(PointerDispatch, ALabelPassesItsEventsToTheButtonAboveIt) {

@@ -241,3 +241,89 @@ TEST_F(RadialMenuTest, OpeningWhileClosingEndsTheCloseFirst) {
     EXPECT_EQ(journal, (std::vector<std::string>{"opened", "closed", "opened"}));
     EXPECT_TRUE(menu->IsOpen());
 }
+
+// A full wheel opened with the finger at an edge or a corner of the screen moves just enough to show every
+// button on the screen: an axis that needs no move keeps the finger's coordinate, one that does puts the
+// outermost buttons on the edge. The finger, off the centre then, chooses nothing where it rests, and
+// chooses the button it is moved onto.
+TEST_F(RadialMenuTest, AWheelOpenedAtAnEdgeMovesJustEnoughToShowEveryButtonOnTheScreen) {
+    const RadialButtonInfo records[] = {pistol, rifle, shotgun, sniper, Record("knife"), Record("gun")};
+    for (int i = 0; i < 6; ++i)
+        Register(records[i], i);
+    // Six slots of 180 units, 300 from the centre: the buttons reach 390 units up and down, 350 sideways.
+    const float up = 390.0f, side = 300.0f * std::cos(glm::radians(30.0f)) + 90.0f;
+    struct Case {
+        const char* where;
+        Vector2 finger;
+        Vector2 centre; // where the wheel must open
+    };
+    const Case cases[] = {
+        {"the middle", {540, 960}, {540, 960}},
+        {"the left edge", {40, 960}, {side, 960}},
+        {"the right edge", {1060, 900}, {1080 - side, 900}},
+        {"the bottom edge", {500, 30}, {500, up}},
+        {"the top edge", {600, 1900}, {600, 1920 - up}},
+        {"the bottom-left corner", {45, 80}, {side, up}},
+        {"the bottom-right corner", {1075, 5}, {1080 - side, up}},
+        {"the top-left corner", {0, 1920}, {side, 1920 - up}},
+        {"the top-right corner", {1000, 1700}, {1080 - side, 1920 - up}},
+        {"off the screen", {-50, 2000}, {side, 1920 - up}},
+    };
+    for (const Case& c : cases) {
+        journal.clear();
+        Press(c.finger);
+        menu->SetPosition({c.finger, 0});
+        menu->Open();
+        scene.Run(0.3f); // the opening transition
+        const Vector3 centre = menu->GetTransform().Position();
+        EXPECT_NEAR(centre.x, c.centre.x, 0.01f) << c.where;
+        EXPECT_NEAR(centre.y, c.centre.y, 0.01f) << c.where;
+        for (size_t i = 0; i < menu->Wheel()->ChildCount(); ++i) {
+            SceneObject& button = menu->Wheel()->Child(i);
+            if (!button.ActiveSelf()) continue;
+            for (const Vector3& corner : button.GetComponent<RectTransform>()->WorldCorners()) {
+                EXPECT_GE(corner.x, -0.01f) << c.where << ", " << button.Name();
+                EXPECT_LE(corner.x, 1080.01f) << c.where << ", " << button.Name();
+                EXPECT_GE(corner.y, -0.01f) << c.where << ", " << button.Name();
+                EXPECT_LE(corner.y, 1920.01f) << c.where << ", " << button.Name();
+            }
+        }
+        // Lifting where the finger rests chooses nothing, even on a wheel moved away from it.
+        Drag(c.finger + Vector2(10, 10));
+        EXPECT_EQ(menu->HoveredIndex(), -1) << c.where;
+        // The shotgun's button (slot 2, lower right) is chosen by moving onto it.
+        const float angle = glm::radians(90.0f - 360.0f * 2 / 6);
+        const Vector2 onShotgun = Vector2(centre) + 300.0f * Vector2(std::cos(angle), std::sin(angle));
+        Drag(onShotgun);
+        EXPECT_EQ(menu->HoveredIndex(), 2) << c.where;
+        Lift(onShotgun);
+        EXPECT_EQ(journal.back(), "chose shotgun") << c.where;
+        scene.Run(0.3f); // the closing transition
+        EXPECT_FALSE(menu->IsShown()) << c.where;
+    }
+    // Where the finger rests it may point at a button, which is chosen once the finger has left that point.
+    journal.clear();
+    Press({45, 80});
+    menu->SetPosition({45, 80, 0});
+    menu->Open();
+    scene.Run(0.3f);
+    Lift({45, 80});
+    EXPECT_EQ(journal, (std::vector<std::string>{"opened"}))
+        << "a lift where the wheel opened chooses nothing";
+    scene.Run(0.3f);
+}
+
+// A wheel larger than the screen cannot show every button: it is centred on the screen in that direction.
+TEST_F(RadialMenuTest, AWheelLargerThanTheScreenIsCentredOnIt) {
+    Register(pistol, 0);
+    Register(rifle, 1);
+    Register(shotgun, 2);
+    Register(sniper, 3);
+    menu->radius = 1000.0f; // 2180 units from the left button's left edge to the right button's right edge
+    Screen::SetSize(1080, 2400);
+    menu->SetPosition({100, 100, 0});
+    menu->Open();
+    const Vector3 centre = menu->GetTransform().Position();
+    EXPECT_NEAR(centre.x, 540.0f, 0.01f) << "too wide: centred";
+    EXPECT_NEAR(centre.y, 1090.0f, 0.01f) << "high enough: just off the bottom edge";
+}

@@ -340,8 +340,22 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     _drawCalls = 0;
     _width = frame.screenWidth;
     _height = frame.screenHeight;
+    // A frame from before the view was known (or a test's) covers the drawable area with its view.
+    _drawableWidth = std::max(frame.drawableWidth, frame.viewX + _width);
+    _drawableHeight = std::max(frame.drawableHeight, frame.viewY + _height);
     DropDeadMeshes();
-    glViewport(0, 0, _width, _height);
+    const bool bordered =
+        frame.viewX > 0 || frame.viewY > 0 || _width < _drawableWidth || _height < _drawableHeight;
+    if (bordered) {
+        // The border first, over the whole area; the cameras' clears below then stay inside the view.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, _drawableWidth, _drawableHeight);
+        glClearColor(frame.border.r, frame.border.g, frame.border.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(frame.viewX, frame.viewY, _width, _height);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glViewport(frame.viewX, frame.viewY, _width, _height);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -467,6 +481,7 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     DrawScreen(frame);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    if (bordered) glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderBackend::DrawScreen(const RenderFrame& frame) {
@@ -500,9 +515,10 @@ void GlRenderBackend::DrawScreen(const RenderFrame& frame) {
 }
 
 bool GlRenderBackend::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (_width <= 0 || _height <= 0) return false;
-    width = _width;
-    height = _height;
+    // The whole drawable area, the border beside the view included: the picture as it is on the screen.
+    if (_drawableWidth <= 0 || _drawableHeight <= 0) return false;
+    width = _drawableWidth;
+    height = _drawableHeight;
     rgba.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -83,7 +83,8 @@ private:
     std::vector<GlFont::GlyphQuad> _glyphs;
     std::vector<Vector3> _normals;
     int _drawCalls = 0;
-    int _width = 0, _height = 0;
+    int _width = 0, _height = 0;                 // the view
+    int _drawableWidth = 0, _drawableHeight = 0; // the whole area, the view and its border
 };
 
 } // namespace Engine
