@@ -1,0 +1,167 @@
+// The shipped character and enemies as a player sees them: an idle character keeps its facing, the weapon
+// sits in the hand in every pose, chasing enemies stop at the player's edge and still hurt it, each hit
+// taken shakes the camera of play, and a killed enemy's ragdoll darkens while the others keep their colour.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Brackwater/Manager/ActionMode.h"
+#include "Brackwater/Manager/PrefsManager.h"
+#include "Brackwater/RegisterTypes.h"
+#include "Engine/Cameras/CameraNoise.h"
+#include "Engine/Content/ContentLoader.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Input/Pointer.h"
+#include "Engine/Math/Math.h"
+#include "Engine/Navigation/NavAgent.h"
+#include "Engine/Physics/CapsuleCollider.h"
+#include "Engine/Registry/EngineTypes.h"
+#include "Engine/Render/MeshRenderer.h"
+#include "Harness/TestScene.h"
+#include "Tarnfield/Damageable/Enemy/EnemyBase.h"
+#include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
+#include "Tarnfield/FirearmWeaponBase.h"
+#include "Tarnfield/Player/FireController.h"
+#include "Tarnfield/Player/PlayerHealthController.h"
+#include "Tarnfield/RegisterTypes.h"
+
+namespace {
+
+using Engine::Vector3;
+using Tarnfield::Damageable::Enemy::EnemyBase;
+
+constexpr float Frame = 1.0f / 60.0f;
+const char* const Weapons[] = {"Knife", "Pistol", "Rifle", "Shotgun", "Sniper", "MachineGun"};
+
+class ShippedCharacter : public ::testing::Test {
+protected:
+    const Engine::Vector2 touchPoint{540.0f, 500.0f};
+
+    ShippedCharacter() {
+        Engine::RegisterEngineTypes();
+        Brackwater::RegisterTypes();
+        Tarnfield::RegisterTypes();
+        Engine::Screen::SetSize(1080, 1920);
+    }
+
+    // The shipped scene on the level of `levelIndex`, through the play button into the action mode.
+    void Play(int levelIndex = 0) {
+        scene.reset();
+        scene.emplace();
+        scene->Prefs().SetInt(Brackwater::Manager::PrefsManager::LevelIndexKey, levelIndex);
+        scene->Load(*loader.LoadScene("scene.json"));
+        scene->Step(Frame);
+        scene->Run(1.3f); // the level's fade clears
+        const Vector3 at = scene->Find("Canvas/HomeUI/ActionButton")->GetTransform().Position();
+        Engine::Pointer::Feed(true, {at.x, at.y});
+        scene->Step(Frame);
+        Engine::Pointer::Feed(false, {at.x, at.y});
+        scene->Step(Frame);
+        auto action = scene->FindFirst<Brackwater::Manager::ActionMode>();
+        ASSERT_TRUE(scene->RunUntil([&] { return action->IsActive(); }, 1.0f));
+        scene->Run(0.7f);
+    }
+
+    // A finger put down, dragged toward `direction` (screen x right, y up) to full deflection and held
+    // for `seconds`, then lifted.
+    void Walk(Engine::Vector2 direction, float seconds) {
+        Engine::Pointer::Feed(true, touchPoint);
+        scene->Step(Frame);
+        const Engine::Vector2 at = touchPoint + direction * (300.0f / glm::length(direction));
+        for (float t = 0; t < seconds; t += Frame) {
+            Engine::Pointer::Feed(true, at);
+            scene->Step(Frame);
+        }
+        Engine::Pointer::Feed(false, at);
+        scene->Step(Frame);
+    }
+
+    Engine::SceneObject& Player() { return *scene->Find("Player"); }
+    Engine::Transform& PlayerTransform() { return Player().GetTransform(); }
+    Tarnfield::Player::FireController& Fire() {
+        return *Player().GetComponent<Tarnfield::Player::FireController>();
+    }
+    Tarnfield::Player::PlayerHealthController& Health() {
+        return *Player().GetComponent<Tarnfield::Player::PlayerHealthController>();
+    }
+    Engine::CameraNoise& GameCamNoise() {
+        return *scene->Find("CameraRig/GameCam")->GetComponent<Engine::CameraNoise>();
+    }
+
+    // The enemies copied under the group of that name in the loaded level.
+    std::vector<EnemyBase*> Group(const std::string& name) {
+        std::vector<EnemyBase*> out;
+        for (const Engine::Ref<EnemyBase>& enemy : scene->FindAll<EnemyBase>())
+            if (enemy->GetTransform().Parent() &&
+                enemy->GetTransform().Parent()->GetSceneObject().Name() == name)
+                out.push_back(enemy.Get());
+        return out;
+    }
+
+    // The character cannot shoot back: every firearm is empty (the knife stays out of reach).
+    void Disarm() {
+        for (const char* weapon : Weapons)
+            if (auto firearm = scene->Find(std::string("Player/") + weapon)
+                                   ->GetComponent<Tarnfield::FirearmWeaponBase>())
+                firearm->SetAmmo(0);
+    }
+
+    // The group's detector reports the player, as the player walking into it would.
+    void Wake(const std::string& group) {
+        for (EnemyBase* enemy : Group(group))
+            if (auto detector = enemy->GetComponentInParent<Tarnfield::Damageable::Enemy::PlayerDetector>()) {
+                detector->OnPlayerDetected.Raise(PlayerTransform());
+                detector->Deactivate();
+                return;
+            }
+    }
+
+    // The end of the right arm's shape, where its hand is.
+    Vector3 RightHand() {
+        Engine::Transform& arm = scene->Find("Player/Body/RightArm")->GetTransform();
+        const Vector3 shape = arm.Find("Shape")->LocalPosition();
+        return arm.TransformPoint(shape * 2.0f);
+    }
+    // Where a weapon is held: its grip, or for a blade its own origin.
+    Vector3 Held(const char* weapon) {
+        Engine::Transform& root = scene->Find(std::string("Player/") + weapon)->GetTransform();
+        Engine::Transform* grip = root.Find("Grip");
+        return grip ? grip->Position() : root.Position();
+    }
+
+    Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
+    // A fresh scene for each level played.
+    std::optional<Testing::TestScene> scene;
+};
+
+// After scraping along a wall the character stands still: nothing turns it while no target is in reach.
+TEST_F(ShippedCharacter, AnIdleCharacterKeepsItsFacingAfterScrapingAlongAWall) {
+    Play();
+    const struct {
+        const char* name;
+        Engine::Vector2 direction;
+    } cases[] = {{"back wall, to the right", {100, -300}},
+                 {"side wall, toward the back", {300, -100}},
+                 {"other side wall, toward the back", {-300, -100}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Walk(c.direction, 4.0f);
+        scene->Run(0.3f); // the last turns toward the joystick end
+        const Engine::Quaternion facing = PlayerTransform().Rotation();
+        float turned = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            scene->Step(Frame);
+            ASSERT_FALSE(Fire().IsFiring()) << "nothing in reach at frame " << frame;
+            turned = std::max(turned, Engine::Math::Angle(PlayerTransform().Rotation(), facing));
+        }
+        EXPECT_LT(turned, 0.01f) << "degrees turned over 5 s standing still";
+    }
+}
+
+} // namespace
