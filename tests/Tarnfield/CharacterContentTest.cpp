@@ -164,4 +164,43 @@ TEST_F(ShippedCharacter, AnIdleCharacterKeepsItsFacingAfterScrapingAlongAWall) {
     }
 }
 
+// Every weapon sits in the right hand standing, walking and firing, and fires level along the facing at
+// a height below the top of a barrel.
+TEST_F(ShippedCharacter, TheWeaponSitsInTheHandInEveryPose) {
+    Play();
+    auto inHand = [&](const char* pose) {
+        for (const char* weapon : Weapons)
+            EXPECT_LT(Engine::Math::Distance(Held(weapon), RightHand()), 0.12f) << weapon << " " << pose;
+    };
+    scene->Run(0.5f);
+    inHand("standing");
+
+    Engine::Pointer::Feed(true, touchPoint);
+    scene->Step(Frame);
+    for (int frame = 0; frame < 90; ++frame) {
+        Engine::Pointer::Feed(true, touchPoint + Engine::Vector2(300, 0));
+        scene->Step(Frame);
+        if (frame % 15 == 14) inHand("walking");
+    }
+    Engine::Pointer::Feed(false, touchPoint);
+    scene->Run(0.5f);
+
+    // A barrel in reach in front: the character fires at it.
+    auto barrel = loader.LoadTemplate("Barrel");
+    scene->Instantiate(*barrel, PlayerTransform().Position() + Vector3(0, 0, 5));
+    ASSERT_TRUE(scene->RunUntil([&] { return Fire().IsFiring(); }, 1.0f));
+    scene->Run(0.3f); // the arms come up
+    ASSERT_TRUE(Fire().IsFiring());
+    inHand("firing");
+    const Vector3 facing = PlayerTransform().Forward();
+    for (const char* weapon : Weapons) {
+        Engine::Transform& root = scene->Find(std::string("Player/") + weapon)->GetTransform();
+        EXPECT_GT(Engine::Math::Dot(root.Forward(), facing), 0.999f) << weapon << " points where it fires";
+        if (Engine::Transform* muzzle = root.Find("Muzzle")) {
+            EXPECT_GT(muzzle->Position().y, 0.9f) << weapon;
+            EXPECT_LT(muzzle->Position().y, 1.2f) << weapon << " below a barrel's top";
+        }
+    }
+}
+
 } // namespace
