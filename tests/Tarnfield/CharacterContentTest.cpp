@@ -39,6 +39,10 @@ using Tarnfield::Damageable::Enemy::EnemyBase;
 constexpr float Frame = 1.0f / 60.0f;
 const char* const Weapons[] = {"Knife", "Pistol", "Rifle", "Shotgun", "Sniper", "MachineGun"};
 
+float Flat(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
 class ShippedCharacter : public ::testing::Test {
 protected:
     const Engine::Vector2 touchPoint{540.0f, 500.0f};
@@ -199,6 +203,54 @@ TEST_F(ShippedCharacter, TheWeaponSitsInTheHandInEveryPose) {
         if (Engine::Transform* muzzle = root.Find("Muzzle")) {
             EXPECT_GT(muzzle->Position().y, 0.9f) << weapon;
             EXPECT_LT(muzzle->Position().y, 1.2f) << weapon << " below a barrel's top";
+        }
+    }
+}
+
+// Chasing enemies of the shipped templates come to rest at the player's edge, outside its collider, yet
+// close enough to touch it; their contact still takes health, and each hit shakes the camera of play.
+TEST_F(ShippedCharacter, ChasingEnemiesStopAtThePlayersEdgeAndStillHurtIt) {
+    const struct {
+        const char* name;
+        int level;
+        const char* group;
+    } cases[] = {{"two of the Enemy template", 0, "EnemyGroup-1"}, {"a Brute", 2, "EnemyGroup-3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(c.level);
+        Disarm();
+        const std::vector<EnemyBase*> enemies = Group(c.group);
+        ASSERT_FALSE(enemies.empty());
+        for (size_t i = 0; i < enemies.size(); ++i)
+            enemies[i]->GetComponent<Engine::NavAgent>()->Warp(Vector3(-2.0f + 4.0f * i, 0, 6));
+        Wake(c.group);
+
+        const float playerRadius = Player().GetComponent<Engine::CapsuleCollider>()->radius;
+        std::vector<float> closest(enemies.size(), std::numeric_limits<float>::infinity());
+        const int32_t full = Health().Health();
+        int hits = 0;
+        for (int32_t last = full, frame = 0; frame < 3600 && hits < 3; ++frame, scene->Step(Frame)) {
+            for (size_t i = 0; i < enemies.size(); ++i)
+                closest[i] = std::min(
+                    closest[i], Flat(enemies[i]->GetTransform().Position(), PlayerTransform().Position()));
+            if (Health().Health() < last) {
+                ++hits;
+                last = Health().Health();
+            }
+        }
+        EXPECT_EQ(hits, 3) << "the contact still hurts";
+        EXPECT_EQ((full - Health().Health()) % enemies.front()->DamageAmount(), 0);
+        scene->Run(0.7f); // the invulnerability window holds the next hit off
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            // The body: the torso's capsule mesh is half as wide as its scale.
+            const Engine::Transform& torso = *enemies[i]->GetTransform().Find("Model/Torso");
+            const float bodyRadius = 0.5f * torso.LossyScale().x;
+            const float reach = enemies[i]->GetComponent<Engine::CapsuleCollider>()->radius;
+            EXPECT_GE(closest[i], playerRadius + bodyRadius - 0.02f)
+                << "enemy " << i << " kept out of the player";
+            EXPECT_LT(Flat(enemies[i]->GetTransform().Position(), PlayerTransform().Position()),
+                      playerRadius + reach)
+                << "enemy " << i << " in touch";
         }
     }
 }
