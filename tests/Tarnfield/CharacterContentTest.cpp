@@ -229,6 +229,7 @@ TEST_F(ShippedCharacter, ChasingEnemiesStopAtThePlayersEdgeAndStillHurtIt) {
         std::vector<float> closest(enemies.size(), std::numeric_limits<float>::infinity());
         const int32_t full = Health().Health();
         int hits = 0;
+        float strongestShake = 0;
         for (int32_t last = full, frame = 0; frame < 3600 && hits < 3; ++frame, scene->Step(Frame)) {
             for (size_t i = 0; i < enemies.size(); ++i)
                 closest[i] = std::min(
@@ -236,11 +237,16 @@ TEST_F(ShippedCharacter, ChasingEnemiesStopAtThePlayersEdgeAndStillHurtIt) {
             if (Health().Health() < last) {
                 ++hits;
                 last = Health().Health();
+                strongestShake = std::max(strongestShake, GameCamNoise().amplitudeGain);
+                EXPECT_FLOAT_EQ(GameCamNoise().amplitudeGain, Health().hitShakeAmplitude);
+                EXPECT_FLOAT_EQ(GameCamNoise().frequencyGain, Health().hitShakeFrequency);
             }
         }
         EXPECT_EQ(hits, 3) << "the contact still hurts";
         EXPECT_EQ((full - Health().Health()) % enemies.front()->DamageAmount(), 0);
-        scene->Run(0.7f); // the invulnerability window holds the next hit off
+        EXPECT_GT(strongestShake, 0.0f);
+        scene->Run(0.7f); // past the last shake; the invulnerability window holds the next hit off
+        EXPECT_EQ(GameCamNoise().amplitudeGain, 0.0f) << "the shake is brief";
         for (size_t i = 0; i < enemies.size(); ++i) {
             // The body: the torso's capsule mesh is half as wide as its scale.
             const Engine::Transform& torso = *enemies[i]->GetTransform().Find("Model/Torso");
@@ -253,6 +259,23 @@ TEST_F(ShippedCharacter, ChasingEnemiesStopAtThePlayersEdgeAndStillHurtIt) {
                 << "enemy " << i << " in touch";
         }
     }
+}
+
+// A hit with the shake switched off in the data leaves the camera still.
+TEST_F(ShippedCharacter, AHitWithTheShakeSwitchedOffLeavesTheCameraStill) {
+    Play();
+    Disarm();
+    Health().shakeOnHit = false;
+    const std::vector<EnemyBase*> enemies = Group("EnemyGroup-1");
+    enemies[0]->GetComponent<Engine::NavAgent>()->Warp(Vector3(0, 0, 4));
+    Wake("EnemyGroup-1");
+    const int32_t full = Health().Health();
+    ASSERT_TRUE(scene->RunUntil(
+        [&] {
+            EXPECT_EQ(GameCamNoise().amplitudeGain, 0.0f);
+            return Health().Health() < full;
+        },
+        10.0f));
 }
 
 } // namespace
