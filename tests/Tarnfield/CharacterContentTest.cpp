@@ -39,6 +39,11 @@ using Tarnfield::Damageable::Enemy::EnemyBase;
 constexpr float Frame = 1.0f / 60.0f;
 const char* const Weapons[] = {"Knife", "Pistol", "Rifle", "Shotgun", "Sniper", "MachineGun"};
 
+bool Near(const Engine::Color& a, const Engine::Color& b) {
+    return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f &&
+           std::abs(a.a - b.a) < 1e-4f;
+}
+
 float Flat(const Vector3& a, const Vector3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
@@ -276,6 +281,49 @@ TEST_F(ShippedCharacter, AHitWithTheShakeSwitchedOffLeavesTheCameraStill) {
             return Health().Health() < full;
         },
         10.0f));
+}
+
+// The ragdoll that replaces a killed enemy's body shows the death fade; the other enemies, drawn with the
+// same shared material, keep their colour.
+TEST_F(ShippedCharacter, AKilledEnemysRagdollFadesToItsDeadColourWhileTheOthersKeepTheirs) {
+    Play();
+    const std::vector<EnemyBase*> enemies = Group("EnemyGroup-1");
+    ASSERT_GE(enemies.size(), 2u);
+    EnemyBase& killed = *enemies[0];
+    EnemyBase& living = *enemies[1];
+    auto torsoOf = [](EnemyBase& e, const char* body) -> Engine::MeshRenderer& {
+        return *e.GetTransform()
+                    .Find(std::string(body) + "/Torso")
+                    ->GetSceneObject()
+                    .GetComponent<Engine::MeshRenderer>();
+    };
+    const Engine::Color alive = torsoOf(living, "Model").SharedMaterial()->color;
+    const auto shared = torsoOf(living, "Model").SharedMaterial();
+    ASSERT_FALSE(Near(alive, killed.deadColor));
+
+    killed.TakeDamage(killed.Health());
+    scene->Step(Frame);
+    EXPECT_FALSE(killed.GetTransform().Find("Model")->GetSceneObject().ActiveSelf())
+        << "the ragdoll took over";
+    ASSERT_TRUE(killed.GetTransform().Find("Ragdoll")->GetSceneObject().ActiveSelf());
+    scene->Run(0.3f);
+    const Engine::Color midway = torsoOf(killed, "Ragdoll").SharedMaterial()->color;
+    EXPECT_FALSE(Near(midway, alive)) << "darkening";
+    EXPECT_FALSE(Near(midway, killed.deadColor)) << "over time";
+    scene->Run(0.3f);
+
+    for (const char* part : {"Torso", "LeftArm/Shape", "RightArm/Shape"}) {
+        SCOPED_TRACE(part);
+        const auto& renderer = *killed.GetTransform()
+                                    .Find(std::string("Ragdoll/") + part)
+                                    ->GetSceneObject()
+                                    .GetComponent<Engine::MeshRenderer>();
+        EXPECT_TRUE(Near(renderer.SharedMaterial()->color, killed.deadColor));
+        EXPECT_NE(renderer.SharedMaterial(), shared) << "its own copy";
+    }
+    EXPECT_EQ(torsoOf(living, "Model").SharedMaterial()->color, alive);
+    EXPECT_EQ(torsoOf(living, "Ragdoll").SharedMaterial()->color, alive);
+    EXPECT_EQ(shared->color, alive) << "the shared asset is unchanged";
 }
 
 } // namespace

@@ -49,6 +49,11 @@ void EnemyBase::OnCreate() {
     _playerDetector = GetComponentInParent<PlayerDetector>();
     _animator = GetComponentInChildren<Engine::Animator>();
     _renderer = GetComponentInChildren<Engine::Renderer>();
+    _bodyRenderers.clear();
+    if (_renderer)
+        for (const Engine::Ref<Engine::Renderer>& renderer : GetComponentsInChildren<Engine::Renderer>(true))
+            if (renderer == _renderer || renderer->SharedMaterial() == _renderer->SharedMaterial())
+                _bodyRenderers.push_back(renderer);
 }
 
 void EnemyBase::OnEnable() {
@@ -142,8 +147,11 @@ void EnemyBase::Die() {
     if (_healthBar) _healthBar->Deactivate();
     if (_navMeshAgent) _navMeshAgent->SetEnabled(false);
     SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Die);
-    // Its own copy of the material, so other enemies drawn with the shared one keep their colour.
-    if (_renderer) Engine::Tweens::MaterialColor(_renderer->OwnMaterial(), deadColor, DeathFadeDuration);
+    // Each part through its own copy of the material, so other enemies drawn with the shared one keep their
+    // colour. The ragdoll's parts fade beside the animated ones: the death relay may hide the animated body
+    // at once, which stops the fades on it, and the ragdoll shown instead carries the fade on.
+    for (const Engine::Ref<Engine::Renderer>& renderer : _bodyRenderers)
+        if (renderer) Engine::Tweens::MaterialColor(renderer->OwnMaterial(), deadColor, DeathFadeDuration);
 
     if (coinCount > 0) {
         // The pooler logs its own absence; the enemy still dies without it.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Brackwater/ILevelParts.h"
 #include "Engine/Core/Event.h"
@@ -109,6 +110,9 @@ private:
     Engine::Ref<PlayerDetector> _playerDetector;
     Engine::Ref<Engine::Animator> _animator;
     Engine::Ref<Engine::Renderer> _renderer;
+    // Every renderer of the enemy drawn with _renderer's material, switched off or not, found on creation:
+    // the whole body the death fade darkens, the ragdoll that death may swap in for it included.
+    std::vector<Engine::Ref<Engine::Renderer>> _bodyRenderers;
     Engine::Vector3 _initPosition{0.0f};
     Engine::RoutineHandle _patrolRoutine;
     Engine::RoutineHandle _catchPlayerRoutine;
