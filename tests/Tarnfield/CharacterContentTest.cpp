@@ -252,6 +252,7 @@ TEST_F(ShippedCharacter, ChasingEnemiesStopAtThePlayersEdgeAndStillHurtIt) {
         EXPECT_GT(strongestShake, 0.0f);
         scene->Run(0.7f); // past the last shake; the invulnerability window holds the next hit off
         EXPECT_EQ(GameCamNoise().amplitudeGain, 0.0f) << "the shake is brief";
+
         for (size_t i = 0; i < enemies.size(); ++i) {
             // The body: the torso's capsule mesh is half as wide as its scale.
             const Engine::Transform& torso = *enemies[i]->GetTransform().Find("Model/Torso");
@@ -263,6 +264,26 @@ TEST_F(ShippedCharacter, ChasingEnemiesStopAtThePlayersEdgeAndStillHurtIt) {
                       playerRadius + reach)
                 << "enemy " << i << " in touch";
         }
+
+        // The player walking into an enemy at rest pushes it back instead of walking through it.
+        const Vector3 toward = enemies[0]->GetTransform().Position() - PlayerTransform().Position();
+        Engine::Pointer::Feed(true, touchPoint);
+        scene->Step(Frame);
+        for (int frame = 0; frame < 60; ++frame) {
+            Engine::Pointer::Feed(true,
+                                  touchPoint + 300.0f * glm::normalize(Engine::Vector2(toward.x, toward.z)));
+            scene->Step(Frame);
+            closest[0] = std::min(closest[0],
+                                  Flat(enemies[0]->GetTransform().Position(), PlayerTransform().Position()));
+        }
+        Engine::Pointer::Feed(false, touchPoint);
+        scene->Step(Frame);
+        const Engine::Transform& torso = *enemies[0]->GetTransform().Find("Model/Torso");
+        EXPECT_GE(closest[0], playerRadius + 0.5f * torso.LossyScale().x - 0.02f)
+            << "pushed, not walked through";
+        EXPECT_LT(Flat(enemies[0]->GetTransform().Position(), PlayerTransform().Position()),
+                  playerRadius + enemies[0]->GetComponent<Engine::CapsuleCollider>()->radius)
+            << "still in touch";
     }
 }
 

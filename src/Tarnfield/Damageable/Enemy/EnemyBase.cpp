@@ -10,6 +10,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Math/Math.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Tween/Tweens.h"
 #include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
@@ -89,9 +90,25 @@ Engine::Routine EnemyBase::CatchPlayer() {
     SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Run);
     // A destroyed player ends the chase; the agent finishes its last path.
     while (_detectedPlayer) {
+        KeepClearOf(_detectedPlayer->Position());
         _navMeshAgent->SetDestination(_detectedPlayer->Position());
         co_await Engine::WaitFrame{};
     }
+}
+
+void EnemyBase::KeepClearOf(const Engine::Vector3& player) {
+    const Engine::Vector3 position = GetTransform().Position();
+    Engine::Vector3 away(position.x - player.x, 0.0f, position.z - player.z);
+    const float distance = Engine::Math::Length(away);
+    const float edge = _navMeshAgent->stoppingDistance;
+    // Coming to rest, the agent stops a little inside its stopping distance; only a player nearer than
+    // that has walked into the enemy.
+    if (distance >= edge - ClearanceSlack) return;
+    // Standing right on the player gives no direction: back off the way the enemy faces from.
+    away = distance > 1e-4f ? away / distance : -GetTransform().Forward();
+    away.y = 0.0f;
+    // Onto the mesh nearest that point: against a wall it gets as far out as the mesh lets it.
+    _navMeshAgent->Warp(position + Engine::Math::Normalized(away) * (edge - distance));
 }
 
 Engine::Routine EnemyBase::RandomWalk() {
