@@ -255,6 +255,35 @@ INSTANTIATE_TEST_SUITE_P(Walls, FireControllerSight,
                                                                   : "NotInMask");
                          });
 
+struct HeldCase {
+    const char* what;
+    float wallZ;
+    bool fires;
+};
+
+class FireControllerHeld : public FireControllerTest, public ::testing::WithParamInterface<HeldCase> {};
+
+// The weapon held beside the character's middle (in its right hand) sees along the line toward the target
+// from its own height and reach: a narrow target ahead is in sight although a line beside it, as far out as
+// the hand, would miss it and meet the wall behind; a wall in front still hides it.
+TEST_P(FireControllerHeld, AWeaponHeldBesideTheMiddleSeesANarrowTargetInFrontOfAWall) {
+    const HeldCase& c = GetParam();
+    BuildArmed();
+    pistol->GetTransform().SetLocalPosition({0.5f, 0, 0.2f});
+    Wall({0, 0, c.wallZ}, Engine::Layers::NameToLayer("Obstacle"));
+    Target("Narrow", {0, 0, 4}); // 0.3 wide each way: a line 0.5 to the side passes it
+    Wait(0.5f);
+    EXPECT_EQ(fire->IsFiring(), c.fires) << c.what;
+    EXPECT_EQ(Shots() > 0, c.fires) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, FireControllerHeld,
+                         ::testing::Values(HeldCase{"wall behind the target", 5.0f, true},
+                                           HeldCase{"wall between", 2.0f, false}),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "Behind" : "Between");
+                         });
+
 struct IdleCase {
     const char* what;
     bool playing;

@@ -26,6 +26,8 @@ void FigurePose::RegisterFields(Fields<FigurePose>& fields) {
     fields.Field("leftLeg", &FigurePose::leftLeg);
     fields.Field("rightLeg", &FigurePose::rightLeg);
     fields.Field("carried", &FigurePose::carried);
+    fields.Field("holdingArm", &FigurePose::holdingArm);
+    fields.Field("holdingArmSwing", &FigurePose::holdingArmSwing).Range(0, 1);
     fields.Field("walkingSpeedParameter", &FigurePose::walkingSpeedParameter);
     fields.Field("walkingParameter", &FigurePose::walkingParameter);
     fields.Field("firingParameter", &FigurePose::firingParameter);
@@ -116,9 +118,15 @@ void FigurePose::OnLateFrame() {
     if (!_fallen) {
         _restRotation = transform.LocalRotation();
         _restPosition = transform.LocalPosition();
+    }
+    // Held objects are placed here every frame, so their authored poses are taken only once; the others
+    // are taken while the figure stands, so that whoever moves them then is followed.
+    const bool held = holdingArm && (holdingArm == leftArm || holdingArm == rightArm);
+    if ((!_fallen && !held) || (held && (!_carriedHeld || _carriedRest.size() != carried.size()))) {
         _carriedRest.resize(carried.size());
         for (size_t i = 0; i < carried.size(); ++i)
             if (carried[i]) _carriedRest[i] = {carried[i]->LocalPosition(), carried[i]->LocalRotation()};
+        _carriedHeld = held;
     }
     if (!_started) {
         _lastPosition = position;
@@ -151,8 +159,12 @@ void FigurePose::OnLateFrame() {
     // Legs swing opposite each other, and each arm opposite the leg on its side.
     const float legSwing = _swing * std::sin(_phase);
     const float armInward = firingArmInward * _fire;
-    const float leftArmAngle = Math::Lerp(-legSwing, firingArmAngle, _fire);
-    const float rightArmAngle = Math::Lerp(legSwing, firingArmAngle, _fire);
+    const bool leftHolds = held && holdingArm == leftArm;
+    const bool rightHolds = held && !leftHolds;
+    const float leftArmAngle =
+        Math::Lerp(-legSwing * (leftHolds ? holdingArmSwing : 1.0f), firingArmAngle, _fire);
+    const float rightArmAngle =
+        Math::Lerp(legSwing * (rightHolds ? holdingArmSwing : 1.0f), firingArmAngle, _fire);
     Turn(leftArm, _limbs[0], "leftArm", Math::Euler(leftArmAngle, armInward, 0));
     Turn(rightArm, _limbs[1], "rightArm", Math::Euler(rightArmAngle, -armInward, 0));
     Turn(leftLeg, _limbs[2], "leftLeg", Math::Euler(legSwing, 0, 0));
@@ -167,13 +179,43 @@ void FigurePose::OnLateFrame() {
         transform.SetLocalPosition(position);
         // The same turn about the figure's origin, in the parent's space they share.
         const Quaternion turn = _restRotation * fall * Math::Inverse(_restRotation);
-        for (size_t i = 0; i < carried.size() && i < _carriedRest.size(); ++i) {
+        for (size_t i = 0; i < carried.size() && i < _carriedRest.size() && !held; ++i) {
             if (!carried[i]) continue;
             const auto& [restPosition, restRotation] = _carriedRest[i];
             carried[i]->SetLocalPosition(position + turn * (restPosition - _restPosition));
             carried[i]->SetLocalRotation(turn * restRotation);
         }
         _fallen = _dead > 0;
+    }
+    if (held) Hold(Math::Euler(firingArmAngle, leftHolds ? firingArmInward : -firingArmInward, 0));
+}
+
+void FigurePose::Hold(const Quaternion& firingTurn) {
+    // Poses as (position, rotation) in the space of the figure's parent, which the carried objects share.
+    // The hand moves its objects rigidly from where it holds them in the firing pose of the standing figure
+    // to where it is now: now · firing⁻¹, applied to each authored pose.
+    struct Pose {
+        Vector3 p;
+        Quaternion q;
+        Pose operator*(const Pose& o) const { return {p + q * o.p, q * o.q}; }
+        Pose Inverse() const {
+            const Quaternion inverse = Math::Inverse(q);
+            return {inverse * -p, inverse};
+        }
+    };
+    const Limb& arm = holdingArm == leftArm ? _limbs[0] : _limbs[1];
+    const Transform& figure = GetTransform();
+    const Pose bodyNow{figure.LocalPosition(), figure.LocalRotation()};
+    const Pose bodyStanding{_restPosition, _restRotation};
+    const Pose armNow{holdingArm->LocalPosition(), holdingArm->LocalRotation()};
+    const Pose armFiring{holdingArm->LocalPosition(),
+                         (arm.captured ? arm.rest : holdingArm->LocalRotation()) * firingTurn};
+    const Pose move = bodyNow * armNow * (bodyStanding * armFiring).Inverse();
+    for (size_t i = 0; i < carried.size() && i < _carriedRest.size(); ++i) {
+        if (!carried[i]) continue;
+        const Pose now = move * Pose{_carriedRest[i].first, _carriedRest[i].second};
+        carried[i]->SetLocalPosition(now.p);
+        carried[i]->SetLocalRotation(glm::normalize(now.q));
     }
 }
 

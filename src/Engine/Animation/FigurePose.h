@@ -41,6 +41,13 @@ public:
     Ref<Transform> rightLeg;
     // Objects beside the figure under the same parent (the weapons held in front) that fall with it.
     std::vector<Ref<Transform>> carried;
+    // The arm whose hand holds the carried objects (leftArm or rightArm). Each carried object is authored
+    // where that hand holds it in the firing pose, and from then on moves with the hand in every pose: it
+    // hangs with the arm at rest, swings with it, comes up with it to fire and falls with the figure.
+    // None (or another transform): they stay where they were authored and only fall with the figure.
+    Ref<Transform> holdingArm;
+    // How much of the walking swing the holding arm keeps (0 holds it still, 1 swings it like the other).
+    float holdingArmSwing = 1.0f;
 
     std::string walkingSpeedParameter = "WalkingSpeed";
     std::string walkingParameter = "IsWalking";
@@ -92,12 +99,15 @@ private:
     Pose BindPose(const Animator* animator, const std::string& name, bool isFloat);
     bool Holds(const Animator* animator, const Pose& pose, const std::string& name) const;
     void Turn(Ref<Transform>& limb, Limb& state, const char* field, const Quaternion& turn);
+    // Puts the carried objects where the holding arm's hand now has them.
+    void Hold(const Quaternion& firingTurn);
 
     Ref<Animator> _animator;
     const void* _boundController = nullptr; // the poses below were looked up in this controller
     Pose _speedPose, _walkPose, _firePose, _deadPose;
     std::array<Limb, 4> _limbs;
     std::vector<std::pair<Vector3, Quaternion>> _carriedRest; // parallel to `carried`
+    bool _carriedHeld = false; // _carriedRest holds the authored poses in the hand, taken once
     Quaternion _restRotation{1, 0, 0, 0};
     Vector3 _restPosition{0.0f};
     Vector3 _lastPosition{0.0f};

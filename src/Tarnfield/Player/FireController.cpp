@@ -94,10 +94,16 @@ void FireController::SearchTarget() {
         const float distance = Engine::Math::Length(offset);
         const Engine::Vector3 direction =
             distance > NoDirectionDistance ? offset / distance : Engine::Vector3(0.0f);
+        // From the weapon, moved sideways onto the line toward the target: the weapon in hand sits beside
+        // the character's middle, and a ray along that line but beside it could pass a narrow target (a
+        // barrel) and find the wall behind it. Its height and its reach forward stay the weapon's.
+        Engine::Vector3 origin = _equippedWeapon->GetTransform().Position();
+        const Engine::Vector3 side =
+            Engine::Math::Normalized(Engine::Math::Cross(Engine::Math::Up, direction));
+        origin -= side * Engine::Math::Dot(origin - position, side);
         // Only the nearest candidate is tested: hidden, it leaves the character without a target this frame.
         Engine::RaycastHit hit;
-        if (Engine::Physics::Raycast(_equippedWeapon->GetTransform().Position(), direction, hit, data.Range(),
-                                     raycastLayerMask) &&
+        if (Engine::Physics::Raycast(origin, direction, hit, data.Range(), raycastLayerMask) &&
             hit.collider && hit.collider->GetSceneObject().Layer() == Engine::Layers::NameToLayer("Obstacle"))
             _target = {};
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/HapticManager.h"
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Utility/HealthBar.h"
@@ -21,6 +22,10 @@ using Brackwater::Manager::LevelManager;
 void PlayerHealthController::RegisterFields(Engine::Fields<PlayerHealthController>& fields) {
     fields.Field("initialHealth", &PlayerHealthController::initialHealth)
         .Range(1, std::numeric_limits<int32_t>::max());
+    fields.Field("shakeOnHit", &PlayerHealthController::shakeOnHit);
+    fields.Field("hitShakeAmplitude", &PlayerHealthController::hitShakeAmplitude).Range(0, 10);
+    fields.Field("hitShakeFrequency", &PlayerHealthController::hitShakeFrequency).Range(0, 10);
+    fields.Field("hitShakeDuration", &PlayerHealthController::hitShakeDuration).Range(0, 10);
 }
 
 void PlayerHealthController::OnCreate() {
@@ -83,6 +88,10 @@ void PlayerHealthController::TakeDamage(int32_t damage) {
     if (!_canTakeDamage) return;
     StartRoutine(Undamaged());
     SetHealth(static_cast<int64_t>(_health) - damage);
+    // Before a killing hit's death switches to the failure camera: the camera of play takes the blow.
+    if (shakeOnHit)
+        if (auto cameras = Brackwater::Manager::CameraManager::InstanceIfPresent())
+            cameras->ShakeCamera(hitShakeAmplitude, hitShakeFrequency, hitShakeDuration);
     if (_health <= 0) Die();
     HapticManager::TakeDamage();
 }

@@ -42,6 +42,13 @@ public:
     int32_t Health() const { return _health; }
     int32_t InitialHealth() const { return initialHealth; }
 
+    // Each hit the character takes shakes the live camera briefly, when switched on: the noise gains
+    // (as CameraManager.ShakeCamera takes them) and how long the shake lasts, in seconds of game time.
+    bool shakeOnHit = false;
+    float hitShakeAmplitude = 0.6f;
+    float hitShakeFrequency = 1.5f;
+    float hitShakeDuration = 0.2f;
+
 protected:
     void OnCreate() override;
     void OnEnable() override;

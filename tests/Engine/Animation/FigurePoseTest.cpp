@@ -108,6 +108,57 @@ TEST(FigurePose, FiringRaisesBothArmsForwardTowardTheWeaponAndLowersThemAfter) {
     EXPECT_LT(Math::Angle(f.Limb(&FigurePose::leftArm).LocalRotation(), QuaternionIdentity), 1e-3f);
 }
 
+// A weapon authored where the holding hand has it in the firing pose stays in that hand, rigidly, standing,
+// walking with a reduced swing of that arm, firing and dead; in the full firing pose it is where it was
+// authored.
+TEST(FigurePose, AHeldWeaponMovesWithTheHoldingHandInEveryPose) {
+    Figure f;
+    Transform& arm = f.Limb(&FigurePose::rightArm);
+    arm.SetLocalPosition({0.37f, 1.47f, 0});
+    f.pose.holdingArm = Ref<Transform>(arm);
+    f.pose.holdingArmSwing = 0.25f;
+    // The hand 0.55 below the shoulder; the weapon's grip in it, in the firing pose, pointing ahead.
+    const Vector3 firingHand = f.root.GetTransform().TransformPoint(
+        Vector3(0.37f, 1.47f, 0) +
+        Math::Euler(f.pose.firingArmAngle, -f.pose.firingArmInward, 0) * Vector3(0, -0.55f, 0));
+    Transform& weapon = f.scene.CreateObject("Weapon").GetTransform();
+    weapon.SetPosition(firingHand + Vector3(0, 0.1f, 0));
+    f.pose.carried = {Ref<Transform>(weapon)};
+
+    f.scene.Step();
+    const Vector3 inHand = arm.InverseTransformPoint(weapon.Position());
+    const Quaternion turnInHand = Math::Inverse(arm.Rotation()) * weapon.Rotation();
+    auto expectHeld = [&](const char* pose) {
+        EXPECT_LT(Math::Distance(arm.InverseTransformPoint(weapon.Position()), inHand), 1e-4f) << pose;
+        EXPECT_LT(Math::Angle(Math::Inverse(arm.Rotation()) * weapon.Rotation(), turnInHand), 0.05f) << pose;
+    };
+    EXPECT_LT(weapon.Position().y, firingHand.y) << "hangs with the arm at rest";
+    expectHeld("standing");
+
+    f.animator->SetBool("IsWalking", true);
+    f.animator->SetFloat("WalkingSpeed", 0.6f);
+    float holding = 0, other = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        f.scene.Step();
+        holding = std::max(holding, std::abs(Forward(arm)));
+        other = std::max(other, std::abs(Forward(f.Limb(&FigurePose::leftArm))));
+        if (frame % 20 == 0) expectHeld("walking");
+    }
+    EXPECT_LT(holding, 0.5f * other) << "the holding arm swings less";
+
+    f.animator->SetBool("IsFiring", true);
+    f.scene.Run(0.5f);
+    expectHeld("firing");
+    EXPECT_LT(Math::Distance(weapon.Position(), firingHand + Vector3(0, 0.1f, 0)), 1e-4f);
+    EXPECT_LT(Math::Angle(weapon.Rotation(), QuaternionIdentity), 0.05f) << "pointing ahead, level";
+
+    f.animator->SetBool("IsDead", true);
+    f.scene.Run(1.0f);
+    expectHeld("dead");
+    EXPECT_LT(weapon.Position().y, 0.6f) << "fallen with the figure";
+    EXPECT_FALSE(f.scene.Logged(LogLevel::Warning, "FigurePose")) << f.scene.Dump(LogLevel::Warning);
+}
+
 // The player dies on a bool, an enemy through a trigger into its "Dead" state; either way the figure
 // tips over, lies on the ground at its lying height, and stays so.
 TEST(FigurePose, DeadLiesFlatOnTheGroundAndStays) {

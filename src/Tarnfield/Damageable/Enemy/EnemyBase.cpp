@@ -10,6 +10,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
+#include "Engine/Math/Math.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Tween/Tweens.h"
 #include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
@@ -49,6 +50,11 @@ void EnemyBase::OnCreate() {
     _playerDetector = GetComponentInParent<PlayerDetector>();
     _animator = GetComponentInChildren<Engine::Animator>();
     _renderer = GetComponentInChildren<Engine::Renderer>();
+    _bodyRenderers.clear();
+    if (_renderer)
+        for (const Engine::Ref<Engine::Renderer>& renderer : GetComponentsInChildren<Engine::Renderer>(true))
+            if (renderer == _renderer || renderer->SharedMaterial() == _renderer->SharedMaterial())
+                _bodyRenderers.push_back(renderer);
 }
 
 void EnemyBase::OnEnable() {
@@ -84,9 +90,25 @@ Engine::Routine EnemyBase::CatchPlayer() {
     SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Run);
     // A destroyed player ends the chase; the agent finishes its last path.
     while (_detectedPlayer) {
+        KeepClearOf(_detectedPlayer->Position());
         _navMeshAgent->SetDestination(_detectedPlayer->Position());
         co_await Engine::WaitFrame{};
     }
+}
+
+void EnemyBase::KeepClearOf(const Engine::Vector3& player) {
+    const Engine::Vector3 position = GetTransform().Position();
+    Engine::Vector3 away(position.x - player.x, 0.0f, position.z - player.z);
+    const float distance = Engine::Math::Length(away);
+    const float edge = _navMeshAgent->stoppingDistance;
+    // Coming to rest, the agent stops a little inside its stopping distance; only a player nearer than
+    // that has walked into the enemy.
+    if (distance >= edge - ClearanceSlack) return;
+    // Standing right on the player gives no direction: back off the way the enemy faces from.
+    away = distance > 1e-4f ? away / distance : -GetTransform().Forward();
+    away.y = 0.0f;
+    // Onto the mesh nearest that point: against a wall it gets as far out as the mesh lets it.
+    _navMeshAgent->Warp(position + Engine::Math::Normalized(away) * (edge - distance));
 }
 
 Engine::Routine EnemyBase::RandomWalk() {
@@ -142,8 +164,11 @@ void EnemyBase::Die() {
     if (_healthBar) _healthBar->Deactivate();
     if (_navMeshAgent) _navMeshAgent->SetEnabled(false);
     SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Die);
-    // Its own copy of the material, so other enemies drawn with the shared one keep their colour.
-    if (_renderer) Engine::Tweens::MaterialColor(_renderer->OwnMaterial(), deadColor, DeathFadeDuration);
+    // Each part through its own copy of the material, so other enemies drawn with the shared one keep their
+    // colour. The ragdoll's parts fade beside the animated ones: the death relay may hide the animated body
+    // at once, which stops the fades on it, and the ragdoll shown instead carries the fade on.
+    for (const Engine::Ref<Engine::Renderer>& renderer : _bodyRenderers)
+        if (renderer) Engine::Tweens::MaterialColor(renderer->OwnMaterial(), deadColor, DeathFadeDuration);
 
     if (coinCount > 0) {
         // The pooler logs its own absence; the enemy still dies without it.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Brackwater/ILevelParts.h"
 #include "Engine/Core/Event.h"
@@ -41,6 +42,8 @@ public:
     // Arrived once the remaining distance is below the agent's stopping distance plus this.
     static constexpr float ArrivalMargin = 0.1f;
     static constexpr float DeathFadeDuration = 0.5f;
+    // How far inside its stopping distance a chased player may come before the enemy steps back.
+    static constexpr float ClearanceSlack = 0.05f;
 
     // Coins dropped on death.
     int32_t coinCount = 5;
@@ -98,6 +101,9 @@ private:
     // waiting for an arrival that never comes.
     Engine::WaitUntil GoTo(const Engine::Vector3& point);
     bool HasArrived() const;
+    // Steps back out to the stopping distance when the chased player has come nearer (walked into the
+    // enemy at rest): the two bodies stay apart while the contact goes on.
+    void KeepClearOf(const Engine::Vector3& player);
     bool AgentEnabled() const { return _navMeshAgent && _navMeshAgent->Enabled(); }
     void SetTrigger(int id);
 
@@ -109,6 +115,9 @@ private:
     Engine::Ref<PlayerDetector> _playerDetector;
     Engine::Ref<Engine::Animator> _animator;
     Engine::Ref<Engine::Renderer> _renderer;
+    // Every renderer of the enemy drawn with _renderer's material, switched off or not, found on creation:
+    // the whole body the death fade darkens, the ragdoll that death may swap in for it included.
+    std::vector<Engine::Ref<Engine::Renderer>> _bodyRenderers;
     Engine::Vector3 _initPosition{0.0f};
     Engine::RoutineHandle _patrolRoutine;
     Engine::RoutineHandle _catchPlayerRoutine;
