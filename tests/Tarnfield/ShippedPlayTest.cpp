@@ -248,8 +248,8 @@ TEST_F(ShippedPlay, TheGameCameraFollowsTheCharacterAndTheFailureCameraTakesOver
 
 // Every level's home screen shows its arena, not the grass around the character: the level's own camera
 // anchors hold the game camera back and high, so the character, the shop, the first enemy group's zone and
-// the arena up to the finish are all in the picture, the character below the title and the play button. In play the
-// anchors ride on the character and the camera comes back to the rig's own offset from it.
+// the arena up to the finish are all in the picture, the character below the title and the play button. In
+// play the anchors ride on the character and the camera comes back to the rig's own offset from it.
 TEST_F(ShippedPlay, EveryLevelsHomeScreenPreviewsItsArenaAndPlayFollowsTheCharacter) {
     int count = 0;
     {
