@@ -31,6 +31,10 @@ public:
 
     // True while there is a target; the movement stops turning the character meanwhile.
     bool IsFiring() const { return _isFiring; }
+    // The weapon in hand; empty until the wheel's first selection.
+    const Engine::Ref<WeaponBase>& EquippedWeapon() const { return _equippedWeapon; }
+    // Every weapon the character carries, in hierarchy order, owned or not.
+    const std::vector<Engine::Ref<WeaponBase>>& Weapons() const { return _weapons; }
 
     // Equips the first of the character's weapons that carries `selectedWeapon`.
     void OnWeaponSelected(const Engine::AssetRef<WeaponData>& selectedWeapon);
