@@ -274,6 +274,12 @@ TEST_F(PlayFeedback, AHitShowsItsDamageAndAShortFlashThatGivesTheColourBack) {
         EXPECT_TRUE(SameColor(other[i]->SharedMaterial()->color, otherFound[i]));
     EXPECT_TRUE(SameColor(shared->color, sharedColor)) << "the shared asset is never changed";
 
+    // A second hit within the flash: its own number, and a longer flash that still gives back the colours
+    // found before the first.
+    enemy.TakeDamage(2);
+    scene.Step(Step);
+    EXPECT_TRUE(Shows("damageText", "2"));
+    EXPECT_TRUE(feedback->IsFlashing());
     scene.Run(feedback->flashDuration + 0.1f, 50);
     EXPECT_FALSE(feedback->IsFlashing());
     for (size_t i = 0; i < body.size(); ++i)
@@ -314,6 +320,30 @@ TEST_F(PlayFeedback, BarrelsAndSecretBoxesAnswerTheirHits) {
         scene.Run(0.3f, 50);
         EXPECT_FALSE(feedback->IsFlashing());
     }
+}
+
+// Each part of a hit's answer is switched by its own authored field.
+TEST_F(PlayFeedback, TheFlashAndTheNumberAreEachSwitchedByData) {
+    Start();
+    Engine::SceneObject& box = Spawn("SecretBox", Engine::Vector3(30, 0, 30));
+    scene.Step(Step);
+    auto target = box.GetComponent<Tarnfield::Damageable::DamageableBase>();
+    auto feedback = box.GetComponent<Tarnfield::Damageable::HitFeedback>();
+    ASSERT_TRUE(target && feedback);
+
+    feedback->flash = false;
+    target->TakeDamage(3);
+    scene.Step(Step);
+    EXPECT_FALSE(feedback->IsFlashing());
+    EXPECT_TRUE(Shows("damageText", "3"));
+
+    feedback->flash = true;
+    feedback->damageText.clear();
+    target->TakeDamage(4);
+    scene.Step(Step);
+    EXPECT_TRUE(feedback->IsFlashing());
+    EXPECT_FALSE(Shows("damageText", "4"));
+    EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
 }
 
 // A pick-up floats its worth over where it lay: "+30" for the ammunition box, "+25" for the health box,
