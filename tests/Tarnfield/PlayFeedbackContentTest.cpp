@@ -24,6 +24,7 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/Material.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/UI/RadialMenu.h"
 #include "Engine/UI/RectTransform.h"
@@ -248,8 +249,11 @@ TEST_F(PlayFeedback, AHitShowsItsDamageAndAShortFlashThatGivesTheColourBack) {
         group[1]->GetTransform().Find("Model")->GetSceneObject().GetComponentsInChildren<Engine::Renderer>();
     ASSERT_FALSE(body.empty());
     std::vector<Engine::Color> found, otherFound;
-    for (auto& r : body)
+    std::vector<const Engine::Material*> drawnWith;
+    for (auto& r : body) {
         found.push_back(r->SharedMaterial()->color);
+        drawnWith.push_back(r->SharedMaterial().get());
+    }
     for (auto& r : other)
         otherFound.push_back(r->SharedMaterial()->color);
     const auto shared = other[0]->SharedMaterial();
@@ -282,8 +286,10 @@ TEST_F(PlayFeedback, AHitShowsItsDamageAndAShortFlashThatGivesTheColourBack) {
     EXPECT_TRUE(feedback->IsFlashing());
     scene.Run(feedback->flashDuration + 0.1f, 50);
     EXPECT_FALSE(feedback->IsFlashing());
-    for (size_t i = 0; i < body.size(); ++i)
+    for (size_t i = 0; i < body.size(); ++i) {
         EXPECT_TRUE(SameColor(body[i]->SharedMaterial()->color, found[i])) << i;
+        EXPECT_EQ(body[i]->SharedMaterial().get(), drawnWith[i]) << i << ": drawn with its material again";
+    }
 
     // Hit, then killed within the flash: the colours are given back at the kill.
     enemy.TakeDamage(3);
@@ -300,6 +306,33 @@ TEST_F(PlayFeedback, AHitShowsItsDamageAndAShortFlashThatGivesTheColourBack) {
     for (auto& r : body)
         EXPECT_FALSE(SameColor(r->SharedMaterial()->color, feedback->flashColor)) << "no flash after death";
     EXPECT_EQ(scene.CountLogged(Engine::LogLevel::Error, ""), 0) << scene.Dump(Engine::LogLevel::Error);
+}
+
+// A body part that already has its own material copy, with a colour someone is fading, is flashed in that
+// copy and given back the colour it had; it keeps its copy.
+TEST_F(PlayFeedback, AFlashOverAPartWithItsOwnMaterialGivesBackItsColour) {
+    Start();
+    Play();
+    std::vector<EnemyBase*> group = FirstGroup();
+    ASSERT_FALSE(group.empty());
+    auto feedback = group[0]->GetSceneObject().GetComponent<Tarnfield::Damageable::HitFeedback>();
+    auto body =
+        group[0]->GetTransform().Find("Model")->GetSceneObject().GetComponentsInChildren<Engine::Renderer>();
+    ASSERT_GE(body.size(), 2u);
+    const Engine::Color faded(0.4f, 0.1f, 0.1f, 1.0f);
+    body[0]->OwnMaterial().color = faded;
+    Engine::Material* own = &body[0]->OwnMaterial();
+
+    group[0]->TakeDamage(1);
+    scene.Step(Step);
+    ASSERT_TRUE(feedback->IsFlashing());
+    EXPECT_TRUE(SameColor(body[0]->SharedMaterial()->color, feedback->flashColor));
+    scene.Run(0.3f, 50);
+    EXPECT_FALSE(feedback->IsFlashing());
+    EXPECT_TRUE(body[0]->HasOwnMaterial());
+    EXPECT_EQ(&body[0]->OwnMaterial(), own);
+    EXPECT_TRUE(SameColor(own->color, faded));
+    EXPECT_FALSE(body[1]->HasOwnMaterial()) << "the others were never copied";
 }
 
 // Each shipped breakable flashes and numbers its hits too.

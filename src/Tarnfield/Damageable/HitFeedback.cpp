@@ -41,22 +41,44 @@ void HitFeedback::StartFlash() {
     if (!_gathered) {
         _gathered = true;
         const Engine::Transform& root = body ? *body : GetTransform();
-        _renderers = root.GetSceneObject().GetComponentsInChildren<Engine::Renderer>(true);
-        _found.reserve(_renderers.size());
+        for (const Engine::Ref<Engine::Renderer>& renderer :
+             root.GetSceneObject().GetComponentsInChildren<Engine::Renderer>(true))
+            _parts.push_back({renderer, nullptr, nullptr, false, {}});
     }
     _flashEnd = Engine::Time::Now() + flashDuration;
-    // A hit during a flash only makes it last longer: the colours to give back are those found first.
+    // A hit during a flash only makes it last longer: what to give back is what was found first.
     if (_flashing) return;
-    _found.clear();
-    for (const Engine::Ref<Engine::Renderer>& renderer : _renderers) {
-        if (!renderer) continue;
-        // The renderer's own copy of its material: others drawn with the shared asset keep their colour.
-        Engine::Material& own = renderer->OwnMaterial();
-        _found.push_back({renderer, own.color});
-        own.color = Engine::Color(flashColor.r, flashColor.g, flashColor.b, own.color.a);
+    for (Part& part : _parts) {
+        part.original = nullptr;
+        part.flashMaterial = nullptr;
+        part.tintedOwn = false;
+        if (!part.renderer) continue;
+        if (part.renderer->HasOwnMaterial()) {
+            Engine::Material& own = part.renderer->OwnMaterial();
+            part.tintedOwn = true;
+            part.ownColor = own.color;
+            own.color = Engine::Color(flashColor.r, flashColor.g, flashColor.b, own.color.a);
+        } else if (part.renderer->SharedMaterial()) {
+            part.original = part.renderer->SharedMaterial();
+            part.flashMaterial = FlashMaterialOf(part.original);
+            part.renderer->SetSharedMaterial(part.flashMaterial);
+        }
     }
     _flashing = true;
     _flashRoutine = StartRoutine(FlashUntilDone());
+}
+
+std::shared_ptr<const Engine::Material>
+HitFeedback::FlashMaterialOf(const std::shared_ptr<const Engine::Material>& original) {
+    for (auto& [from, copy] : _flashMaterials)
+        if (from == original.get()) {
+            copy->color = Engine::Color(flashColor.r, flashColor.g, flashColor.b, original->color.a);
+            return copy;
+        }
+    std::shared_ptr<Engine::Material> copy = original->Copy();
+    copy->color = Engine::Color(flashColor.r, flashColor.g, flashColor.b, original->color.a);
+    _flashMaterials.emplace_back(original.get(), copy);
+    return copy;
 }
 
 Engine::Routine HitFeedback::FlashUntilDone() {
@@ -68,9 +90,18 @@ Engine::Routine HitFeedback::FlashUntilDone() {
 void HitFeedback::EndFlash() {
     if (!_flashing) return;
     _flashing = false;
-    for (const Found& found : _found)
-        if (found.renderer) found.renderer->OwnMaterial().color = found.color;
-    _found.clear();
+    for (Part& part : _parts) {
+        if (!part.renderer) continue;
+        if (part.tintedOwn) {
+            part.renderer->OwnMaterial().color = part.ownColor;
+        } else if (part.original && part.renderer->SharedMaterial() == part.flashMaterial) {
+            // Only when nobody gave the renderer another material meanwhile.
+            part.renderer->SetSharedMaterial(part.original);
+        }
+        part.original = nullptr;
+        part.flashMaterial = nullptr;
+        part.tintedOwn = false;
+    }
     if (_flashRoutine != Engine::RoutineHandle{}) StopRoutine(std::exchange(_flashRoutine, {}));
 }
 

@@ -1,9 +1,16 @@
 // What a damageable object shows when a weapon hurts it: a short flash of its body and a floating damage
 // number at the hit. Placed beside the damageable component in content; each part is switched by its own
 // field, and an object without this component takes its hits silently.
+//
+// The flash draws the body's renderers with a flash copy of each material they use, made on the first
+// flash and kept, and puts the materials they had back afterwards: the shared assets never change, no hit
+// allocates once the object has flashed, and the renderers draw batched with others again between flashes.
+// A renderer that already has its own material copy (a fade running on it) is tinted in that copy instead
+// and given back the colour it had.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +20,7 @@
 #include "Engine/Math/Types.h"
 
 namespace Engine {
+class Material;
 class Renderer;
 class Transform;
 template <class T> class Fields;
@@ -47,18 +55,25 @@ protected:
     void OnDisable() override;
 
 private:
-    struct Found {
+    // One renderer of the body and what it drew with before the flash.
+    struct Part {
         Engine::Ref<Engine::Renderer> renderer;
-        Engine::Color color;
+        std::shared_ptr<const Engine::Material> original;
+        std::shared_ptr<const Engine::Material> flashMaterial;
+        bool tintedOwn = false; // tinted in its own copy rather than given a flash material
+        Engine::Color ownColor;
     };
+    // The flash copy of `original`, one per material the body uses.
+    std::shared_ptr<const Engine::Material>
+    FlashMaterialOf(const std::shared_ptr<const Engine::Material>& original);
 
     void StartFlash();
     void EndFlash();
     Engine::Routine FlashUntilDone();
 
-    // The body's renderers, gathered on the first flash; the colours each one had when the flash began.
-    std::vector<Engine::Ref<Engine::Renderer>> _renderers;
-    std::vector<Found> _found;
+    // The body's renderers, gathered on the first flash, with what each drew with when the flash began.
+    std::vector<Part> _parts;
+    std::vector<std::pair<const Engine::Material*, std::shared_ptr<Engine::Material>>> _flashMaterials;
     bool _gathered = false;
     bool _flashing = false;
     double _flashEnd = 0.0;
