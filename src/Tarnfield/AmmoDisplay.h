@@ -1,7 +1,7 @@
 // The round count of the play screen: the rounds of the weapon in hand (a sign for one that needs none,
 // the knife), red once the gun is dry, and then a hint naming a weapon the wheel holds that can still hurt.
-// It follows the weapon in hand and its rounds every frame, whatever changed them: a shot, a switch on the
-// wheel, an ammunition box, a purchase.
+// It follows the weapon in hand and its rounds whatever changed them: a shot, an ammunition box and a
+// purchase as they happen, a switch on the wheel in the same frame.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnFirstFrame() override;
-    // Late, after the fire controller's shot of the frame.
+    // Late, after the frame step in which the wheel may have put another weapon in hand.
     void OnLateFrame() override;
 
 private:
