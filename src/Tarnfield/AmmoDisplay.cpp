@@ -41,10 +41,16 @@ void AmmoDisplay::RegisterFields(Engine::Fields<AmmoDisplay>& fields) {
 
 void AmmoDisplay::OnEnable() {
     FirearmWeaponBase::OnRoundsChanged->Subscribe(this, &AmmoDisplay::OnRoundsChanged);
+    Player::FireController::OnWeaponEquipped->Subscribe(this, &AmmoDisplay::OnWeaponEquipped);
 }
 
 void AmmoDisplay::OnDisable() {
     FirearmWeaponBase::OnRoundsChanged->Unsubscribe(this, &AmmoDisplay::OnRoundsChanged);
+    Player::FireController::OnWeaponEquipped->Unsubscribe(this, &AmmoDisplay::OnWeaponEquipped);
+}
+
+void AmmoDisplay::OnWeaponEquipped(WeaponBase*) {
+    Refresh();
 }
 
 void AmmoDisplay::OnRoundsChanged(FirearmWeaponBase* weapon, int32_t) {

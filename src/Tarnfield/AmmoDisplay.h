@@ -1,7 +1,7 @@
 // The round count of the play screen: the rounds of the weapon in hand (a sign for one that needs none,
 // the knife), red once the gun is dry, and then a hint naming a weapon the wheel holds that can still hurt.
-// It follows the weapon in hand and its rounds whatever changed them: a shot, an ammunition box and a
-// purchase as they happen, a switch on the wheel in the same frame.
+// It follows the weapon in hand and its rounds as they change, whatever changed them: a shot, a switch on the
+// wheel, an ammunition box, a purchase.
 #pragma once
 
 #include <cstdint>
@@ -51,13 +51,14 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnFirstFrame() override;
-    // Late, after the frame step in which the wheel may have put another weapon in hand.
+    // Also late every frame, so that the dry hint follows the play state and the weapons owned.
     void OnLateFrame() override;
 
 private:
     // A shot is fired in the fire controller's late step, which may come after this one's: the count of
     // the weapon in hand is written when it changes, not a frame later.
     void OnRoundsChanged(FirearmWeaponBase* weapon, int32_t count);
+    void OnWeaponEquipped(WeaponBase* weapon);
     void Refresh();
     void ShowHint(bool dry);
     // The owned weapon other than the one in hand that the hint points to: the firearm with the most
