@@ -38,6 +38,8 @@
 #include "Brackwater/Utility/Events/GameEventListener.h"
 #include "Brackwater/Utility/Events/LevelEventRaiser.h"
 #include "Brackwater/Utility/FieldOfView.h"
+#include "Brackwater/Utility/FloatingText.h"
+#include "Brackwater/Utility/FloatingTextSpawner.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Brackwater/Utility/Logger.h"
 #include "Brackwater/Utility/LookAtMainCamera.h"
@@ -75,6 +77,8 @@ void RegisterTypes() {
     ContentRegistry::Component<Manager::ActionMode>();
     ContentRegistry::Component<MoneyUI>();
     ContentRegistry::Component<Utility::MoneyFly>();
+    ContentRegistry::Component<Utility::FloatingText>();
+    ContentRegistry::Component<Utility::FloatingTextSpawner>();
     ContentRegistry::Component<Manager::InputManager>();
     ContentRegistry::Component<Utility::HealthBar>();
     ContentRegistry::Component<Utility::AspectRatioFitter>();

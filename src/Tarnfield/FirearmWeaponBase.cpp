@@ -60,6 +60,7 @@ bool FirearmWeaponBase::Fire(const Engine::Vector3& targetPos) {
 void FirearmWeaponBase::OnAmmoChanged(int32_t newAmmoCount) {
     data->ButtonInfo().SetText(std::to_string(newAmmoCount));
     Engine::Prefs::SetInt(data->AmmoKey(), newAmmoCount);
+    OnRoundsChanged->Raise(this, newAmmoCount);
 }
 
 void FirearmWeaponBase::OnWeaponAdded(const Engine::AssetRef<WeaponData>& weaponData) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "Engine/Core/ClassWide.h"
+#include "Engine/Core/Event.h"
 #include "Engine/Core/Ref.h"
 #include "Tarnfield/IFirer.h"
 #include "Tarnfield/Shop/BuyAmmoButton.h"
@@ -27,6 +29,10 @@ public:
 
     // Pool tag of this weapon's bullets.
     const std::string& BulletKey() const { return bulletKey; }
+
+    // Raised after every change of a firearm's rounds (a shot, a pick-up, a purchase, a stored count taken
+    // over), with the weapon and its new count, so that what shows them follows within the same frame.
+    static inline Engine::ClassWide<Engine::Event<FirearmWeaponBase*, int32_t>> OnRoundsChanged;
 
     // Rounds one ammunition purchase adds.
     int32_t boughtAmmoCount = 10;

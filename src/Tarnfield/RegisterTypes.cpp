@@ -1,6 +1,7 @@
 #include "Tarnfield/RegisterTypes.h"
 
 #include "Engine/Content/ContentRegistry.h"
+#include "Tarnfield/AmmoDisplay.h"
 #include "Tarnfield/Arrow.h"
 #include "Tarnfield/Bullet.h"
 #include "Tarnfield/Collectable/AmmoBox.h"
@@ -9,6 +10,7 @@
 #include "Tarnfield/Damageable/Enemy/BasicEnemy.h"
 #include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
 #include "Tarnfield/Damageable/Explosive.h"
+#include "Tarnfield/Damageable/HitFeedback.h"
 #include "Tarnfield/Damageable/SecretBox.h"
 #include "Tarnfield/EconomyController.h"
 #include "Tarnfield/FinishArea.h"
@@ -42,6 +44,7 @@ void RegisterTypes() {
     ContentRegistry::Component<EconomyController>();
     ContentRegistry::Component<Damageable::Explosive>();
     ContentRegistry::Component<Damageable::SecretBox>();
+    ContentRegistry::Component<Damageable::HitFeedback>();
     ContentRegistry::Component<Damageable::Enemy::BasicEnemy>();
     ContentRegistry::Component<Damageable::Enemy::PlayerDetector>();
     ContentRegistry::Component<Player::AnimatorController>();
@@ -63,6 +66,7 @@ void RegisterTypes() {
     ContentRegistry::Component<Player::FireController>();
     ContentRegistry::Component<Player::FinishController>();
     ContentRegistry::Component<MenuTutorial>();
+    ContentRegistry::Component<AmmoDisplay>();
     ContentRegistry::Component<FinishArea>();
     ContentRegistry::Component<Arrow>();
     ContentRegistry::Component<Shop::BuyWeaponButton>();

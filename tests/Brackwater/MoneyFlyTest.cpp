@@ -242,3 +242,24 @@ TEST(MoneyFly, AStoppedBurstStillReturnsItsIcons) {
         }
     }
 }
+
+// Bursts one after another, and one starting while the last one's icons are still landing, each fly and
+// return their own icons, whichever kept burst they were given.
+TEST(MoneyFly, BurstsInARowEachReturnTheirOwnIcons) {
+    FlyScene f;
+    f.Build(10);
+    const float total = f.fly->spreadDuration + f.fly->flyDuration;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        f.fly->Spawn({0, 0, 5}, 2);
+        ASSERT_EQ(f.Flying().size(), 2u);
+        f.Run(total - 4 * Frame);
+        f.fly->Spawn({1, 0, 5}, 3); // the first two still in the air
+        ASSERT_EQ(f.Flying().size(), 5u);
+        f.Run(6 * Frame);
+        EXPECT_EQ(f.Flying().size(), 3u) << "the first burst's icons are back, the second's fly on";
+        f.Run(total);
+        EXPECT_TRUE(f.Flying().empty());
+    }
+    EXPECT_TRUE(f.scene.LogLines().empty()) << f.scene.Dump(LogLevel::Error);
+}

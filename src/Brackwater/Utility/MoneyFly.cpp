@@ -17,17 +17,19 @@
 
 namespace Brackwater::Utility {
 
-// The icons of one burst, shared by its completion and by the watch that returns them if it is stopped.
-struct MoneyFly::Burst {
-    std::vector<Engine::Ref<MoneyUI>> icons;
-    bool completed = false;
+void MoneyFly::Burst::ReturnIcons() {
+    if (completed) return;
+    completed = true;
+    for (auto& icon : icons)
+        if (icon) icon->Deactivate();
+    icons.clear(); // the capacity stays for the next burst
+}
 
-    void ReturnIcons() {
-        completed = true;
-        for (auto& icon : icons)
-            if (icon) icon->Deactivate();
-    }
-};
+MoneyFly::Burst& MoneyFly::FreeBurst() {
+    for (auto& burst : _bursts)
+        if (!burst->inFlight) return *burst;
+    return *_bursts.emplace_back(std::make_unique<Burst>());
+}
 
 void MoneyFly::RegisterFields(Engine::Fields<MoneyFly>& fields) {
     constexpr double Most = std::numeric_limits<float>::max();
@@ -56,9 +58,11 @@ void MoneyFly::Spawn(const Engine::Vector3& worldPoint, int32_t count) {
     if (!pooler) return;
     Engine::Transform* container = moneyTargetPoint->GetTransform().Parent();
 
-    Engine::Sequence burstSequence = Engine::Tweens::NewSequence().SetEase(Engine::Ease::InOutSine);
-    Engine::Sequence flySequence = Engine::Tweens::NewSequence().SetEase(Engine::Ease::InOutSine);
-    auto burst = std::make_shared<Burst>();
+    Engine::Sequence burstSequence = Engine::Tweens::NewSequence(*this).SetEase(Engine::Ease::InOutSine);
+    Engine::Sequence flySequence = Engine::Tweens::NewSequence(*this).SetEase(Engine::Ease::InOutSine);
+    Burst* burst = &FreeBurst();
+    burst->completed = false;
+    burst->inFlight = true;
 
     for (int32_t i = 0; i < count; ++i) {
         Engine::Vector3 screenPoint = _mainCamera->WorldToScreenPoint(worldPoint);
@@ -96,14 +100,19 @@ void MoneyFly::Spawn(const Engine::Vector3& worldPoint, int32_t count) {
 
     burstSequence.Append(flySequence);
     burstSequence.OnComplete([burst] { burst->ReturnIcons(); });
+    if (burst->icons.empty()) {
+        burst->inFlight = false;
+        return;
+    }
     // Switching one icon off stops every sequence that moves it, so a burst whose icon was recycled and
     // returned by another burst would leave its other icons frozen on screen; they are returned as well.
-    if (!burst->icons.empty()) StartRoutine(ReturnIfStopped(burstSequence, burst));
+    StartRoutine(ReturnIfStopped(burstSequence, burst));
 }
 
-Engine::Routine MoneyFly::ReturnIfStopped(Engine::Sequence sequence, std::shared_ptr<Burst> burst) {
+Engine::Routine MoneyFly::ReturnIfStopped(Engine::Sequence sequence, Burst* burst) {
     co_await Engine::WaitUntil{[sequence] { return !sequence.IsActive(); }};
-    if (!burst->completed) burst->ReturnIcons();
+    burst->ReturnIcons();
+    burst->inFlight = false;
 }
 
 } // namespace Brackwater::Utility

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Brackwater/Utility/MonoSingleton.h"
 #include "Engine/Core/Ref.h"
@@ -15,6 +17,10 @@ class RectTransform;
 class Sequence;
 template <class T> class Fields;
 } // namespace Engine
+
+namespace Brackwater {
+class MoneyUI;
+}
 
 namespace Brackwater::Utility {
 
@@ -37,10 +43,25 @@ protected:
     void OnCreate() override;
 
 private:
-    struct Burst;
-    Engine::Routine ReturnIfStopped(Engine::Sequence sequence, std::shared_ptr<Burst> burst);
+    // The icons of one burst, returned by its completion or by the watch that returns them if it is
+    // stopped. The watch alone frees the burst for the next Spawn, once the sequence is over either way.
+    struct Burst {
+        std::vector<Engine::Ref<MoneyUI>> icons;
+        bool completed = false;
+        bool inFlight = false;
+
+        void ReturnIcons();
+    };
+
+    // A burst not in flight, made when none is free: bursts are kept and reused, so that a coin picked up
+    // once the level has warmed up costs no allocation.
+    Burst& FreeBurst();
+    Engine::Routine ReturnIfStopped(Engine::Sequence sequence, Burst* burst);
 
     Engine::Ref<Engine::Camera> _mainCamera;
+    // Owned here for the life of the effect; the sequences that call back into them are owned by this
+    // component, so none outlives them.
+    std::vector<std::unique_ptr<Burst>> _bursts;
 };
 
 } // namespace Brackwater::Utility

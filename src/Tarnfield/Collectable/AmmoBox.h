@@ -20,6 +20,8 @@ public:
     static void RegisterFields(Engine::Fields<AmmoBox>& fields);
 
 protected:
+    int32_t GainAmount() const override { return ammoAmount; }
+
     int32_t ammoAmount = 10;
 };
 

@@ -1,5 +1,10 @@
 #include "Tarnfield/Collectable/Coin.h"
 
+#include <limits>
+
+#include "Brackwater/Utility/FloatingTextSpawner.h"
+#include "Brackwater/Utility/MoneyFly.h"
+#include "Engine/Content/Fields.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Time.h"
@@ -9,6 +14,14 @@
 #include "Engine/Tween/Tweens.h"
 
 namespace Tarnfield::Collectable {
+
+void Coin::RegisterFields(Engine::Fields<Coin>& fields) {
+    constexpr double Most = std::numeric_limits<float>::max();
+    fields.Field("gainText", &Coin::gainText);
+    fields.Field("gainTextColor", &Coin::gainTextColor);
+    fields.Field("gainTextHeight", &Coin::gainTextHeight).Range(-Most, Most);
+    fields.Field("flyIcons", &Coin::flyIcons).Range(0, 20);
+}
 
 Engine::Ref<Engine::Collider> Coin::Collider() {
     if (!_collider) _collider = GetComponent<Engine::Collider>();
@@ -50,6 +63,12 @@ bool Coin::Collect(Engine::Transform& target) {
     // collider back on while the coin is on its way.
     _drop.Kill();
     StartRoutine(GoToTarget(Engine::Ref<Engine::Transform>(target)));
+
+    const Engine::Vector3 here = GetTransform().Position();
+    Brackwater::Utility::FloatingTextSpawner::Show(gainText, here + Engine::Math::Up * gainTextHeight, "+1",
+                                                   gainTextColor);
+    if (flyIcons > 0)
+        if (auto fly = Brackwater::Utility::MoneyFly::InstanceIfPresent()) fly->Spawn(here, flyIcons);
     return true;
 }
 

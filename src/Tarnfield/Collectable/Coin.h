@@ -2,14 +2,19 @@
 // there until the coin wallet touches it, then flies to the wallet and returns itself to the pool.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "Brackwater/PoolObject.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Routine.h"
+#include "Engine/Math/Types.h"
 #include "Engine/Tween/Tween.h"
 
 namespace Engine {
 class Collider;
 class Transform;
+template <class T> class Fields;
 } // namespace Engine
 
 namespace Tarnfield::Collectable {
@@ -42,6 +47,15 @@ public:
     // touching it twice counts it once.
     bool Collect(Engine::Transform& target);
     bool IsCollected() const { return _isCollected; }
+
+    // The gain label floated where the coin was picked up: "+1" from this pool (none when empty).
+    std::string gainText;
+    Engine::Color gainTextColor{1.0f, 0.82f, 0.25f, 1.0f};
+    float gainTextHeight = 1.2f;
+    // Coin icons that fly from the pick-up into the coin counter of the screen (none at 0).
+    int32_t flyIcons = 0;
+
+    static void RegisterFields(Engine::Fields<Coin>& fields);
 
 private:
     void Landed();

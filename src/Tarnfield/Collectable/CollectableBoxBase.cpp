@@ -1,10 +1,24 @@
 #include "Tarnfield/Collectable/CollectableBoxBase.h"
 
+#include <limits>
+#include <string>
+
 #include "Brackwater/Manager/HapticManager.h"
+#include "Brackwater/Utility/FloatingTextSpawner.h"
+#include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
+#include "Engine/Core/Transform.h"
+#include "Engine/Math/Math.h"
 #include "Engine/Physics/Collider.h"
 
 namespace Tarnfield::Collectable {
+
+void CollectableBoxBase::RegisterFields(Engine::Fields<CollectableBoxBase>& fields) {
+    constexpr double Most = std::numeric_limits<float>::max();
+    fields.Field("gainText", &CollectableBoxBase::gainText);
+    fields.Field("gainTextColor", &CollectableBoxBase::gainTextColor);
+    fields.Field("gainTextHeight", &CollectableBoxBase::gainTextHeight).Range(-Most, Most);
+}
 
 Engine::Ref<Engine::Collider> CollectableBoxBase::Collider() {
     if (!_collider) _collider = GetComponent<Engine::Collider>();
@@ -16,6 +30,9 @@ bool CollectableBoxBase::Collect() {
     _isCollected = true;
     GetSceneObject().SetActive(false);
     Brackwater::Manager::HapticManager::Collect();
+    Brackwater::Utility::FloatingTextSpawner::Show(
+        gainText, GetTransform().Position() + Engine::Math::Up * gainTextHeight,
+        "+" + std::to_string(GainAmount()), gainTextColor);
     return true;
 }
 

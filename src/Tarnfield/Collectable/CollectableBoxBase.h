@@ -2,20 +2,38 @@
 // out of the level once, with the collect haptic cue; what it is worth is the derived box's own field.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Ref.h"
+#include "Engine/Math/Types.h"
 #include "Tarnfield/Collectable/ICollectable.h"
+
+namespace Engine {
+template <class T> class Fields;
+}
 
 namespace Tarnfield::Collectable {
 
 class CollectableBoxBase : public Engine::Component, public ICollectable {
 public:
     Engine::Ref<Engine::Collider> Collider() override;
-    // Switches the box off with the collect haptic cue.
+    // Switches the box off with the collect haptic cue, and floats "+N" (the box's worth) where it stood.
     bool Collect() override;
+
+    // The gain label: "+" and the box's worth from this pool (none when empty), gainTextHeight above it.
+    std::string gainText;
+    Engine::Color gainTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float gainTextHeight = 1.5f;
+
+    static void RegisterFields(Engine::Fields<CollectableBoxBase>& fields);
 
 protected:
     CollectableBoxBase() = default;
+
+    // What the collector adds from this box: its rounds or its health.
+    virtual int32_t GainAmount() const = 0;
 
 private:
     Engine::Ref<Engine::Collider> _collider;

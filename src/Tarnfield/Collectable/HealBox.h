@@ -20,6 +20,8 @@ public:
     static void RegisterFields(Engine::Fields<HealBox>& fields);
 
 protected:
+    int32_t GainAmount() const override { return healAmount; }
+
     int32_t healAmount = 10;
 };
 

@@ -15,6 +15,8 @@ template <class T> class Fields;
 
 namespace Tarnfield::Damageable {
 
+class HitFeedback;
+
 class DamageableBase : public Engine::Component, public IDamageable {
 public:
     int32_t Health() const override { return _health; }
@@ -42,6 +44,8 @@ protected:
     Engine::Ref<Engine::Collider> _collider;
 
 private:
+    // The flash and number of a hit, when the object's content has them.
+    Engine::Ref<HitFeedback> _hitFeedback;
     int32_t _health = 0;
 };
 

@@ -147,6 +147,7 @@ void FireController::OnWeaponSelected(const Engine::AssetRef<WeaponData>& select
     _equippedWeapon = found;
     _equippedWeapon->Activate();
     if (animator) animator->SetBool(selectedWeapon->AnimationParameter(), true);
+    OnWeaponEquipped->Raise(_equippedWeapon.Get());
 }
 
 void FireController::OnTriggerEnter(Engine::Collider& other) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Engine/Animation/Animator.h"
+#include "Engine/Core/ClassWide.h"
 #include "Engine/Core/Component.h"
+#include "Engine/Core/Event.h"
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Requires.h"
@@ -31,6 +33,14 @@ public:
 
     // True while there is a target; the movement stops turning the character meanwhile.
     bool IsFiring() const { return _isFiring; }
+    // Raised after a weapon was put in hand, with that weapon: what shows the weapon in hand follows it at
+    // once.
+    static inline Engine::ClassWide<Engine::Event<WeaponBase*>> OnWeaponEquipped;
+
+    // The weapon in hand; empty until the wheel's first selection.
+    const Engine::Ref<WeaponBase>& EquippedWeapon() const { return _equippedWeapon; }
+    // Every weapon the character carries, in hierarchy order, owned or not.
+    const std::vector<Engine::Ref<WeaponBase>>& Weapons() const { return _weapons; }
 
     // Equips the first of the character's weapons that carries `selectedWeapon`.
     void OnWeaponSelected(const Engine::AssetRef<WeaponData>& selectedWeapon);
