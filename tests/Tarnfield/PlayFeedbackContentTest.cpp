@@ -30,6 +30,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Harness/TestScene.h"
+#include "ShippedSceneFixture.h"
 #include "Tarnfield/AmmoDisplay.h"
 #include "Tarnfield/Collectable/Coin.h"
 #include "Tarnfield/Damageable/DamageableBase.h"
@@ -46,38 +47,9 @@ using Brackwater::Manager::ObjectPooler;
 using Brackwater::Utility::FloatingText;
 using Tarnfield::Damageable::Enemy::EnemyBase;
 
-class PlayFeedback : public ::testing::Test {
+class PlayFeedback : public Testing::ShippedSceneFixture {
 protected:
-    static constexpr float Step = 0.02f;
     const Engine::Vector2 touchPoint{540.0f, 500.0f};
-
-    PlayFeedback() {
-        Engine::RegisterEngineTypes();
-        Brackwater::RegisterTypes();
-        Tarnfield::RegisterTypes();
-        Engine::Screen::SetSize(1080, 1920);
-    }
-
-    void Start() {
-        scene.Load(*loader.LoadScene("scene.json"));
-        scene.Step(Step);
-    }
-
-    void Tap(const std::string& path) {
-        const Engine::Vector3 at = scene.Find(path)->GetTransform().Position();
-        Engine::Pointer::Feed(true, {at.x, at.y});
-        scene.Step(Step);
-        Engine::Pointer::Feed(false, {at.x, at.y});
-        scene.Step(Step);
-    }
-
-    void Play() {
-        Tap("Canvas/HomeUI/ActionButton");
-        auto action = scene.FindFirst<Brackwater::Manager::ActionMode>();
-        ASSERT_TRUE(action);
-        ASSERT_TRUE(scene.RunUntil([&] { return action->IsActive(); }, 1.0f, 50));
-        scene.Run(0.7f, 50);
-    }
 
     void ChooseOnWheel(int slot) {
         auto menu = Engine::RadialMenu::Find("WeaponMenu");
@@ -141,9 +113,7 @@ protected:
         c->GetTransform().SetPosition(PlayerPosition());
     }
 
-    Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
     std::vector<std::shared_ptr<const Engine::Template>> templates;
-    Testing::TestScene scene;
 };
 
 bool SameColor(const Engine::Color& a, const Engine::Color& b) {

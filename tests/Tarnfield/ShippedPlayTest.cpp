@@ -36,6 +36,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Harness/TestScene.h"
+#include "ShippedSceneFixture.h"
 #include "Tarnfield/Collectable/Coin.h"
 #include "Tarnfield/Damageable/DamageableBase.h"
 #include "Tarnfield/Damageable/Enemy/EnemyBase.h"
@@ -50,24 +51,10 @@ namespace {
 
 using Tarnfield::Damageable::Enemy::EnemyBase;
 
-class ShippedPlay : public ::testing::Test {
+class ShippedPlay : public Testing::ShippedSceneFixture {
 protected:
-    static constexpr float Step = 0.02f; // one physics step a frame
     // A finger on the lower part of the screen, where the joystick area is.
     const Engine::Vector2 touchPoint{540.0f, 500.0f};
-
-    ShippedPlay() {
-        Engine::RegisterEngineTypes();
-        Brackwater::RegisterTypes();
-        Tarnfield::RegisterTypes();
-        Engine::Screen::SetSize(1080, 1920);
-    }
-
-    // The shipped scene on this test's store, then its first frame.
-    void Start() {
-        scene.Load(*loader.LoadScene("scene.json"));
-        scene.Step(Step);
-    }
 
     Engine::SceneObject& Player() { return *scene.Find("Player"); }
     Engine::Vector3 PlayerPosition() { return Player().GetTransform().Position(); }
@@ -110,25 +97,6 @@ protected:
         scene.Step(Step);
     }
 
-    // A tap on a screen control, at its centre: under the screen canvas a control's position is its point
-    // on the screen in pixels.
-    void Tap(const std::string& path) {
-        const Engine::Vector3 at = scene.Find(path)->GetTransform().Position();
-        Engine::Pointer::Feed(true, {at.x, at.y});
-        scene.Step(Step);
-        Engine::Pointer::Feed(false, {at.x, at.y});
-        scene.Step(Step);
-    }
-
-    // The home screen's play button, then the fade into the action mode.
-    void Play() {
-        Tap("Canvas/HomeUI/ActionButton");
-        auto action = scene.FindFirst<Brackwater::Manager::ActionMode>();
-        ASSERT_TRUE(action);
-        ASSERT_TRUE(scene.RunUntil([&] { return action->IsActive(); }, 1.0f, 50)) << "in play after the fade";
-        scene.Run(0.7f, 50); // the fade clears
-    }
-
     // Holds the finger still until the wheel opens, moves it onto `slot` and lifts it there.
     void ChooseOnWheel(int slot) {
         auto menu = Engine::RadialMenu::Find("WeaponMenu");
@@ -145,8 +113,6 @@ protected:
         scene.Run(0.5f, 50);
     }
 
-    Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
-    Testing::TestScene scene;
     bool fingerDown = false;
 };
 

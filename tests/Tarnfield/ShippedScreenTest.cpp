@@ -22,40 +22,20 @@
 #include "Engine/UI/RadialMenu.h"
 #include "Engine/UI/RectTransform.h"
 #include "Harness/TestScene.h"
+#include "ShippedSceneFixture.h"
 #include "Tarnfield/RegisterTypes.h"
 
 namespace {
 
-class ShippedScreen : public ::testing::Test {
+class ShippedScreen : public Testing::ShippedSceneFixture {
 protected:
-    static constexpr float Step = 0.02f;
-
-    ShippedScreen() {
-        Engine::RegisterEngineTypes();
-        Brackwater::RegisterTypes();
-        Tarnfield::RegisterTypes();
-        Engine::Screen::SetSize(1080, 1920);
-    }
     ~ShippedScreen() override {
         Engine::Screen::SetSize(1080, 1920);
         Engine::Screen::SetWidestAspect(0.0f);
     }
 
-    void Start() {
-        scene.Load(*loader.LoadScene("scene.json"));
-        scene.Step(Step);
-    }
-
     Engine::Vector3 PlayerPosition() { return scene.Find("Player")->GetTransform().Position(); }
     Engine::Image& Fade() { return *scene.Find("Canvas/Transition")->GetComponent<Engine::Image>(); }
-
-    void Tap(const std::string& path) {
-        const Engine::Vector3 at = scene.Find(path)->GetTransform().Position();
-        Engine::Pointer::Feed(true, {at.x, at.y});
-        scene.Step(Step);
-        Engine::Pointer::Feed(false, {at.x, at.y});
-        scene.Step(Step);
-    }
 
     // Every weapon owned, on the second level's home screen (its enemies stay put in the shop mode).
     void StartWithEveryWeapon() {
@@ -64,9 +44,6 @@ protected:
         scene.Prefs().SetInt(Brackwater::Manager::PrefsManager::LevelIndexKey, 1);
         Start();
     }
-
-    Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
-    Testing::TestScene scene;
 };
 
 // The seconds after the switch into play at which the finger goes down, while the fade still covers the

@@ -27,6 +27,7 @@
 #include "Engine/UI/Text.h"
 #include "Engine/UI/UISystem.h"
 #include "Harness/TestScene.h"
+#include "ShippedSceneFixture.h"
 #include "Tarnfield/RegisterTypes.h"
 #include "Tarnfield/Shop/ShopManager.h"
 
@@ -59,19 +60,13 @@ nlohmann::json ReadJson(const std::string& file) {
     return nlohmann::json::parse(in);
 }
 
-class ShippedScreens : public ::testing::Test {
+class ShippedScreens : public Testing::ShippedSceneFixture {
 protected:
-    ShippedScreens() {
-        Engine::RegisterEngineTypes();
-        Brackwater::RegisterTypes();
-        Tarnfield::RegisterTypes();
-        Engine::Screen::SetSize(540, 960);
-    }
+    ShippedScreens() : ShippedSceneFixture(540, 960) {}
 
     // The shipped scene, its first frame, and the level's entrance fade cleared.
     void Start() {
-        scene.Load(*loader.LoadScene("scene.json"));
-        scene.Step(Step);
+        ShippedSceneFixture::Start();
         scene.Run(1.2f, 50);
     }
 
@@ -108,17 +103,7 @@ protected:
                 {r.Max().x - inset.x, r.min.y + inset.y}};
     }
 
-    void Tap(Vector2 at) {
-        Engine::Pointer::Feed(true, at);
-        scene.Step(Step);
-        Engine::Pointer::Feed(false, at);
-        scene.Step(Step);
-    }
-
     bool InAction() { return scene.FindFirst<Brackwater::Manager::ActionMode>()->IsActive(); }
-
-    Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
-    Testing::TestScene scene;
 };
 
 } // namespace
