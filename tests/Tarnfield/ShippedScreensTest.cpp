@@ -37,8 +37,6 @@ using Engine::Rect;
 using Engine::Vector2;
 using Tarnfield::Shop::ShopManager;
 
-constexpr float Step = 0.02f;
-
 // Edges touching is not overlapping: neighbouring controls share an edge.
 bool Overlap(const Rect& a, const Rect& b) {
     return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
