@@ -89,15 +89,6 @@ protected:
         return false;
     }
 
-    std::vector<EnemyBase*> FirstGroup() {
-        std::vector<EnemyBase*> out;
-        for (const Engine::Ref<EnemyBase>& enemy : scene.FindAll<EnemyBase>())
-            if (enemy->GetTransform().Parent() &&
-                enemy->GetTransform().Parent()->GetSceneObject().Name() == "EnemyGroup-1")
-                out.push_back(enemy.Get());
-        return out;
-    }
-
     // A copy of a content template; the template is kept as long as the test, as the level keeps its own.
     Engine::SceneObject& Spawn(const char* name, const Engine::Vector3& at) {
         templates.push_back(loader.LoadTemplate(name));

@@ -59,16 +59,6 @@ protected:
     Engine::SceneObject& Player() { return *scene.Find("Player"); }
     Engine::Vector3 PlayerPosition() { return Player().GetTransform().Position(); }
 
-    // The first level's first enemy group, as copied under the level container.
-    std::vector<EnemyBase*> FirstGroup() {
-        std::vector<EnemyBase*> out;
-        for (const Engine::Ref<EnemyBase>& enemy : scene.FindAll<EnemyBase>())
-            if (enemy->GetTransform().Parent() &&
-                enemy->GetTransform().Parent()->GetSceneObject().Name() == "EnemyGroup-1")
-                out.push_back(enemy.Get());
-        return out;
-    }
-
     std::vector<Tarnfield::Collectable::Coin*> CoinsOnTheGround() {
         std::vector<Tarnfield::Collectable::Coin*> out;
         for (auto& copy : Brackwater::Manager::ObjectPooler::Instance()->Copies("coin"))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Brackwater/Manager/ActionMode.h"
 #include "Brackwater/RegisterTypes.h"
@@ -14,6 +15,7 @@
 #include "Engine/Input/Pointer.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Harness/TestScene.h"
+#include "Tarnfield/Damageable/Enemy/EnemyBase.h"
 #include "Tarnfield/RegisterTypes.h"
 
 namespace Testing {
@@ -58,6 +60,16 @@ protected:
         ASSERT_TRUE(action);
         ASSERT_TRUE(scene.RunUntil([&] { return action->IsActive(); }, 1.0f, 50)) << "in play after the fade";
         scene.Run(0.7f, 50); // the fade clears
+    }
+
+    // The first level's first enemy group, as copied under the level container.
+    std::vector<Tarnfield::Damageable::Enemy::EnemyBase*> FirstGroup() {
+        std::vector<Tarnfield::Damageable::Enemy::EnemyBase*> out;
+        for (const auto& enemy : scene.FindAll<Tarnfield::Damageable::Enemy::EnemyBase>())
+            if (enemy->GetTransform().Parent() &&
+                enemy->GetTransform().Parent()->GetSceneObject().Name() == "EnemyGroup-1")
+                out.push_back(enemy.Get());
+        return out;
     }
 
     Engine::ContentLoader loader{TARNFIELD_CONTENT_DIR};
