@@ -53,7 +53,6 @@ void ObjectPooler::OnCreate() {
             pooled->_poolTag = pool.tag;
             queue.copies.push_back(pooled);
         }
-        queue.usage.size = static_cast<int32_t>(queue.copies.size());
         _poolDictionary.emplace(pool.tag, std::move(queue));
     }
 }
@@ -87,7 +86,6 @@ Engine::Ref<PoolObject> ObjectPooler::Spawn(std::string_view tag, const Engine::
             if (queue.front == queue.copies.size()) queue.front = 0;
         }
         // A copy destroyed while out never said so; the count starts again from what is out now.
-        queue.usage.size = static_cast<int32_t>(queue.copies.size());
         queue.usage.inUse = 0;
         for (const auto& c : queue.copies)
             if (c && c->GetSceneObject().ActiveSelf()) ++queue.usage.inUse;
@@ -113,7 +111,7 @@ Engine::Ref<PoolObject> ObjectPooler::Spawn(std::string_view tag, const Engine::
                 this);
         }
     } else {
-        usage.inUse = std::min(usage.inUse + 1, usage.size);
+        usage.inUse = std::min(usage.inUse + 1, static_cast<int32_t>(queue.copies.size()));
         usage.peakInUse = std::max(usage.peakInUse, usage.inUse);
     }
     Engine::Transform& t = copy->GetTransform();
@@ -149,7 +147,10 @@ std::vector<Engine::Ref<PoolObject>> ObjectPooler::Copies(std::string_view tag) 
 
 ObjectPooler::Usage ObjectPooler::UsageOf(std::string_view tag) const {
     auto it = _poolDictionary.find(std::string(tag));
-    return it == _poolDictionary.end() ? Usage{} : it->second.usage;
+    if (it == _poolDictionary.end()) return {};
+    Usage usage = it->second.usage;
+    usage.size = static_cast<int32_t>(it->second.copies.size());
+    return usage;
 }
 
 void ObjectPooler::Returned(const std::string& tag) {

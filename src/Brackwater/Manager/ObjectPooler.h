@@ -79,7 +79,7 @@ private:
     struct CopyRing {
         std::vector<Engine::Ref<PoolObject>> copies;
         std::size_t front = 0;
-        Usage usage;
+        Usage usage; // its size is read off `copies` when asked
         // Whether the taking back of a copy in use has been logged since the last reset.
         bool warned = false;
         template <class F> void ForEachInQueueOrder(F&& f) const {

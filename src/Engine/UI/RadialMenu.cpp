@@ -187,15 +187,20 @@ bool RadialMenu::ButtonSelectable(int index) const {
     return slot.used && slot.selectable;
 }
 
+Vector2 RadialMenu::SlotOffset(size_t index) const {
+    const float angle =
+        glm::radians(startAngle - 360.0f * static_cast<float>(index) / static_cast<float>(_slots.size()));
+    return radius * Vector2(std::cos(angle), std::sin(angle));
+}
+
 void RadialMenu::Relayout() {
     const size_t n = _slots.size();
     for (size_t i = 0; i < n; ++i) {
         Slot& slot = _slots[i];
         if (!slot.object) continue;
-        const float angle = glm::radians(startAngle - 360.0f * static_cast<float>(i) / static_cast<float>(n));
         auto rect = slot.object->GetComponent<RectTransform>();
         rect->sizeDelta = buttonSize;
-        rect->SetAnchoredPosition(radius * Vector2(std::cos(angle), std::sin(angle)));
+        rect->SetAnchoredPosition(SlotOffset(i));
         slot.object->SetActive(slot.used);
         ApplyLook(static_cast<int>(i));
     }
@@ -252,8 +257,7 @@ Vector3 RadialMenu::KeptOnScreen(const Vector3& centre) {
     const size_t n = _slots.size();
     for (size_t i = 0; i < n; ++i) {
         if (!_slots[i].used) continue;
-        const float angle = glm::radians(startAngle - 360.0f * static_cast<float>(i) / static_cast<float>(n));
-        const Vector2 at = radius * Vector2(std::cos(angle), std::sin(angle));
+        const Vector2 at = SlotOffset(i);
         low = any ? glm::min(low, at - buttonSize * 0.5f) : at - buttonSize * 0.5f;
         high = any ? glm::max(high, at + buttonSize * 0.5f) : at + buttonSize * 0.5f;
         any = true;

@@ -133,6 +133,8 @@ private:
     void ApplyLook(int index);
     void Track();
     int SlotAt(Vector2 screenPoint) const;
+    // Where slot `index` sits from the centre, in the wheel's units: slot 0 at startAngle, then clockwise.
+    Vector2 SlotOffset(size_t index) const;
     // SlotAt, except that the point the wheel was opened for points at nothing until the finger has left
     // it once: on a wheel moved off an edge, a finger lifted where it was does not choose by accident.
     int PointedSlot(Vector2 screenPoint);
