@@ -1,7 +1,12 @@
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 
+#include "Engine/Services/Analytics.h"
+#include "Harness/TempFolder.h"
 #include "Harness/WalProgress.h"
 #include "SpineFixture.h"
 
@@ -136,6 +141,86 @@ TEST_F(LevelFlow, NextLevelAdvancesTheIndexAndReplacesTheInstanceByFrameEnd) {
     EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-1")
         << "play goes on past the last";
     EXPECT_EQ(ProgressionNames(ProgressionStatus::Start).back(), "Level-3");
+}
+
+namespace {
+
+// The data folder's files as a kill at this moment leaves them: what the store has committed (its file
+// and its log; the shared-memory index is rebuilt from them) and the analytics log.
+void KeepAsAKillLeavesIt(const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (const char* name : {"prefs.db", "prefs.db-wal", "analytics.jsonl"})
+        if (std::filesystem::exists(from / name))
+            std::filesystem::copy_file(from / name, to / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> LoggedProgressions(const std::filesystem::path& folder) {
+    std::vector<std::string> lines;
+    std::ifstream in(folder / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        const auto event = nlohmann::json::parse(line);
+        lines.push_back(event["status"].get<std::string>() + " " + event["name"].get<std::string>());
+    }
+    return lines;
+}
+
+// The scene's events go to the analytics log in its data folder while this lives.
+class FileAnalytics {
+public:
+    explicit FileAnalytics(const std::filesystem::path& folder)
+        : _client(folder), _previous(Engine::Analytics::Install(&_client)) {}
+    ~FileAnalytics() { Engine::Analytics::Install(_previous); }
+
+private:
+    Engine::AnalyticsClient _client;
+    Engine::AnalyticsClient* _previous;
+};
+
+} // namespace
+
+// A finished level stays finished: the win is stored, with every coin earned up to it, before "complete" is
+// logged, so a game killed at any moment of the run-out (before the fade's midpoint builds the next level)
+// starts again at the next level, with those coins counted once and the win logged once.
+TEST(LevelFlowKill, AKillDuringTheRunOutResumesAtTheNextLevelWithTheCoinsCountedOnce) {
+    constexpr const char* CoinKey = "com.brackwater.coinCount";
+    struct Case {
+        const char* when;
+        float secondsAfterTheWin;
+    };
+    const Case cases[] = {{"in the frame of the win", 0.0f}, {"1.9 s into the run-out", 1.9f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Testing::TempFolder killed;
+        {
+            Testing::SpineFixture first;
+            FileAnalytics analytics(first.scene.DataFolder());
+            first.Build(3);
+            first.scene.Step();
+            first.scene.Prefs().SetInt(CoinKey, 30);
+            first.scene.Step();
+            first.scene.Prefs().SetInt(CoinKey, 31); // the last coin, picked up in the frame of the win
+            LevelManager::StopLevel(true);
+            if (c.secondsAfterTheWin > 0) first.scene.Run(c.secondsAfterTheWin);
+            ASSERT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-1")
+                << "the won level stays on screen through the run-out";
+            EXPECT_EQ(Brackwater::Manager::PrefsManager::Instance()->GetLevelIndex(), 0)
+                << "what the game shows and reports is still the won level";
+            KeepAsAKillLeavesIt(first.scene.DataFolder(), killed.Path());
+        }
+
+        Testing::SpineFixture again;
+        again.scene.Prefs().Close();
+        KeepAsAKillLeavesIt(killed.Path(), again.scene.DataFolder());
+        again.scene.Prefs().Open(again.scene.DataFolder());
+        FileAnalytics analytics(again.scene.DataFolder());
+        again.Build(3);
+        again.scene.Step();
+        EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-2");
+        EXPECT_EQ(again.scene.Prefs().GetInt("com.brackwater.levelindex", -1), 1);
+        EXPECT_EQ(again.scene.Prefs().GetInt(CoinKey, -1), 31);
+        EXPECT_EQ(LoggedProgressions(again.scene.DataFolder()),
+                  (std::vector<std::string>{"start Level-1", "complete Level-1", "start Level-2"}));
+    }
 }
 
 TEST_F(LevelFlow, LoadingALevelMovesTheStoresLogIntoItsFile) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,44 @@ TEST_F(Screens, ALoadHidesTheEndScreensShowsHomeAndLabelsTheLevel) {
     }
     EXPECT_EQ(levelLabel->text, "Level 9") << "the completion advanced, the failure did not";
     EXPECT_FALSE(scene.Logged(LogLevel::Error, "")) << scene.Dump(LogLevel::Error);
+}
+
+// A negative stored index is damage, not a level: play starts from the first level, shows and reports it as
+// Level 1, stores 0 in its place and says so once; the next win then goes on to the second level.
+TEST(ScreenLabels, ANegativeStoredIndexPlaysTheFirstLevelAndIsWrittenBackAsZero) {
+    struct Case {
+        const char* what;
+        int32_t stored;
+    };
+    const Case cases[] = {{"minus one", -1}, {"the smallest int", std::numeric_limits<int32_t>::min()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::ScreensFixture f;
+        f.scene.Prefs().SetInt("com.brackwater.levelindex", c.stored);
+        f.scene.Prefs().Commit();
+        f.scene.ClearLog();
+        f.Build(3);
+        f.BuildScreens();
+        f.scene.Step();
+        EXPECT_EQ(f.levelLabel->text, "Level 1");
+        EXPECT_EQ((*LevelManager::CurrentLevel)->GetSceneObject().Name(), "Level-1");
+        EXPECT_EQ(Brackwater::Manager::PrefsManager::Instance()->GetLevelIndex(), 0);
+        EXPECT_EQ(f.scene.Prefs().GetInt("com.brackwater.levelindex", -5), 0);
+        EXPECT_EQ(f.scene.Prefs().PendingCount(), 0u) << "the 0 is committed with the first frame";
+        ASSERT_EQ(f.scene.Analytics().Events().size(), 1u);
+        EXPECT_EQ(f.scene.Analytics().Events()[0].name, "Level-1");
+        EXPECT_EQ(f.scene.CountLogged(LogLevel::Warning, ""), 1) << f.scene.Dump(LogLevel::Warning);
+        EXPECT_EQ(f.scene.CountLogged(LogLevel::Warning, std::to_string(c.stored)), 1)
+            << "the warning names what was stored";
+
+        LevelManager::StopLevel(true);
+        f.Levels().LoadLevel(true);
+        f.scene.Step();
+        EXPECT_EQ(f.levelLabel->text, "Level 2");
+        EXPECT_EQ(f.scene.Prefs().GetInt("com.brackwater.levelindex", -5), 1);
+        EXPECT_EQ(f.scene.CountLogged(LogLevel::Warning, ""), 1) << "said once";
+        EXPECT_FALSE(f.scene.Logged(LogLevel::Error, "")) << f.scene.Dump(LogLevel::Error);
+    }
 }
 
 // A stop puts its own screen over the game screen; a second stop of the same level changes nothing.

@@ -212,7 +212,8 @@ TEST_P(FinishRunOutCases, TheOpenedAreaEndsTheLevelOnceAndTheNextOneFollows) {
                 Testing::ExpectNear(PlayerTransform().Forward(), Engine::Math::Normalized(toPoint), 0.02f,
                                     "facing the point");
                 EXPECT_FALSE(GameManager::IsPlaying());
-                EXPECT_EQ(StoredIndex(), -1) << "not before the screen is covered";
+                EXPECT_EQ(StoredIndex(), 1) << "the win is stored when it happens, before the fade";
+                EXPECT_EQ(LevelName(), "Level-1") << "while the won level stays on screen";
             }
         }
         EXPECT_NEAR(elapsed, 2.0f, 0.03f) << "the next level comes at the fade's midpoint";

@@ -123,6 +123,14 @@ void LevelManager::StopLevel(bool isSuccess) {
             failed->Show();
         }
     }
+    // The win is on disk before it is reported: the next level is built only at the midpoint of the fade
+    // that follows, and a game that ends before then must not play (and pay out) the won level again.
+    // The commit takes every change of this frame with it, the coins picked up on the way in included.
+    // As in LoadLevel, a game without levels has nothing to advance to.
+    if (isSuccess && TotalLevelCount() > 0) {
+        if (auto prefs = PrefsManager::Instance()) prefs->StoreLevelWon();
+        Engine::Prefs::Commit();
+    }
     Engine::Analytics::ProgressionEvent(
         isSuccess ? Engine::ProgressionStatus::Complete : Engine::ProgressionStatus::Fail, ProgressionName());
     OnLevelStopped->Raise(isSuccess);

@@ -1,4 +1,5 @@
-// Keeps the stored level index: read once when the scene is created, written whenever it advances.
+// Keeps the stored level index: read once when the scene is created, written whenever it advances and, ahead
+// of that, as soon as a level is won.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +24,12 @@ public:
     int32_t GetLevelIndex() const { return levelIndex; }
     // Stops at the largest int: a stored index can be anything another tool wrote, and one past it would
     // wrap to a negative index.
-    void IncrementLevelIndex() {
-        SetLevelIndex(levelIndex < std::numeric_limits<int32_t>::max() ? levelIndex + 1 : levelIndex);
-    }
+    void IncrementLevelIndex() { SetLevelIndex(Next(levelIndex)); }
+
+    // Stores the index of the level after this one, leaving `levelIndex` (the level on screen, named in the
+    // label and in analytics until the next one is built) as it is. A win is stored when it happens, so a
+    // game that ends before the next level is built resumes after the won level, not in it.
+    void StoreLevelWon() const;
 
     static void RegisterFields(Engine::Fields<PrefsManager>& fields);
 
@@ -34,6 +38,9 @@ protected:
 
 private:
     void SetLevelIndex(int32_t index);
+    static int32_t Next(int32_t index) {
+        return index < std::numeric_limits<int32_t>::max() ? index + 1 : index;
+    }
 };
 
 } // namespace Brackwater::Manager
