@@ -328,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Largest,
                  RunVolume,
                  {}},
+        // The fragment is cut off (and kept aside), so the log holds this run's lines alone.
         BadState{"TornAnalyticsLine",
                  1000,
                  true,
@@ -336,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
                  1000,
                  1002,
                  RunVolume,
-                 {},
-                 1}),
+                 {{LogLevel::Warning, "ended in a line cut short"}},
+                 0}),
     [](const testing::TestParamInfo<BadState>& info) { return info.param.name; });
 
 } // namespace

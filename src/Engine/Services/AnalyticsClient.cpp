@@ -1,5 +1,6 @@
 #include "Engine/Services/AnalyticsClient.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,10 +18,6 @@
 namespace Engine {
 
 namespace {
-
-// Lines kept for a later write while the log cannot be written; beyond this the oldest are dropped (they
-// stay in Events()).
-constexpr std::size_t MaxUnwrittenLines = 4096;
 
 // A report timestamp, so the wall clock is the right source here (game timing never uses it).
 std::string UtcTimestamp() {
@@ -46,17 +43,55 @@ std::string NewSessionId() {
     return text;
 }
 
-// An empty file counts as ending in one; a file that cannot be read is taken as it is.
-bool EndsWithNewline(int file) {
-    struct stat info {};
-    if (::fstat(file, &info) != 0 || info.st_size == 0) return true;
-    char last = '\n';
-    ssize_t count;
-    do
-        count = ::pread(file, &last, 1, info.st_size - 1);
-    while (count < 0 && errno == EINTR);
-    return count != 1 || last == '\n';
+// Reads exactly `size` bytes at `offset`; false when the file gives fewer.
+bool ReadAt(int file, char* into, std::size_t size, off_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = ::pread(file, into + done, size - done, offset + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
 }
+
+// `done` counts what was written, also when the write fails part of the way.
+bool WriteWhole(int file, const char* text, std::size_t size, std::size_t* written = nullptr) {
+    std::size_t scratch = 0;
+    std::size_t& done = written ? *written : scratch;
+    done = 0;
+    while (done < size) {
+        const ssize_t count = ::write(file, text + done, size - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            if (count == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+// The offset just past the last newline of the first `size` bytes (0 when there is none), or -1 when the
+// file cannot be read.
+off_t PastLastNewline(int file, off_t size) {
+    char chunk[4096];
+    for (off_t end = size; end > 0;) {
+        const off_t begin = std::max<off_t>(0, end - static_cast<off_t>(sizeof chunk));
+        const auto count = static_cast<std::size_t>(end - begin);
+        if (!ReadAt(file, chunk, count, begin)) return -1;
+        for (std::size_t i = count; i-- > 0;)
+            if (chunk[i] == '\n') return begin + static_cast<off_t>(i) + 1;
+        end = begin;
+    }
+    return 0;
+}
+
+// Why the log cannot be opened when a folder stands at its path.
+constexpr std::string_view FolderInTheWay = "a folder stands in its place";
+
+// The log's lines are far shorter; a longer tail is not one event cut short of its newline.
+constexpr off_t MaxWholeTail = 1 << 20;
 
 } // namespace
 
@@ -77,7 +112,17 @@ AnalyticsClient::AnalyticsClient() = default;
 AnalyticsClient::AnalyticsClient(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
 AnalyticsClient::~AnalyticsClient() {
-    if (_file >= 0) ::close(_file);
+    // A last try for what was held back (a folder in the log's place may be gone by now), and a word for
+    // what cannot be written at all, rather than nothing.
+    if (!_unwritten.empty()) {
+        std::string line = std::move(_unwritten.back());
+        _unwritten.pop_back();
+        Append(std::move(line));
+    }
+    if (!_unwritten.empty())
+        Log::Warning(std::to_string(_unwritten.size()) + " analytics events could not be written to " +
+                     FilePath().string() + " and are lost with this run.");
+    Close();
 }
 
 std::filesystem::path AnalyticsClient::FilePath() const {
@@ -111,63 +156,149 @@ void AnalyticsClient::ProgressionEvent(ProgressionStatus status, std::string_vie
 
 void AnalyticsClient::Append(std::string line) {
     _unwritten.push_back(std::move(line));
-    if (_unwritten.size() > MaxUnwrittenLines) _unwritten.erase(_unwritten.begin());
 
     std::string reason;
-    if (_file < 0) {
-        std::error_code error;
-        std::filesystem::create_directories(_folder, error);
-        // O_APPEND puts each write at the current end, so two clients (or two runs) never overwrite lines.
-        // Read access is only for the last byte, below.
-        _file = ::open(FilePath().c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (_file < 0) reason = std::strerror(errno);
-        // A run that died mid-line (a crash, a full disk) left a line without its end: this run's first
-        // line must not be glued onto it.
-        if (_file >= 0 && !EndsWithNewline(_file)) _brokenLine = true;
-    }
-    std::size_t written = 0;
+    NoticeRemoval();
+    if (_file < 0) reason = Open();
     if (_file >= 0) {
-        for (; written < _unwritten.size(); ++written) {
-            if (!WriteAll(_unwritten[written])) {
+        for (; !_unwritten.empty(); _unwritten.pop_front()) {
+            if (!WriteAll(_unwritten.front())) {
                 reason = std::strerror(errno);
                 break;
             }
         }
-        _unwritten.erase(_unwritten.begin(), _unwritten.begin() + static_cast<std::ptrdiff_t>(written));
     }
     if (_unwritten.empty()) {
-        if (_failing) Log::Info("Analytics events are being written to " + FilePath().string() + " again.");
+        if (_failing) {
+            Log::Info("Analytics events are being written to " + FilePath().string() + " again.");
+            if (_dropped > 0)
+                Log::Warning(std::to_string(_dropped) + " of them were dropped: at most " +
+                             std::to_string(MaxUnwrittenLines) +
+                             " analytics events are kept while the log cannot be written.");
+        }
         _failing = false;
+        _dropped = 0;
         return;
     }
-    if (!_failing)
-        Log::Error("Cannot write analytics events to " + FilePath().string() + ": " + reason +
-                   ". They are kept and written when the file can be written again.");
+    for (; _unwritten.size() > MaxUnwrittenLines; _unwritten.pop_front())
+        ++_dropped;
+    if (!_failing) {
+        if (reason == FolderInTheWay)
+            Log::Warning("The analytics log " + FilePath().string() +
+                         " is a folder; events are kept in memory (at most " +
+                         std::to_string(MaxUnwrittenLines) + ") and written once a file can be made there.");
+        else
+            Log::Error("Cannot write analytics events to " + FilePath().string() + ": " + reason +
+                       ". They are kept and written when the file can be written again.");
+    }
     _failing = true;
     // Reopen next time: the file may have been removed or its folder fixed in the meantime.
-    if (_file >= 0) ::close(_file);
-    _file = -1;
+    Close();
+}
+
+bool AnalyticsClient::NoticeRemoval() {
+    if (_file < 0) return false;
+    struct stat atPath {};
+    if (::stat(FilePath().c_str(), &atPath) == 0) {
+        if (FileId{atPath.st_dev, atPath.st_ino} == _fileId) return false;
+        Close();
+        // A folder in its place is said by the open that meets it.
+        if (!S_ISDIR(atPath.st_mode))
+            Log::Warning("The analytics log " + FilePath().string() +
+                         " was replaced while the game ran; events go on in the file now there.");
+        return true;
+    }
+    // Any other failure says nothing about the file; the open one is written on.
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+    Close();
+    Log::Warning("The analytics log " + FilePath().string() +
+                 " was removed while the game ran; a new one is started there.");
+    return true;
+}
+
+std::string AnalyticsClient::Open() {
+    std::error_code error;
+    std::filesystem::create_directories(_folder, error);
+    struct stat atPath {};
+    if (::stat(FilePath().c_str(), &atPath) == 0 && S_ISDIR(atPath.st_mode))
+        return std::string(FolderInTheWay);
+    // O_APPEND puts each write at the current end, so two clients (or two runs) never overwrite lines.
+    // Read access is for mending the last line, below.
+    _file = ::open(FilePath().c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (_file < 0) return std::strerror(errno);
+    struct stat info {};
+    if (::fstat(_file, &info) == 0) _fileId = {info.st_dev, info.st_ino};
+    MendTornTail();
+    _cutShort = false;
+    return "";
+}
+
+void AnalyticsClient::MendTornTail() {
+    struct stat info {};
+    if (::fstat(_file, &info) != 0 || info.st_size == 0) return;
+    const off_t size = info.st_size;
+    const off_t cut = PastLastNewline(_file, size);
+    if (cut < 0 || cut == size) return; // unreadable (taken as it is), or whole
+
+    std::string tail;
+    if (size - cut <= MaxWholeTail) {
+        tail.resize(static_cast<std::size_t>(size - cut));
+        if (!ReadAt(_file, tail.data(), tail.size(), cut)) return;
+        // A whole event that only lacks its newline (the write of the newline was what failed) stays.
+        const nlohmann::json value = nlohmann::json::parse(tail, nullptr, false);
+        if (!value.is_discarded() && value.is_object()) {
+            WriteWhole(_file, "\n", 1);
+            return;
+        }
+        // The start of the line this client failed to write last time: it is written whole now.
+        if (_cutShort && !_unwritten.empty() && _unwritten.front().starts_with(tail)) {
+            if (::ftruncate(_file, cut) != 0) WriteWhole(_file, "\n", 1);
+            return;
+        }
+    }
+
+    // Kept aside first, then cut: a crash in between leaves the fragment twice, never nowhere.
+    const std::filesystem::path tornPath = _folder / std::string(TornFileName);
+    const int torn = ::open(tornPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    bool copied = torn >= 0;
+    char chunk[65536];
+    for (off_t at = cut; copied && at < size;) {
+        const auto count = static_cast<std::size_t>(std::min<off_t>(size - at, sizeof chunk));
+        copied = ReadAt(_file, chunk, count, at) && WriteWhole(torn, chunk, count);
+        at += static_cast<off_t>(count);
+    }
+    copied = copied && WriteWhole(torn, "\n", 1);
+    const std::string kept =
+        copied ? " and kept in " + tornPath.string() + "."
+               : "; it could not be kept in " + tornPath.string() + ": " + std::strerror(errno) + ".";
+    if (torn >= 0) ::close(torn);
+
+    const std::string what = "The analytics log " + FilePath().string() + " ended in a line cut short (" +
+                             std::to_string(size - cut) +
+                             " bytes), as a crash in the middle of a write leaves it";
+    if (::ftruncate(_file, cut) != 0) {
+        // Cannot cut: at least this run's lines start on a line of their own.
+        const std::string why = std::strerror(errno);
+        WriteWhole(_file, "\n", 1);
+        Log::Warning(what + "; it could not be cut off: " + why + ".");
+        return;
+    }
+    Log::Warning(what + "; it was cut off" + kept);
 }
 
 bool AnalyticsClient::WriteAll(const std::string& text) {
-    // A line cut short by an earlier failure would swallow this one; a newline keeps the log parseable.
-    if (_brokenLine) {
-        if (::write(_file, "\n", 1) != 1) return false;
-        _brokenLine = false;
-    }
-    // One write per line in the normal case, so a concurrent appender cannot interleave inside it.
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t count = ::write(_file, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            if (count == 0) errno = EIO;
-            _brokenLine = done > 0;
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
+    // One write per line in the normal case, so a concurrent appender cannot interleave inside it. A line
+    // cut short stays in the file until the log is opened again, which cuts it off (above).
+    std::size_t written = 0;
+    const bool whole = WriteWhole(_file, text.data(), text.size(), &written);
+    _cutShort = !whole && written > 0;
+    return whole;
+}
+
+void AnalyticsClient::Close() {
+    if (_file >= 0) ::close(_file);
+    _file = -1;
+    _fileId = {};
 }
 
 } // namespace Engine
