@@ -1,10 +1,12 @@
 // Kills the real game with SIGKILL while its autoplay bot plays, at twenty random moments (at startup,
 // mid-level, during a purchase, during the finish transition), and restarts it each time on the same data
 // folder: the store always opens whole and holds exactly what the game had committed when it was frozen
-// for the kill, progress never goes back, an unlocked weapon stays unlocked, the analytics log holds only
-// whole lines.
+// for the kill, progress never goes back, an unlocked weapon stays unlocked, a win the log reports is
+// stored, the analytics log holds only whole lines. A second test kills the game in the run-out after
+// each win.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -183,6 +185,27 @@ std::string LogFault(const fs::path& data) {
     return "";
 }
 
+// The log's progression events in order, as "complete Level-3"; lines that are not events are skipped
+// (LogFault reports them).
+std::vector<std::string> Progressions(const fs::path& data) {
+    std::vector<std::string> events;
+    std::ifstream in(data / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        if (event.is_object() && event.contains("status") && event.contains("name"))
+            events.push_back(event["status"].get<std::string>() + " " + event["name"].get<std::string>());
+    }
+    return events;
+}
+
+// The highest level the log says was completed (1 for "Level-1"), 0 for none.
+int LastCompleted(const std::vector<std::string>& events) {
+    int last = 0;
+    for (const std::string& event : events)
+        if (event.starts_with("complete Level-")) last = std::max(last, std::stoi(event.substr(15)));
+    return last;
+}
+
 std::string Describe(const Stored& s) {
     std::string text;
     for (const auto& [key, value] : s.all)
@@ -246,6 +269,9 @@ TEST(KillSurvival, ProgressSurvivesTwentyKillsAtRandomMoments) {
         for (const char* weapon : WeaponKeys)
             if (now.Get(weapon) == 1) unlocked.insert(weapon);
         EXPECT_EQ(LogFault(data), "");
+        // A win the log reports is stored: the level index is past every level the log says was completed.
+        EXPECT_GE(now.Get(LevelKey), LastCompleted(Progressions(data)))
+            << "a completed level would be replayed";
         levelsGained += now.Get(LevelKey) > last.Get(LevelKey);
 
         // The next start reads back what the kill left: a run of no game time stores the same values.
@@ -260,4 +286,41 @@ TEST(KillSurvival, ProgressSurvivesTwentyKillsAtRandomMoments) {
                 Describe(last).c_str());
     for (const auto& [where, count] : landed)
         std::printf("  %d x %s\n", count, where.c_str());
+}
+
+// Kills the game in the run-out after each win, between "complete" in the log and the fade's midpoint that
+// builds the next level (the bot says "completed" when the completion screen is up): the next start plays
+// the level after the won one, holds the coins the game had committed, and the win is logged once.
+TEST(KillSurvival, AKillDuringTheRunOutResumesAtTheNextLevel) {
+    Testing::TempFolder folder{"tarnfield-runout"};
+    const fs::path data = folder.Path() / "data";
+    int inTheRunOut = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        Game game(data, {"--headless", "--autoplay", "--levels", "1000", "--seed", std::to_string(round)});
+        ASSERT_TRUE(game.WaitFor(" completed", Clock::now() + std::chrono::seconds(60))) << game.lastLine;
+        game.Freeze();
+        const Stored committed = Read(data, SQLITE_OPEN_READONLY);
+        game.Signal(SIGKILL);
+        game.Wait();
+
+        const std::vector<std::string> events = Progressions(data);
+        ASSERT_FALSE(events.empty());
+        const int won = LastCompleted(events);
+        // Landed between "complete" and the next level's start: the case this test is about.
+        inTheRunOut += events.back() == "complete Level-" + std::to_string(won);
+        const Stored now = Read(data);
+        EXPECT_EQ(now.Get(LevelKey), won) << "the next level's index, 0-based; events:" << events.size();
+        EXPECT_EQ(now.all, committed.all)
+            << "committed:" << Describe(committed) << "\nafter:" << Describe(now);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "complete Level-" + std::to_string(won)), 1);
+
+        // The next start plays the next level and stores what the kill left.
+        Game next(data, {"--headless", "--seconds", "0.02"});
+        ASSERT_EQ(next.Wait(), 0);
+        EXPECT_EQ(Progressions(data).back(), "start Level-" + std::to_string(won + 1));
+        EXPECT_EQ(Read(data).all, now.all);
+        EXPECT_EQ(LogFault(data), "");
+    }
+    std::printf("%d of 8 kills landed in the run-out, before the next level was built\n", inTheRunOut);
 }
