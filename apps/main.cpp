@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/RegisterTypes.h"
@@ -56,6 +57,13 @@ std::filesystem::path FindContent(const std::filesystem::path& given) {
         if (std::filesystem::exists(besideBuild / "scene.json", ec)) return besideBuild;
     }
     return TARNFIELD_CONTENT_DIR;
+}
+
+// The files the game keeps in its data folder: the store with its journals, the analytics log.
+std::vector<std::filesystem::path> GameFiles(const std::filesystem::path& dataFolder) {
+    const std::string store(Engine::PreferenceStore::FileName);
+    return {dataFolder / store, dataFolder / (store + "-wal"), dataFolder / (store + "-shm"),
+            dataFolder / (store + "-journal"), dataFolder / Engine::AnalyticsClient::FileName};
 }
 
 // "NAME at X Y Z" for the first object of that name, roots in order, each depth first.
@@ -147,8 +155,14 @@ int main(int argc, char** argv) {
     Brackwater::RegisterTypes();
     Tarnfield::RegisterTypes();
 
+    // Nothing is made on disk (not even the data folder) until the command line has passed every check.
     if (!options->dataDir.empty()) Engine::DataFolder::SetOverride(options->dataDir);
-    const std::filesystem::path dataFolder = Engine::DataFolder::Path();
+    const std::filesystem::path dataFolder = Engine::DataFolder::Resolve();
+    if (!options->record.empty() &&
+        !Engine::InputRecorder::MayWrite(options->record, GameFiles(dataFolder), error)) {
+        std::fprintf(stderr, "tarnfield: --record: %s\n", error.c_str());
+        return ExitUsage;
+    }
 
     std::shared_ptr<const Engine::Template> sceneTemplate;
     const std::filesystem::path contentFolder = FindContent(options->contentDir);
@@ -173,6 +187,7 @@ int main(int argc, char** argv) {
         if (recorder.IsOpen()) recorder.Add({Engine::Pointer::Held(), Engine::Pointer::Position()});
     };
 
+    Engine::DataFolder::Path(); // made here, once the run is sure to start
     Engine::PreferenceStore store;
     store.Open(dataFolder);
     Engine::Prefs::Install(&store);

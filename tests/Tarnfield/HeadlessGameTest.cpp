@@ -194,3 +194,67 @@ TEST_F(HeadlessGame, TenSecondsOfTheFirstLevelReportNoFault) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]["name"], "Level-1");
 }
+
+// --record never overwrites the game's own files nor anything that is not a recording, however the path
+// is spelt; a refused command line leaves the store as it was and makes no data folder.
+TEST_F(HeadlessGame, ARecordingIsNeverWrittenOverTheStoreOrAnyOtherFile) {
+    Seed("com.brackwater.levelindex", 3);
+    std::ofstream(data / "analytics.jsonl") << "{\"event\":\"progression\"}\n";
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string storeBefore = read(data / "prefs.db");
+    Testing::TempFolder elsewhere{"tarnfield-record"};
+    const fs::path& other = elsewhere.Path();
+    fs::create_symlink(data / "prefs.db", other / "link-to-store");
+    fs::create_symlink(data / "prefs.db-wal", other / "link-to-journal"); // dangling: no journal yet
+    fs::create_hard_link(data / "prefs.db", other / "hard-link-to-store");
+    std::ofstream(other / "notes.txt") << "a file of the user's\n";
+    fs::create_directories(other / "folder");
+    struct Case {
+        fs::path record;
+        const char* message;
+    };
+    const Case cases[] = {
+        {data / "prefs.db", "is the game's own"},
+        {data / "." / "prefs.db", "is the game's own"},
+        {data / ".." / data.filename() / "prefs.db", "is the game's own"},
+        {data / "prefs.db-wal", "is the game's own"},
+        {data / "prefs.db-shm", "is the game's own"},
+        {data / "analytics.jsonl", "is the game's own"},
+        {other / "link-to-store", "is the game's own"},
+        {other / "link-to-journal", "is the game's own"},
+        {other / "hard-link-to-store", "is the game's own"},
+        {other / "notes.txt", "holds something other than a recording"},
+        {other / "folder", "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        Result r = Run("--record '" + c.record.string() + "'");
+        EXPECT_EQ(r.status, 64) << r.errors;
+        EXPECT_NE(r.errors.find("tarnfield: --record: "), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_TRUE(read(data / "prefs.db") == storeBefore) << "the store was written";
+        EXPECT_FALSE(fs::exists(data / "prefs.db-wal")) << "the store was opened";
+    }
+    EXPECT_EQ(read(other / "notes.txt"), "a file of the user's\n");
+    EXPECT_EQ(Stored("com.brackwater.levelindex"), 3);
+
+    // A refused command line makes no data folder, even one it would make as the store's.
+    const fs::path fresh = other / "fresh" / "data";
+    Result refused =
+        Run("--data-dir '" + fresh.string() + "' --record '" + (fresh / "prefs.db").string() + "'");
+    EXPECT_EQ(refused.status, 64) << refused.errors;
+    EXPECT_FALSE(fs::exists(other / "fresh"));
+
+    // A recording, or a new file, is written.
+    for (const fs::path& record : {other / "notes.txt.rec", other / "notes.txt.rec"}) {
+        Result r = Run("--record '" + record.string() + "'");
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_TRUE(read(record).starts_with("tarnfield-input 1 seed ")) << read(record);
+    }
+    EXPECT_EQ(Stored("com.brackwater.levelindex"), 3);
+}
