@@ -17,6 +17,7 @@
 #include "Engine/App/InputRecorder.h"
 #include "Engine/App/InputRecording.h"
 #include "Engine/App/Screenshot.h"
+#include "Engine/App/StopSignal.h"
 #include "Engine/App/WindowedDriver.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Log.h"
@@ -104,9 +105,10 @@ std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
     };
 }
 
-// One line a level the bot played; exit status 1 when it fell short of --levels, with where it got stuck.
+// One line a level the bot played; exit status 1 when it fell short of --levels, with where it got stuck,
+// unless the user stopped it (`stopped`: the window closed, a stop signal), which is no failure.
 int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::AutoplayBot& bot,
-              const Engine::Scene& scene) {
+              const Engine::Scene& scene, bool stopped) {
     if (!options.autoplay) return 0;
     for (const auto& run : bot.Runs())
         std::printf("autoplay: %s %s in %.2f s of game time, %d %s, %d weapon %s, %d bought\n",
@@ -120,6 +122,11 @@ int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::Aut
             std::printf("autoplay: pool %s holds %d, at most %d in use at once, %d taken back in use\n",
                         pool.tag.c_str(), usage.size, usage.peakInUse, usage.takenInUse);
         }
+    if (options.levels > 0 && bot.LevelsCompleted() < options.levels && stopped) {
+        std::printf("autoplay: stopped after winning %d of %d levels\n", bot.LevelsCompleted(),
+                    options.levels);
+        return 0;
+    }
     if (options.levels > 0 && bot.LevelsCompleted() < options.levels) {
         std::fprintf(stderr, "tarnfield: autoplay won %d of %d levels; stuck: %s\n", bot.LevelsCompleted(),
                      options.levels, bot.Whereabouts(scene).c_str());
@@ -131,6 +138,8 @@ int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::Aut
 } // namespace
 
 int main(int argc, char** argv) {
+    // From the start, so a stop asked for while the content loads still ends the run cleanly.
+    Engine::StopSignal::Install();
     std::string error;
     auto options = Engine::CommandLine::Parse(argc, argv, error);
     if (!options) {
@@ -217,7 +226,7 @@ int main(int argc, char** argv) {
         });
         Engine::Prefs::Commit();
         if (!options->track.empty()) PrintTracked(scene, options->track);
-        status = ReportBot(*options, bot, scene);
+        status = ReportBot(*options, bot, scene, Engine::StopSignal::Requested());
     } else {
         Engine::SdlPlatform platform;
         Engine::WindowOptions window;
@@ -251,10 +260,10 @@ int main(int argc, char** argv) {
                         }
                     };
                 driver.afterPointerFed = recordPointer;
-                driver.Run(options->seconds);
+                const bool closed = driver.Run(options->seconds).closed;
                 if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
                 if (!options->track.empty()) PrintTracked(scene, options->track);
-                status = ReportBot(*options, bot, scene);
+                status = ReportBot(*options, bot, scene, closed);
                 if (!options->screenshot.empty() && !shot) {
                     std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
                                  options->seconds);
