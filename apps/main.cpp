@@ -33,6 +33,7 @@
 #include "Engine/Services/DataFolder.h"
 #include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
+#include "GameOptions.h"
 #include "Tarnfield/Autoplay/AutoplayBot.h"
 #include "Tarnfield/RegisterTypes.h"
 
@@ -88,7 +89,7 @@ void ShowDebugText(const Engine::CommandLine& options) {
 }
 
 // The bot's finger before each frame; false once it has won the levels asked for and the game has moved on.
-std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
+std::function<bool(float)> BotFinger(const Tarnfield::GameOptions& options,
                                      Tarnfield::Autoplay::AutoplayBot& bot, const Engine::Scene& scene) {
     if (!options.autoplay) return {};
     bot.novice = options.novice;
@@ -107,7 +108,7 @@ std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
 
 // One line a level the bot played; exit status 1 when it fell short of --levels, with where it got stuck,
 // unless the user stopped it (`stopped`: the window closed, a stop signal), which is no failure.
-int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::AutoplayBot& bot,
+int ReportBot(const Tarnfield::GameOptions& options, const Tarnfield::Autoplay::AutoplayBot& bot,
               const Engine::Scene& scene, bool stopped) {
     if (!options.autoplay) return 0;
     for (const auto& run : bot.Runs())
@@ -141,13 +142,16 @@ int main(int argc, char** argv) {
     // From the start, so a stop asked for while the content loads still ends the run cleanly.
     Engine::StopSignal::Install();
     std::string error;
-    auto options = Engine::CommandLine::Parse(argc, argv, error);
-    if (!options) {
-        std::fprintf(stderr, "tarnfield: %s\n%s", error.c_str(), Engine::CommandLine::Usage());
+    Tarnfield::GameOptions game;
+    const std::vector<Engine::CommandLineOption> gameTable = game.Table();
+    auto options = Engine::CommandLine::Parse(argc, argv, error, gameTable);
+    if (!options || !game.Check(*options, error)) {
+        std::fprintf(stderr, "tarnfield: %s\n%s", error.c_str(),
+                     Engine::CommandLine::Usage("tarnfield", gameTable).c_str());
         return ExitUsage;
     }
     if (options->help) {
-        std::fputs(Engine::CommandLine::Usage(), stdout);
+        std::fputs(Engine::CommandLine::Usage("tarnfield", gameTable).c_str(), stdout);
         return 0;
     }
 
@@ -209,10 +213,10 @@ int main(int argc, char** argv) {
         scene.Load(*sceneTemplate);
         ShowDebugText(*options);
         Tarnfield::Autoplay::AutoplayBot bot;
-        const auto botFinger = BotFinger(*options, bot, scene);
+        const auto botFinger = BotFinger(game, bot, scene);
         // A replay runs as long as its recording; a bot bounded by levels alone plays until it has won them.
         const double seconds = replay ? static_cast<double>(replay->frames.size()) / framesPerSecond
-                               : options->autoplay && !(options->seconds > 0)
+                               : game.autoplay && !(options->seconds > 0)
                                    ? Engine::CommandLine::MaximumSeconds
                                    : options->seconds;
         Engine::FrameLoop::RunHeadless(scene, seconds, framesPerSecond, [&](long frame, float delta) {
@@ -226,7 +230,7 @@ int main(int argc, char** argv) {
         });
         Engine::Prefs::Commit();
         if (!options->track.empty()) PrintTracked(scene, options->track);
-        status = ReportBot(*options, bot, scene, Engine::StopSignal::Requested());
+        status = ReportBot(game, bot, scene, Engine::StopSignal::Requested());
     } else {
         Engine::SdlPlatform platform;
         Engine::WindowOptions window;
@@ -249,7 +253,7 @@ int main(int argc, char** argv) {
             } else {
                 Engine::WindowedDriver driver(platform, scene, backend);
                 Tarnfield::Autoplay::AutoplayBot bot;
-                driver.beforeFrame = BotFinger(*options, bot, scene);
+                driver.beforeFrame = BotFinger(game, bot, scene);
                 bool shot = false;
                 if (!options->screenshot.empty())
                     driver.beforeLastSwap = [&] {
@@ -263,7 +267,7 @@ int main(int argc, char** argv) {
                 const bool closed = driver.Run(options->seconds).closed;
                 if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
                 if (!options->track.empty()) PrintTracked(scene, options->track);
-                status = ReportBot(*options, bot, scene, closed);
+                status = ReportBot(game, bot, scene, closed);
                 if (!options->screenshot.empty() && !shot) {
                     std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
                                  options->seconds);

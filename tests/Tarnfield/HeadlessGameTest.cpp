@@ -400,3 +400,38 @@ TEST_F(HeadlessGame, AStopSignalEndsAHeadlessRunCleanlyWithWhatItStored) {
         }
     }
 }
+
+// The game's own options (its bot's) are read with the engine's; a malformed one, or one without what it
+// needs, is refused with status 64 and the usage, before anything is written.
+TEST_F(HeadlessGame, TheBotsOptionsAreCheckedWithTheEngines) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--replay r.txt --autoplay", "--replay plays the recording's input; drop --autoplay"},
+        {"--autoplay=1", "--autoplay takes no value"},
+        {"--headless --autoplay", "--autoplay --headless needs --seconds N or --levels K"},
+        {"--autoplay --levels 0", "--levels needs a number of levels from 1 to 1000000, not \"0\""},
+        {"--autoplay --levels 1000001", "--levels needs a number"},
+        {"--autoplay --levels 2x", "--levels needs a number"},
+        {"--autoplay --levels", "--levels needs a value"},
+        {"--levels 2", "--levels counts the levels the bot wins; it needs --autoplay"},
+        {"--novice --seconds 5", "--novice says how the bot plays; it needs --autoplay"},
+        {"--autoplay --novice=1", "--novice takes no value"},
+    };
+    const fs::path fresh = data / "fresh", errors = data / "errors.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string command = std::string("'") + TARNFIELD_GAME_BINARY + "' --data-dir '" +
+                                    fresh.string() + "' " + c.args + " 2> '" + errors.string() + "'";
+        const int raw = std::system(command.c_str());
+        std::ifstream in(errors);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 64) << text;
+        EXPECT_NE(text.find(std::string("tarnfield: ") + c.message), std::string::npos) << text;
+        EXPECT_NE(text.find("  --levels K "), std::string::npos) << "the usage, the game's options in it\n"
+                                                                 << text;
+        EXPECT_FALSE(fs::exists(fresh));
+    }
+}
