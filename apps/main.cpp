@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Brackwater/Manager/ObjectPooler.h"
-#include "Brackwater/RegisterTypes.h"
 #include "Brackwater/Utility/Logger.h"
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/FrameLoop.h"
@@ -19,23 +18,17 @@
 #include "Engine/App/Screenshot.h"
 #include "Engine/App/StopSignal.h"
 #include "Engine/App/WindowedDriver.h"
-#include "Engine/Content/ContentLoader.h"
-#include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Pointer.h"
 #include "Engine/Platform/SdlPlatform.h"
-#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/GL/GlRenderBackend.h"
-#include "Engine/Services/Analytics.h"
-#include "Engine/Services/AnalyticsClient.h"
 #include "Engine/Services/DataFolder.h"
-#include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
 #include "GameOptions.h"
+#include "GameStart.h"
 #include "Tarnfield/Autoplay/AutoplayBot.h"
-#include "Tarnfield/RegisterTypes.h"
 
 namespace {
 
@@ -43,6 +36,7 @@ constexpr int ExitUsage = 64;
 constexpr int ExitContent = 2;
 constexpr int ExitFailure = 1;
 constexpr int HeadlessFramesPerSecond = 60;
+constexpr const char* Program = "tarnfield";
 
 // --content, else $TARNFIELD_CONTENT, else content/ beside the build folder the executable sits in, else
 // the repository's content folder this program was built from. Never the current directory.
@@ -136,6 +130,104 @@ int ReportBot(const Tarnfield::GameOptions& options, const Tarnfield::Autoplay::
     return 0;
 }
 
+// A run as the command line asked for it, once everything it needs is read and opened.
+struct Run {
+    const Engine::CommandLine& options;
+    const Tarnfield::GameOptions& game;
+    const Engine::Template& scene;
+    const std::optional<Engine::InputRecording>& replay;
+    int framesPerSecond;
+    Engine::InputRecorder& recorder;
+
+    // Records what the pointer holds for the coming frame, whoever fed it.
+    void RecordPointer() const {
+        if (recorder.IsOpen()) recorder.Add({Engine::Pointer::Held(), Engine::Pointer::Position()});
+    }
+};
+
+// As fast as the machine allows at the fixed frame step, for --seconds, the replay's length or until the
+// bot has won its levels; a stop signal ends it early.
+int RunHeadless(const Run& run) {
+    Engine::Scene scene;
+    scene.Load(run.scene);
+    ShowDebugText(run.options);
+    Tarnfield::Autoplay::AutoplayBot bot;
+    const auto botFinger = BotFinger(run.game, bot, scene);
+    // A replay runs as long as its recording; a bot bounded by levels alone plays until it has won them.
+    const double seconds = run.replay ? static_cast<double>(run.replay->frames.size()) / run.framesPerSecond
+                           : run.game.autoplay && !(run.options.seconds > 0)
+                               ? Engine::CommandLine::MaximumSeconds
+                               : run.options.seconds;
+    Engine::FrameLoop::RunHeadless(scene, seconds, run.framesPerSecond, [&](long frame, float delta) {
+        if (run.replay && frame < static_cast<long>(run.replay->frames.size())) {
+            const Engine::InputRecording::Frame& input = run.replay->frames[static_cast<size_t>(frame)];
+            Engine::Pointer::Feed(input.pressed, input.position);
+        }
+        if (botFinger && !botFinger(delta)) return false;
+        run.RecordPointer();
+        return true;
+    });
+    Engine::Prefs::Commit();
+    if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
+    return ReportBot(run.game, bot, scene, Engine::StopSignal::Requested());
+}
+
+// The game in the opened window until it is closed, stopped or --seconds have passed.
+int PlayInWindow(const Run& run, Engine::SdlPlatform& platform) {
+    std::string error;
+    // The scene and the backend go before the context they draw with.
+    Engine::Scene scene;
+    scene.Load(run.scene);
+    ShowDebugText(run.options);
+    // The drawing backend, made with the context current.
+    std::shared_ptr<Engine::RenderBackend> backend = Engine::GlRenderBackend::Create(error);
+    if (!backend) {
+        std::fprintf(stderr, "tarnfield: cannot draw: %s\n", error.c_str());
+        return ExitFailure;
+    }
+    int status = 0;
+    Engine::WindowedDriver driver(platform, scene, backend);
+    Tarnfield::Autoplay::AutoplayBot bot;
+    driver.beforeFrame = BotFinger(run.game, bot, scene);
+    bool shot = false;
+    if (!run.options.screenshot.empty())
+        driver.beforeLastSwap = [&] {
+            shot = true;
+            if (!Engine::Screenshot::Write(driver.Backend(), run.options.screenshot, error)) {
+                std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
+                status = ExitFailure;
+            }
+        };
+    driver.afterPointerFed = [&run] { run.RecordPointer(); };
+    const bool closed = driver.Run(run.options.seconds).closed;
+    if (run.options.stats) std::printf("%s\n", driver.Stats().Line().c_str());
+    if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
+    const int botStatus = ReportBot(run.game, bot, scene, closed);
+    if (status == 0) status = botStatus;
+    if (!run.options.screenshot.empty() && !shot) {
+        std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
+                     run.options.seconds);
+        status = ExitFailure;
+    }
+    return status;
+}
+
+int RunWindowed(const Run& run) {
+    Engine::SdlPlatform platform;
+    Engine::WindowOptions window;
+    window.width = run.options.width;
+    window.height = run.options.height;
+    window.fullscreen = run.options.fullscreen;
+    std::string error;
+    if (!platform.Open(window, error)) {
+        std::fprintf(stderr, "tarnfield: no window: %s (--headless runs without one)\n", error.c_str());
+        return ExitFailure;
+    }
+    const int status = PlayInWindow(run, platform);
+    platform.Close();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,31 +236,24 @@ int main(int argc, char** argv) {
     std::string error;
     Tarnfield::GameOptions game;
     const std::vector<Engine::CommandLineOption> gameTable = game.Table();
-    auto options = Engine::CommandLine::Parse(argc, argv, error, gameTable);
+    const auto options = Engine::CommandLine::Parse(argc, argv, error, gameTable);
     if (!options || !game.Check(*options, error)) {
         std::fprintf(stderr, "tarnfield: %s\n%s", error.c_str(),
-                     Engine::CommandLine::Usage("tarnfield", gameTable).c_str());
+                     Engine::CommandLine::Usage(Program, gameTable).c_str());
         return ExitUsage;
     }
     if (options->help) {
-        std::fputs(Engine::CommandLine::Usage("tarnfield", gameTable).c_str(), stdout);
+        std::fputs(Engine::CommandLine::Usage(Program, gameTable).c_str(), stdout);
         return 0;
     }
 
-    // A replay brings its own seed and input; refused before anything touches the data folder.
+    // A replay brings its own seed and input. Nothing is made on disk (not even the data folder) until
+    // the command line, the replay and the content have passed every check.
     std::optional<Engine::InputRecording> replay;
-    if (!options->replay.empty()) {
-        replay = Engine::InputRecording::Read(options->replay, error);
-        if (!replay) {
-            std::fprintf(stderr, "tarnfield: cannot replay: %s\n", error.c_str());
-            return ExitContent;
-        }
+    if (!options->replay.empty() && !(replay = Engine::InputRecording::Read(options->replay, error))) {
+        std::fprintf(stderr, "tarnfield: cannot replay: %s\n", error.c_str());
+        return ExitContent;
     }
-    Engine::RegisterEngineTypes();
-    Brackwater::RegisterTypes();
-    Tarnfield::RegisterTypes();
-
-    // Nothing is made on disk (not even the data folder) until the command line has passed every check.
     if (!options->dataDir.empty()) Engine::DataFolder::SetOverride(options->dataDir);
     const std::filesystem::path dataFolder = Engine::DataFolder::Resolve();
     if (!options->record.empty() &&
@@ -176,14 +261,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnfield: --record: %s\n", error.c_str());
         return ExitUsage;
     }
-
-    std::shared_ptr<const Engine::Template> sceneTemplate;
-    const std::filesystem::path contentFolder = FindContent(options->contentDir);
-    try {
-        Engine::ContentLoader loader(contentFolder);
-        sceneTemplate = loader.LoadScene("scene.json");
-    } catch (const Engine::ContentError& e) {
-        std::fprintf(stderr, "tarnfield: content error: %s\n", e.what());
+    GameStart::RegisterTypes();
+    const auto sceneTemplate = GameStart::LoadScene(FindContent(options->contentDir), error);
+    if (!sceneTemplate) {
+        std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
         return ExitContent;
     }
 
@@ -195,96 +276,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnfield: cannot record: %s\n", error.c_str());
         return ExitFailure;
     }
-    // What the pointer holds for the coming frame, whoever fed it.
-    auto recordPointer = [&] {
-        if (recorder.IsOpen()) recorder.Add({Engine::Pointer::Held(), Engine::Pointer::Position()});
-    };
+    const GameStart::Services services(Engine::DataFolder::Path());
 
-    Engine::DataFolder::Path(); // made here, once the run is sure to start
-    Engine::PreferenceStore store;
-    store.Open(dataFolder);
-    Engine::Prefs::Install(&store);
-    Engine::AnalyticsClient analytics(dataFolder);
-    Engine::Analytics::Install(&analytics);
-
-    int status = 0;
-    if (options->headless) {
-        Engine::Scene scene;
-        scene.Load(*sceneTemplate);
-        ShowDebugText(*options);
-        Tarnfield::Autoplay::AutoplayBot bot;
-        const auto botFinger = BotFinger(game, bot, scene);
-        // A replay runs as long as its recording; a bot bounded by levels alone plays until it has won them.
-        const double seconds = replay ? static_cast<double>(replay->frames.size()) / framesPerSecond
-                               : game.autoplay && !(options->seconds > 0)
-                                   ? Engine::CommandLine::MaximumSeconds
-                                   : options->seconds;
-        Engine::FrameLoop::RunHeadless(scene, seconds, framesPerSecond, [&](long frame, float delta) {
-            if (replay && frame < static_cast<long>(replay->frames.size())) {
-                const Engine::InputRecording::Frame& input = replay->frames[static_cast<size_t>(frame)];
-                Engine::Pointer::Feed(input.pressed, input.position);
-            }
-            if (botFinger && !botFinger(delta)) return false;
-            recordPointer();
-            return true;
-        });
-        Engine::Prefs::Commit();
-        if (!options->track.empty()) PrintTracked(scene, options->track);
-        status = ReportBot(game, bot, scene, Engine::StopSignal::Requested());
-    } else {
-        Engine::SdlPlatform platform;
-        Engine::WindowOptions window;
-        window.width = options->width;
-        window.height = options->height;
-        window.fullscreen = options->fullscreen;
-        if (!platform.Open(window, error)) {
-            std::fprintf(stderr, "tarnfield: no window: %s (--headless runs without one)\n", error.c_str());
-            status = ExitFailure;
-        } else {
-            // The scene and the backend go before the context they draw with.
-            Engine::Scene scene;
-            scene.Load(*sceneTemplate);
-            ShowDebugText(*options);
-            // The drawing backend, made with the context current.
-            std::shared_ptr<Engine::RenderBackend> backend = Engine::GlRenderBackend::Create(error);
-            if (!backend) {
-                std::fprintf(stderr, "tarnfield: cannot draw: %s\n", error.c_str());
-                status = ExitFailure;
-            } else {
-                Engine::WindowedDriver driver(platform, scene, backend);
-                Tarnfield::Autoplay::AutoplayBot bot;
-                driver.beforeFrame = BotFinger(game, bot, scene);
-                bool shot = false;
-                if (!options->screenshot.empty())
-                    driver.beforeLastSwap = [&] {
-                        shot = true;
-                        if (!Engine::Screenshot::Write(driver.Backend(), options->screenshot, error)) {
-                            std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
-                            status = ExitFailure;
-                        }
-                    };
-                driver.afterPointerFed = recordPointer;
-                const bool closed = driver.Run(options->seconds).closed;
-                if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
-                if (!options->track.empty()) PrintTracked(scene, options->track);
-                status = ReportBot(game, bot, scene, closed);
-                if (!options->screenshot.empty() && !shot) {
-                    std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
-                                 options->seconds);
-                    status = ExitFailure;
-                }
-            }
-        }
-        platform.Close();
-    }
-
+    const Run run{*options, game, *sceneTemplate, replay, framesPerSecond, recorder};
+    int status = options->headless ? RunHeadless(run) : RunWindowed(run);
     if (!recorder.Close()) {
         std::fprintf(stderr, "tarnfield: the recording %s could not be written whole\n",
                      options->record.string().c_str());
         status = ExitFailure;
     }
-    Engine::Analytics::Install(nullptr);
-    Engine::Prefs::Install(nullptr);
-    store.Close();
     return status;
 }
