@@ -34,7 +34,7 @@ template <typename T> bool ParseNumber(std::string_view text, T low, T high, T& 
     return true;
 }
 
-// "from LOW to HIGH" for the refusal, "LOW to HIGH" for the help: the limits written once, as numbers.
+// "LOW to HIGH", in the help and (after "from") in the refusal: the limits are written once, as numbers.
 template <typename T> std::string Range(T low, T high) {
     return fmt::format("{} to {}", low, high);
 }
