@@ -7,32 +7,28 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Brackwater/Manager/ObjectPooler.h"
-#include "Brackwater/RegisterTypes.h"
 #include "Brackwater/Utility/Logger.h"
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/FrameLoop.h"
 #include "Engine/App/InputRecorder.h"
 #include "Engine/App/InputRecording.h"
 #include "Engine/App/Screenshot.h"
+#include "Engine/App/StopSignal.h"
 #include "Engine/App/WindowedDriver.h"
-#include "Engine/Content/ContentLoader.h"
-#include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Input/Pointer.h"
 #include "Engine/Platform/SdlPlatform.h"
-#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/GL/GlRenderBackend.h"
-#include "Engine/Services/Analytics.h"
-#include "Engine/Services/AnalyticsClient.h"
 #include "Engine/Services/DataFolder.h"
-#include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
+#include "GameOptions.h"
+#include "GameStart.h"
 #include "Tarnfield/Autoplay/AutoplayBot.h"
-#include "Tarnfield/RegisterTypes.h"
 
 namespace {
 
@@ -40,6 +36,7 @@ constexpr int ExitUsage = 64;
 constexpr int ExitContent = 2;
 constexpr int ExitFailure = 1;
 constexpr int HeadlessFramesPerSecond = 60;
+constexpr const char* Program = "tarnfield";
 
 // --content, else $TARNFIELD_CONTENT, else content/ beside the build folder the executable sits in, else
 // the repository's content folder this program was built from. Never the current directory.
@@ -56,6 +53,13 @@ std::filesystem::path FindContent(const std::filesystem::path& given) {
         if (std::filesystem::exists(besideBuild / "scene.json", ec)) return besideBuild;
     }
     return TARNFIELD_CONTENT_DIR;
+}
+
+// The files the game keeps in its data folder: the store with its journals, the analytics log.
+std::vector<std::filesystem::path> GameFiles(const std::filesystem::path& dataFolder) {
+    const std::string store(Engine::PreferenceStore::FileName);
+    return {dataFolder / store, dataFolder / (store + "-wal"), dataFolder / (store + "-shm"),
+            dataFolder / (store + "-journal"), dataFolder / Engine::AnalyticsClient::FileName};
 }
 
 // "NAME at X Y Z" for the first object of that name, roots in order, each depth first.
@@ -79,7 +83,7 @@ void ShowDebugText(const Engine::CommandLine& options) {
 }
 
 // The bot's finger before each frame; false once it has won the levels asked for and the game has moved on.
-std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
+std::function<bool(float)> BotFinger(const Tarnfield::GameOptions& options,
                                      Tarnfield::Autoplay::AutoplayBot& bot, const Engine::Scene& scene) {
     if (!options.autoplay) return {};
     bot.novice = options.novice;
@@ -96,9 +100,10 @@ std::function<bool(float)> BotFinger(const Engine::CommandLine& options,
     };
 }
 
-// One line a level the bot played; exit status 1 when it fell short of --levels, with where it got stuck.
-int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::AutoplayBot& bot,
-              const Engine::Scene& scene) {
+// One line a level the bot played; exit status 1 when it fell short of --levels, with where it got stuck,
+// unless the user stopped it (`stopped`: the window closed, a stop signal), which is no failure.
+int ReportBot(const Tarnfield::GameOptions& options, const Tarnfield::Autoplay::AutoplayBot& bot,
+              const Engine::Scene& scene, bool stopped) {
     if (!options.autoplay) return 0;
     for (const auto& run : bot.Runs())
         std::printf("autoplay: %s %s in %.2f s of game time, %d %s, %d weapon %s, %d bought\n",
@@ -112,6 +117,11 @@ int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::Aut
             std::printf("autoplay: pool %s holds %d, at most %d in use at once, %d taken back in use\n",
                         pool.tag.c_str(), usage.size, usage.peakInUse, usage.takenInUse);
         }
+    if (options.levels > 0 && bot.LevelsCompleted() < options.levels && stopped) {
+        std::printf("autoplay: stopped after winning %d of %d levels\n", bot.LevelsCompleted(),
+                    options.levels);
+        return 0;
+    }
     if (options.levels > 0 && bot.LevelsCompleted() < options.levels) {
         std::fprintf(stderr, "tarnfield: autoplay won %d of %d levels; stuck: %s\n", bot.LevelsCompleted(),
                      options.levels, bot.Whereabouts(scene).c_str());
@@ -120,43 +130,141 @@ int ReportBot(const Engine::CommandLine& options, const Tarnfield::Autoplay::Aut
     return 0;
 }
 
+// A run as the command line asked for it, once everything it needs is read and opened.
+struct Run {
+    const Engine::CommandLine& options;
+    const Tarnfield::GameOptions& game;
+    const Engine::Template& scene;
+    const std::optional<Engine::InputRecording>& replay;
+    int framesPerSecond;
+    Engine::InputRecorder& recorder;
+
+    // Records what the pointer holds for the coming frame, whoever fed it.
+    void RecordPointer() const {
+        if (recorder.IsOpen()) recorder.Add({Engine::Pointer::Held(), Engine::Pointer::Position()});
+    }
+};
+
+// As fast as the machine allows at the fixed frame step, for --seconds, the replay's length or until the
+// bot has won its levels; a stop signal ends it early.
+int RunHeadless(const Run& run) {
+    Engine::Scene scene;
+    scene.Load(run.scene);
+    ShowDebugText(run.options);
+    Tarnfield::Autoplay::AutoplayBot bot;
+    const auto botFinger = BotFinger(run.game, bot, scene);
+    // A replay runs as long as its recording; a bot bounded by levels alone plays until it has won them.
+    const double seconds = run.replay ? static_cast<double>(run.replay->frames.size()) / run.framesPerSecond
+                           : run.game.autoplay && !(run.options.seconds > 0)
+                               ? Engine::CommandLine::MaximumSeconds
+                               : run.options.seconds;
+    Engine::FrameLoop::RunHeadless(scene, seconds, run.framesPerSecond, [&](long frame, float delta) {
+        if (run.replay && frame < static_cast<long>(run.replay->frames.size())) {
+            const Engine::InputRecording::Frame& input = run.replay->frames[static_cast<size_t>(frame)];
+            Engine::Pointer::Feed(input.pressed, input.position);
+        }
+        if (botFinger && !botFinger(delta)) return false;
+        run.RecordPointer();
+        return true;
+    });
+    Engine::Prefs::Commit();
+    if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
+    return ReportBot(run.game, bot, scene, Engine::StopSignal::Requested());
+}
+
+// The game in the opened window until it is closed, stopped or --seconds have passed.
+int PlayInWindow(const Run& run, Engine::SdlPlatform& platform) {
+    std::string error;
+    // The scene and the backend go before the context they draw with.
+    Engine::Scene scene;
+    scene.Load(run.scene);
+    ShowDebugText(run.options);
+    // The drawing backend, made with the context current.
+    std::shared_ptr<Engine::RenderBackend> backend = Engine::GlRenderBackend::Create(error);
+    if (!backend) {
+        std::fprintf(stderr, "tarnfield: cannot draw: %s\n", error.c_str());
+        return ExitFailure;
+    }
+    int status = 0;
+    Engine::WindowedDriver driver(platform, scene, backend);
+    Tarnfield::Autoplay::AutoplayBot bot;
+    driver.beforeFrame = BotFinger(run.game, bot, scene);
+    bool shot = false;
+    if (!run.options.screenshot.empty())
+        driver.beforeLastSwap = [&] {
+            shot = true;
+            if (!Engine::Screenshot::Write(driver.Backend(), run.options.screenshot, error)) {
+                std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
+                status = ExitFailure;
+            }
+        };
+    driver.afterPointerFed = [&run] { run.RecordPointer(); };
+    const bool closed = driver.Run(run.options.seconds).closed;
+    if (run.options.stats) std::printf("%s\n", driver.Stats().Line().c_str());
+    if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
+    const int botStatus = ReportBot(run.game, bot, scene, closed);
+    if (status == 0) status = botStatus;
+    if (!run.options.screenshot.empty() && !shot) {
+        std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
+                     run.options.seconds);
+        status = ExitFailure;
+    }
+    return status;
+}
+
+int RunWindowed(const Run& run) {
+    Engine::SdlPlatform platform;
+    Engine::WindowOptions window;
+    window.width = run.options.width;
+    window.height = run.options.height;
+    window.fullscreen = run.options.fullscreen;
+    std::string error;
+    if (!platform.Open(window, error)) {
+        std::fprintf(stderr, "tarnfield: no window: %s (--headless runs without one)\n", error.c_str());
+        return ExitFailure;
+    }
+    const int status = PlayInWindow(run, platform);
+    platform.Close();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // From the start, so a stop asked for while the content loads still ends the run cleanly.
+    Engine::StopSignal::Install();
     std::string error;
-    auto options = Engine::CommandLine::Parse(argc, argv, error);
-    if (!options) {
-        std::fprintf(stderr, "tarnfield: %s\n%s", error.c_str(), Engine::CommandLine::Usage());
+    Tarnfield::GameOptions game;
+    const std::vector<Engine::CommandLineOption> gameTable = game.Table();
+    const auto options = Engine::CommandLine::Parse(argc, argv, error, gameTable);
+    if (!options || !game.Check(*options, error)) {
+        std::fprintf(stderr, "tarnfield: %s\n%s", error.c_str(),
+                     Engine::CommandLine::Usage(Program, gameTable).c_str());
         return ExitUsage;
     }
     if (options->help) {
-        std::fputs(Engine::CommandLine::Usage(), stdout);
+        std::fputs(Engine::CommandLine::Usage(Program, gameTable).c_str(), stdout);
         return 0;
     }
 
-    // A replay brings its own seed and input; refused before anything touches the data folder.
+    // A replay brings its own seed and input. Nothing is made on disk (not even the data folder) until
+    // the command line, the replay and the content have passed every check.
     std::optional<Engine::InputRecording> replay;
-    if (!options->replay.empty()) {
-        replay = Engine::InputRecording::Read(options->replay, error);
-        if (!replay) {
-            std::fprintf(stderr, "tarnfield: cannot replay: %s\n", error.c_str());
-            return ExitContent;
-        }
+    if (!options->replay.empty() && !(replay = Engine::InputRecording::Read(options->replay, error))) {
+        std::fprintf(stderr, "tarnfield: cannot replay: %s\n", error.c_str());
+        return ExitContent;
     }
-    Engine::RegisterEngineTypes();
-    Brackwater::RegisterTypes();
-    Tarnfield::RegisterTypes();
-
     if (!options->dataDir.empty()) Engine::DataFolder::SetOverride(options->dataDir);
-    const std::filesystem::path dataFolder = Engine::DataFolder::Path();
-
-    std::shared_ptr<const Engine::Template> sceneTemplate;
-    const std::filesystem::path contentFolder = FindContent(options->contentDir);
-    try {
-        Engine::ContentLoader loader(contentFolder);
-        sceneTemplate = loader.LoadScene("scene.json");
-    } catch (const Engine::ContentError& e) {
-        std::fprintf(stderr, "tarnfield: content error: %s\n", e.what());
+    const std::filesystem::path dataFolder = Engine::DataFolder::Resolve();
+    if (!options->record.empty() &&
+        !Engine::InputRecorder::MayWrite(options->record, GameFiles(dataFolder), error)) {
+        std::fprintf(stderr, "tarnfield: --record: %s\n", error.c_str());
+        return ExitUsage;
+    }
+    GameStart::RegisterTypes();
+    const auto sceneTemplate = GameStart::LoadScene(FindContent(options->contentDir), error);
+    if (!sceneTemplate) {
+        std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
         return ExitContent;
     }
 
@@ -168,95 +276,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnfield: cannot record: %s\n", error.c_str());
         return ExitFailure;
     }
-    // What the pointer holds for the coming frame, whoever fed it.
-    auto recordPointer = [&] {
-        if (recorder.IsOpen()) recorder.Add({Engine::Pointer::Held(), Engine::Pointer::Position()});
-    };
+    const GameStart::Services services(Engine::DataFolder::Path());
 
-    Engine::PreferenceStore store;
-    store.Open(dataFolder);
-    Engine::Prefs::Install(&store);
-    Engine::AnalyticsClient analytics(dataFolder);
-    Engine::Analytics::Install(&analytics);
-
-    int status = 0;
-    if (options->headless) {
-        Engine::Scene scene;
-        scene.Load(*sceneTemplate);
-        ShowDebugText(*options);
-        Tarnfield::Autoplay::AutoplayBot bot;
-        const auto botFinger = BotFinger(*options, bot, scene);
-        // A replay runs as long as its recording; a bot bounded by levels alone plays until it has won them.
-        const double seconds = replay ? static_cast<double>(replay->frames.size()) / framesPerSecond
-                               : options->autoplay && !(options->seconds > 0)
-                                   ? Engine::CommandLine::MaximumSeconds
-                                   : options->seconds;
-        Engine::FrameLoop::RunHeadless(scene, seconds, framesPerSecond, [&](long frame, float delta) {
-            if (replay && frame < static_cast<long>(replay->frames.size())) {
-                const Engine::InputRecording::Frame& input = replay->frames[static_cast<size_t>(frame)];
-                Engine::Pointer::Feed(input.pressed, input.position);
-            }
-            if (botFinger && !botFinger(delta)) return false;
-            recordPointer();
-            return true;
-        });
-        Engine::Prefs::Commit();
-        if (!options->track.empty()) PrintTracked(scene, options->track);
-        status = ReportBot(*options, bot, scene);
-    } else {
-        Engine::SdlPlatform platform;
-        Engine::WindowOptions window;
-        window.width = options->width;
-        window.height = options->height;
-        window.fullscreen = options->fullscreen;
-        if (!platform.Open(window, error)) {
-            std::fprintf(stderr, "tarnfield: no window: %s (--headless runs without one)\n", error.c_str());
-            status = ExitFailure;
-        } else {
-            // The scene and the backend go before the context they draw with.
-            Engine::Scene scene;
-            scene.Load(*sceneTemplate);
-            ShowDebugText(*options);
-            // The drawing backend, made with the context current.
-            std::shared_ptr<Engine::RenderBackend> backend = Engine::GlRenderBackend::Create(error);
-            if (!backend) {
-                std::fprintf(stderr, "tarnfield: cannot draw: %s\n", error.c_str());
-                status = ExitFailure;
-            } else {
-                Engine::WindowedDriver driver(platform, scene, backend);
-                Tarnfield::Autoplay::AutoplayBot bot;
-                driver.beforeFrame = BotFinger(*options, bot, scene);
-                bool shot = false;
-                if (!options->screenshot.empty())
-                    driver.beforeLastSwap = [&] {
-                        shot = true;
-                        if (!Engine::Screenshot::Write(driver.Backend(), options->screenshot, error)) {
-                            std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
-                            status = ExitFailure;
-                        }
-                    };
-                driver.afterPointerFed = recordPointer;
-                driver.Run(options->seconds);
-                if (options->stats) std::printf("%s\n", driver.Stats().Line().c_str());
-                if (!options->track.empty()) PrintTracked(scene, options->track);
-                status = ReportBot(*options, bot, scene);
-                if (!options->screenshot.empty() && !shot) {
-                    std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
-                                 options->seconds);
-                    status = ExitFailure;
-                }
-            }
-        }
-        platform.Close();
-    }
-
+    const Run run{*options, game, *sceneTemplate, replay, framesPerSecond, recorder};
+    int status = options->headless ? RunHeadless(run) : RunWindowed(run);
     if (!recorder.Close()) {
         std::fprintf(stderr, "tarnfield: the recording %s could not be written whole\n",
                      options->record.string().c_str());
         status = ExitFailure;
     }
-    Engine::Analytics::Install(nullptr);
-    Engine::Prefs::Install(nullptr);
-    store.Close();
     return status;
 }

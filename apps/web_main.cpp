@@ -11,24 +11,19 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "Brackwater/RegisterTypes.h"
 #include "Engine/App/WindowedDriver.h"
-#include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Platform/BrowserPlatform.h"
-#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/GL/GlRenderBackend.h"
-#include "Engine/Services/Analytics.h"
 #include "Engine/Services/AnalyticsClient.h"
 #include "Engine/Services/DataFolder.h"
 #include "Engine/Services/Haptics.h"
-#include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
 #include "Engine/Services/Vibration.h"
-#include "Tarnfield/RegisterTypes.h"
+#include "GameStart.h"
 
 namespace {
 
@@ -116,8 +111,7 @@ private:
 
 // Everything the page keeps between frames; made once the data folder is loaded from IndexedDB.
 struct Game {
-    Engine::PreferenceStore store;
-    std::unique_ptr<Engine::AnalyticsClient> analytics;
+    std::unique_ptr<GameStart::Services> services; // the store and the analytics log
     Engine::BrowserPlatform platform;
     std::unique_ptr<Engine::Scene> scene;
     std::unique_ptr<Engine::WindowedDriver> driver;
@@ -163,25 +157,19 @@ EMSCRIPTEN_KEEPALIVE void tarnfield_start() {
     if (game) return;
     game = new Game; // lives as long as the page
     Engine::DataFolder::SetOverride(DataFolder);
-    game->store.Open(Engine::DataFolder::Path());
-    Engine::Prefs::Install(&game->store);
-    game->analytics = std::make_unique<Engine::AnalyticsClient>(Engine::DataFolder::Path());
-    Engine::Analytics::Install(game->analytics.get());
+    game->services = std::make_unique<GameStart::Services>(Engine::DataFolder::Path());
     Engine::Haptics::SetBackend(
         [](Engine::HapticKind kind) { emscripten_vibrate(Engine::Vibration::Milliseconds(kind)); });
     game->watch.Start();
 
-    std::shared_ptr<const Engine::Template> sceneTemplate;
-    try {
-        Engine::ContentLoader loader(ContentFolder);
-        sceneTemplate = loader.LoadScene("scene.json");
-    } catch (const Engine::ContentError& e) {
-        Fail(std::string("content error: ") + e.what());
+    std::string error;
+    const std::shared_ptr<const Engine::Template> sceneTemplate = GameStart::LoadScene(ContentFolder, error);
+    if (!sceneTemplate) {
+        Fail(error);
         return;
     }
     Engine::Random::Seed(std::random_device{}());
 
-    std::string error;
     if (!game->platform.Open(Engine::WindowOptions{}, error)) {
         Fail("no canvas: " + error);
         return;
@@ -248,9 +236,7 @@ EMSCRIPTEN_KEEPALIVE void tarnfield_save() {
 } // extern "C"
 
 int main() {
-    Engine::RegisterEngineTypes();
-    Brackwater::RegisterTypes();
-    Tarnfield::RegisterTypes();
+    GameStart::RegisterTypes();
     // The data folder on IndexedDB, read back before the store opens; the page then calls tarnfield_start.
     EM_ASM({ Module.tarnfieldMountData(UTF8ToString($0)); }, DataFolder);
     return 0;

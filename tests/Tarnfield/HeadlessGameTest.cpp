@@ -1,12 +1,19 @@
 // Runs the real game executable headless against fresh data folders.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "Harness/TempFolder.h"
 #include <nlohmann/json.hpp>
@@ -193,4 +200,238 @@ TEST_F(HeadlessGame, TenSecondsOfTheFirstLevelReportNoFault) {
     auto events = Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0]["name"], "Level-1");
+}
+
+// --record never overwrites the game's own files nor anything that is not a recording, however the path
+// is spelt; a refused command line leaves the store as it was and makes no data folder.
+TEST_F(HeadlessGame, ARecordingIsNeverWrittenOverTheStoreOrAnyOtherFile) {
+    Seed("com.brackwater.levelindex", 3);
+    std::ofstream(data / "analytics.jsonl") << "{\"event\":\"progression\"}\n";
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string storeBefore = read(data / "prefs.db");
+    Testing::TempFolder elsewhere{"tarnfield-record"};
+    const fs::path& other = elsewhere.Path();
+    fs::create_symlink(data / "prefs.db", other / "link-to-store");
+    fs::create_symlink(data / "prefs.db-wal", other / "link-to-journal"); // dangling: no journal yet
+    fs::create_hard_link(data / "prefs.db", other / "hard-link-to-store");
+    std::ofstream(other / "notes.txt") << "a file of the user's\n";
+    fs::create_directories(other / "folder");
+    struct Case {
+        fs::path record;
+        const char* message;
+    };
+    const Case cases[] = {
+        {data / "prefs.db", "is the game's own"},
+        {data / "." / "prefs.db", "is the game's own"},
+        {data / ".." / data.filename() / "prefs.db", "is the game's own"},
+        {data / "prefs.db-wal", "is the game's own"},
+        {data / "prefs.db-shm", "is the game's own"},
+        {data / "analytics.jsonl", "is the game's own"},
+        {other / "link-to-store", "is the game's own"},
+        {other / "link-to-journal", "is the game's own"},
+        {other / "hard-link-to-store", "is the game's own"},
+        {other / "notes.txt", "holds something other than a recording"},
+        {other / "folder", "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        Result r = Run("--record '" + c.record.string() + "'");
+        EXPECT_EQ(r.status, 64) << r.errors;
+        EXPECT_NE(r.errors.find("tarnfield: --record: "), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_TRUE(read(data / "prefs.db") == storeBefore) << "the store was written";
+        EXPECT_FALSE(fs::exists(data / "prefs.db-wal")) << "the store was opened";
+    }
+    EXPECT_EQ(read(other / "notes.txt"), "a file of the user's\n");
+    EXPECT_EQ(Stored("com.brackwater.levelindex"), 3);
+
+    // A refused command line makes no data folder, even one it would make as the store's.
+    const fs::path fresh = other / "fresh" / "data";
+    Result refused =
+        Run("--data-dir '" + fresh.string() + "' --record '" + (fresh / "prefs.db").string() + "'");
+    EXPECT_EQ(refused.status, 64) << refused.errors;
+    EXPECT_FALSE(fs::exists(other / "fresh"));
+
+    // A recording, or a new file, is written.
+    for (const fs::path& record : {other / "notes.txt.rec", other / "notes.txt.rec"}) {
+        Result r = Run("--record '" + record.string() + "'");
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_TRUE(read(record).starts_with("tarnfield-input 1 seed ")) << read(record);
+    }
+    EXPECT_EQ(Stored("com.brackwater.levelindex"), 3);
+}
+
+namespace {
+
+// The game started headless in the background on `data`, its output into files there, for a test that
+// signals it while it plays. It is killed when the test lets go of it, whatever the outcome.
+class BackgroundGame {
+public:
+    BackgroundGame(const fs::path& data, const std::vector<std::string>& extra)
+        : _out(data.parent_path() / (data.filename().string() + "-out.txt")),
+          _err(data.parent_path() / (data.filename().string() + "-err.txt")) {
+        std::vector<std::string> args = {TARNFIELD_GAME_BINARY, "--headless", "--data-dir", data.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        _pid = fork();
+        if (_pid == 0) {
+            const int out = open(_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char*> argv;
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~BackgroundGame() {
+        if (_pid > 0 && !_ended) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+    BackgroundGame(const BackgroundGame&) = delete;
+    BackgroundGame& operator=(const BackgroundGame&) = delete;
+
+    std::string Out() const { return Slurp(_out); }
+    std::string Errors() const { return Slurp(_err); }
+    void Signal(int signal) const { kill(_pid, signal); }
+    // Whether `condition` came true within a minute: a net for a hung game, not a measurement.
+    template <class F> bool WaitFor(F&& condition) const {
+        for (int i = 0; i < 3000 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return condition();
+    }
+    // "exit N" or "signal N", once it has ended (within a minute).
+    std::string Ending() {
+        int raw = 0;
+        for (int i = 0; i < 3000 && !_ended; ++i) {
+            if (waitpid(_pid, &raw, WNOHANG) == _pid)
+                _ended = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!_ended) return "still running";
+        return WIFEXITED(raw) ? "exit " + std::to_string(WEXITSTATUS(raw))
+                              : "signal " + std::to_string(WTERMSIG(raw));
+    }
+
+private:
+    static std::string Slurp(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path _out, _err;
+    pid_t _pid = -1;
+    bool _ended = false;
+};
+
+} // namespace
+
+// SIGINT and SIGTERM stop a headless run as they stop a window: it commits and exits 0, keeping what it
+// stored in play. The bot, stopped short of its --levels, says how many it won and exits 0 too.
+TEST_F(HeadlessGame, AStopSignalEndsAHeadlessRunCleanlyWithWhatItStored) {
+    struct Case {
+        int signal;
+        bool bot;
+    };
+    for (const Case c :
+         {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGINT, true}}) {
+        SCOPED_TRACE(std::string(c.signal == SIGTERM ? "SIGTERM" : "SIGINT") + (c.bot ? ", the bot" : ""));
+        const fs::path run = data / ("run-" + std::to_string(c.signal) + (c.bot ? "-bot" : ""));
+        // A run that would not end by itself for years; the bot's --levels more than it can win here.
+        BackgroundGame game(run,
+                            c.bot ? std::vector<std::string>{"--autoplay", "--levels", "1000", "--seed", "4"}
+                                  : std::vector<std::string>{"--seconds", "1000000000"});
+        if (c.bot) {
+            // Stopped in the level after the one it won, once the game has stored the win.
+            ASSERT_TRUE(game.WaitFor([&] {
+                return game.Out().find("autoplay: Level 2 started") != std::string::npos;
+            })) << game.Out()
+                << game.Errors();
+        } else {
+            ASSERT_TRUE(game.WaitFor([&] {
+                std::ifstream log(run / "analytics.jsonl");
+                std::string line;
+                return static_cast<bool>(std::getline(log, line));
+            })) << game.Errors();
+        }
+        game.Signal(c.signal);
+        EXPECT_EQ(game.Ending(), "exit 0") << game.Errors();
+        // What the run stored at its start, and (the bot) the level it won in play.
+        auto stored = [&](const char* key) {
+            std::optional<int> value;
+            sqlite3* db = nullptr;
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_open_v2((run / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) ==
+                    SQLITE_OK) {
+                sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+                if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+            }
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            return value;
+        };
+        if (!c.bot) {
+            EXPECT_EQ(stored("pistolammo"), 30);
+        } else {
+            std::smatch won;
+            const std::string out = game.Out();
+            ASSERT_TRUE(std::regex_search(
+                out, won, std::regex("autoplay: stopped after winning ([0-9]+) of 1000 levels")))
+                << out;
+            const int levels = std::stoi(won[1]);
+            EXPECT_GE(levels, 1);
+            // A win is stored at the end of its run-out: one the stop came just after may not be yet.
+            EXPECT_GE(stored("com.brackwater.levelindex").value_or(0), std::max(1, levels - 1)) << out;
+            EXPECT_LE(stored("com.brackwater.levelindex").value_or(0), levels) << out;
+        }
+    }
+}
+
+// The game's own options (its bot's) are read with the engine's; a malformed one, or one without what it
+// needs, is refused with status 64 and the usage, before anything is written.
+TEST_F(HeadlessGame, TheBotsOptionsAreCheckedWithTheEngines) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--replay r.txt --autoplay", "--replay plays the recording's input; drop --autoplay"},
+        {"--autoplay=1", "--autoplay takes no value"},
+        {"--headless --autoplay", "--autoplay --headless needs --seconds N or --levels K"},
+        {"--autoplay --levels 0", "--levels needs a number of levels from 1 to 1000000, not \"0\""},
+        {"--autoplay --levels 1000001", "--levels needs a number"},
+        {"--autoplay --levels 2x", "--levels needs a number"},
+        {"--autoplay --levels", "--levels needs a value"},
+        {"--levels 2", "--levels counts the levels the bot wins; it needs --autoplay"},
+        {"--novice --seconds 5", "--novice says how the bot plays; it needs --autoplay"},
+        {"--autoplay --novice=1", "--novice takes no value"},
+    };
+    const fs::path fresh = data / "fresh", errors = data / "errors.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string command = std::string("'") + TARNFIELD_GAME_BINARY + "' --data-dir '" +
+                                    fresh.string() + "' " + c.args + " 2> '" + errors.string() + "'";
+        const int raw = std::system(command.c_str());
+        std::ifstream in(errors);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 64) << text;
+        EXPECT_NE(text.find(std::string("tarnfield: ") + c.message), std::string::npos) << text;
+        EXPECT_NE(text.find("  --levels K "), std::string::npos) << "the usage, the game's options in it\n"
+                                                                 << text;
+        EXPECT_FALSE(fs::exists(fresh));
+    }
 }

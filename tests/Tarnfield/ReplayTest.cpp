@@ -211,3 +211,26 @@ TEST_F(Replay, ADamagedRecordingIsRefusedWithAMessage) {
     EXPECT_EQ(missing.status, 2) << missing;
     EXPECT_NE(missing.errors.find("cannot read"), std::string::npos) << missing.errors;
 }
+
+// What is no recording at all, endless or a folder, is refused as such, before the data folder is made.
+TEST_F(Replay, AnEndlessInputOrAFolderIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* name;
+        std::string replay;
+        std::string message;
+    };
+    fs::create_directories(folder.Path() / "a-folder");
+    const Case cases[] = {
+        {"zero", "/dev/zero", "cannot replay: /dev/zero: line 1: longer than 256 bytes"},
+        {"random", "/dev/urandom", "cannot replay: /dev/urandom: "},
+        {"folder", (folder.Path() / "a-folder").string(),
+         "cannot replay: " + (folder.Path() / "a-folder").string() + ": a directory, not a recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Run(c.name, "--replay '" + c.replay + "'");
+        EXPECT_EQ(o.status, 2) << o;
+        EXPECT_NE(o.errors.find(c.message), std::string::npos) << o.errors;
+        EXPECT_FALSE(fs::exists(folder.Path() / c.name)) << "the data folder was made";
+    }
+}

@@ -421,6 +421,27 @@ TEST_F(WindowGame, ClosingTheWindowOrAskingTheProcessToEndExitsCleanlyAfterCommi
     }
 }
 
+// The bot asked for more levels than it has won is stopped by the user, not stuck: a stop signal or the
+// window's close button ends its run with status 0 and the count of the levels it won.
+TEST_F(WindowGame, TheBotStoppedShortOfItsLevelsExitsCleanlySayingWhatItWon) {
+    enum class Close { WindowManager, Terminate, Interrupt };
+    for (Close how : {Close::Terminate, Close::Interrupt, Close::WindowManager}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        auto game = StartGame({"--autoplay", "--levels", "50", "--seed", "4"});
+        const std::string window = WaitForPlayingWindow();
+        ASSERT_TRUE(
+            WaitFor([&] { return GameOut().find("autoplay: Level 1 started") != std::string::npos; }, 60s))
+            << GameOut() << GameErrors();
+        if (how == Close::WindowManager) AskToClose(window);
+        if (how == Close::Terminate) game->Signal(SIGTERM);
+        if (how == Close::Interrupt) game->Signal(SIGINT);
+        ASSERT_EQ(game->Wait(), 0) << GameErrors();
+        EXPECT_NE(GameOut().find("autoplay: stopped after winning 0 of 50 levels"), std::string::npos)
+            << GameOut();
+        EXPECT_EQ(GameErrors().find("stuck"), std::string::npos) << GameErrors();
+    }
+}
+
 // Tap PLAY on the home screen, then press in the joystick area, drag upwards and hold: the character walks.
 TEST_F(WindowGame, AMouseDragOnTheJoystickSteersTheCharacter) {
     auto start = StartGame({"--headless", "--seconds", "0", "--track", "Player"});

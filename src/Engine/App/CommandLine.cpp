@@ -1,15 +1,29 @@
 #include "Engine/App/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <string_view>
+#include <fmt/format.h>
 
+#include "Engine/App/InputRecording.h"
 #include "Engine/Core/CharConv.h"
 
 namespace Engine {
 
 namespace {
+
+// A row of a table; `accepts` is empty for a value that any text is.
+CommandLineOption Row(std::string name, std::string argument, std::string help,
+                      std::function<bool(std::string_view)> take, std::string accepts = {}) {
+    CommandLineOption option;
+    option.name = std::move(name);
+    option.argument = std::move(argument);
+    option.help = std::move(help);
+    option.accepts = std::move(accepts);
+    option.take = std::move(take);
+    return option;
+}
+
 // The whole of `text` as a number from `low` to `high` (a NaN is neither).
 template <typename T> bool ParseNumber(std::string_view text, T low, T high, T& out) {
     T value{};
@@ -18,6 +32,25 @@ template <typename T> bool ParseNumber(std::string_view text, T low, T high, T& 
         return false;
     out = value;
     return true;
+}
+
+// "LOW to HIGH", in the help and (after "from") in the refusal: the limits are written once, as numbers.
+template <typename T> std::string Range(T low, T high) {
+    return fmt::format("{} to {}", low, high);
+}
+
+template <typename T>
+CommandLineOption NumberOption(std::string name, std::string argument, std::string help, std::string what,
+                               T low, T high, std::function<void(T)> set) {
+    return Row(
+        std::move(name), std::move(argument), std::move(help) + " (" + Range(low, high) + ")",
+        [low, high, set = std::move(set)](std::string_view text) {
+            T value{};
+            if (!ParseNumber(text, low, high, value)) return false;
+            set(value);
+            return true;
+        },
+        std::move(what) + " from " + Range(low, high));
 }
 
 // "540x960": two plain decimal numbers within the side limits.
@@ -33,139 +66,191 @@ bool ParseSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
-} // namespace
-
-const char* CommandLine::Usage() {
-    return "usage: tarnfield [--headless] [--seconds N] [--data-dir DIR] [--content DIR]\n"
-           "                 [--size WxH] [--fullscreen] [--screenshot FILE.png] [--stats] [--track NAME]\n"
-           "                 [--debug-text] [--seed N] [--record FILE] [--replay FILE]\n"
-           "                 [--autoplay [--novice]] [--levels K]\n"
-           "  --headless      run without a window, as fast as possible, at 60 frames per second\n"
-           "  --seconds N     stop after N seconds of game time (at most 1000000000)\n"
-           "  --data-dir DIR  keep preferences and the analytics log in DIR\n"
-           "  --content DIR   read the scene and templates from DIR\n"
-           "  --size WxH      open the window W by H (64 to 16384 each; default 540x960)\n"
-           "  --fullscreen    fill the screen instead\n"
-           "  --screenshot F  write the last frame to the PNG file F at exit\n"
-           "  --stats         print frame times and draw calls at exit\n"
-           "  --track NAME    print the world position of the object NAME at exit\n"
-           "  --debug-text    show the debug texts the game posts over the game\n"
-           "  --seed N        seed the random numbers with N (0 to 4294967295)\n"
-           "  --record FILE   write the pointer input of every frame and the seed to FILE\n"
-           "  --replay FILE   play a recording back headless, with its seed, for as many frames as it "
-           "holds\n"
-           "  --autoplay      let a bot play through the pointer (headless: needs --seconds or --levels)\n"
-           "  --novice        with --autoplay, play as a new player: never buy, never open the wheel\n"
-           "  --levels K      with --autoplay, stop once the bot has won K levels (1 to 1000000)\n";
+const CommandLineOption* Find(std::span<const CommandLineOption> table, std::string_view name) {
+    for (const CommandLineOption& option : table)
+        if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
+    return nullptr;
 }
 
-std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
-    CommandLine line;
+} // namespace
+
+namespace Options {
+
+CommandLineOption Flag(std::string name, std::string help, bool& into) {
+    return Row(std::move(name), {}, std::move(help), [&into](std::string_view) {
+        into = true;
+        return true;
+    });
+}
+
+CommandLineOption Text(std::string name, std::string argument, std::string help, std::string& into) {
+    return Row(std::move(name), std::move(argument), std::move(help), [&into](std::string_view value) {
+        into = value;
+        return true;
+    });
+}
+
+CommandLineOption Path(std::string name, std::string argument, std::string help,
+                       std::filesystem::path& into) {
+    return Row(std::move(name), std::move(argument), std::move(help), [&into](std::string_view value) {
+        into = value;
+        return true;
+    });
+}
+
+CommandLineOption Number(std::string name, std::string argument, std::string help, std::string what,
+                         double low, double high, double& into) {
+    return NumberOption<double>(std::move(name), std::move(argument), std::move(help), std::move(what), low,
+                                high, [&into](double value) { into = value; });
+}
+
+CommandLineOption Number(std::string name, std::string argument, std::string help, std::string what, int low,
+                         int high, int& into) {
+    return NumberOption<int>(std::move(name), std::move(argument), std::move(help), std::move(what), low,
+                             high, [&into](int value) { into = value; });
+}
+
+CommandLineOption Number(std::string name, std::string argument, std::string help, std::string what,
+                         uint32_t low, uint32_t high, std::optional<uint32_t>& into) {
+    return NumberOption<uint32_t>(std::move(name), std::move(argument), std::move(help), std::move(what), low,
+                                  high, [&into](uint32_t value) { into = value; });
+}
+
+bool Parse(std::span<const CommandLineOption> table, int argc, const char* const* argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         // "--name value" or "--name=value".
-        std::string_view joined;
-        bool hasJoined = false;
+        std::optional<std::string_view> joined;
         if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
             joined = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
-            hasJoined = true;
         }
-        auto value = [&](std::string_view name) -> const char* {
-            const char* v = hasJoined ? joined.data() : (i + 1 < argc ? argv[++i] : nullptr);
-            if (!v || !*v) {
-                error = std::string(name) + " needs a value";
-                return nullptr;
-            }
-            return v;
-        };
-        const bool flag = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--fullscreen" ||
-                          arg == "--stats" || arg == "--debug-text" || arg == "--autoplay" ||
-                          arg == "--novice";
-        if (flag && hasJoined) {
-            error = std::string(arg) + " takes no value";
-            return std::nullopt;
-        }
-        if (arg == "--headless") {
-            line.headless = true;
-        } else if (arg == "--help" || arg == "-h") {
-            line.help = true;
-        } else if (arg == "--seconds") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            if (!ParseNumber(v, 0.0, MaximumSeconds, line.seconds)) {
-                error = "--seconds needs a number of seconds from 0 to 1000000000, not \"" + std::string(v) +
-                        "\"";
-                return std::nullopt;
-            }
-        } else if (arg == "--data-dir") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            line.dataDir = v;
-        } else if (arg == "--fullscreen") {
-            line.fullscreen = true;
-        } else if (arg == "--stats") {
-            line.stats = true;
-        } else if (arg == "--debug-text") {
-            line.debugText = true;
-        } else if (arg == "--autoplay") {
-            line.autoplay = true;
-        } else if (arg == "--novice") {
-            line.novice = true;
-        } else if (arg == "--levels") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            if (!ParseNumber(v, 1, MaximumLevels, line.levels)) {
-                error = "--levels needs a number of levels from 1 to 1000000, not \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-        } else if (arg == "--size") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            if (!ParseSize(v, line.width, line.height)) {
-                error = "--size needs WIDTHxHEIGHT, each from 64 to 16384, not \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-        } else if (arg == "--screenshot") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            line.screenshot = v;
-        } else if (arg == "--track") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            line.track = v;
-        } else if (arg == "--seed") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            uint32_t seed = 0;
-            if (!ParseNumber(v, 0u, UINT32_MAX, seed)) {
-                error = "--seed needs a whole number from 0 to 4294967295, not \"" + std::string(v) + "\"";
-                return std::nullopt;
-            }
-            line.seed = seed;
-        } else if (arg == "--record") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            line.record = v;
-        } else if (arg == "--replay") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            line.replay = v;
-        } else if (arg == "--content") {
-            const char* v = value(arg);
-            if (!v) return std::nullopt;
-            line.contentDir = v;
-        } else {
+        const CommandLineOption* option = Find(table, arg);
+        if (!option) {
             error = "unknown option \"" + std::string(arg) + "\"";
-            return std::nullopt;
+            return false;
+        }
+        if (option->argument.empty()) {
+            if (joined) {
+                error = option->name + " takes no value";
+                return false;
+            }
+            option->take({});
+            continue;
+        }
+        const char* value = joined ? joined->data() : i + 1 < argc ? argv[++i] : nullptr;
+        if (!value || !*value) {
+            error = option->name + " needs a value";
+            return false;
+        }
+        if (!option->take(value)) {
+            error = option->name + " needs " + option->accepts + ", not \"" + value + "\"";
+            return false;
         }
     }
+    return true;
+}
+
+std::string Usage(std::string_view program, std::span<const CommandLineOption> table) {
+    // The synopsis, wrapped under the program's name.
+    constexpr size_t Width = 100;
+    const std::string lead = "usage: " + std::string(program);
+    std::string text = lead, line = lead;
+    for (const CommandLineOption& option : table) {
+        const std::string word =
+            " [" + option.name + (option.argument.empty() ? "" : " " + option.argument) + "]";
+        if (line.size() + word.size() > Width) {
+            text += "\n" + std::string(lead.size(), ' ');
+            line = std::string(lead.size(), ' ');
+        }
+        text += word;
+        line += word;
+    }
+    text += "\n";
+    // One entry an option, the helps in a column, wrapped within the width.
+    size_t column = 0;
+    for (const CommandLineOption& option : table)
+        column = std::max(column, option.name.size() + 1 + option.argument.size());
+    const size_t indent = 2 + column + 2;
+    for (const CommandLineOption& option : table) {
+        std::string spelt = option.name + (option.argument.empty() ? "" : " " + option.argument);
+        if (!option.alias.empty()) spelt += ", " + option.alias;
+        std::string entry = "  " + spelt;
+        entry.resize(std::max(indent, entry.size() + 1), ' ');
+        size_t lineStart = 0, at = 0;
+        bool first = true;
+        while (at < option.help.size()) {
+            size_t end = option.help.find(' ', at);
+            if (end == std::string::npos) end = option.help.size();
+            const std::string_view word(option.help.data() + at, end - at);
+            if (!first && entry.size() - lineStart + 1 + word.size() > Width) {
+                entry += "\n";
+                lineStart = entry.size();
+                entry.append(indent, ' ');
+            } else if (!first) {
+                entry += ' ';
+            }
+            entry += word;
+            first = false;
+            at = end + 1;
+        }
+        text += entry + "\n";
+    }
+    return text;
+}
+
+} // namespace Options
+
+std::vector<CommandLineOption> CommandLine::Table(CommandLine& line) {
+    using namespace Options;
+    const CommandLine defaults;
+    CommandLineOption size = Row(
+        "--size", "WxH",
+        "open the window W by H (" + Range(MinimumSide, MaximumSide) + " each; default " +
+            std::to_string(defaults.width) + "x" + std::to_string(defaults.height) + ")",
+        [&line](std::string_view value) { return ParseSize(value, line.width, line.height); },
+        "WIDTHxHEIGHT, each from " + Range(MinimumSide, MaximumSide));
+    CommandLineOption help = Flag("--help", "print this text and exit", line.help);
+    help.alias = "-h";
+    return {
+        help,
+        Flag("--headless", "run without a window, as fast as possible, at 60 frames per second",
+             line.headless),
+        Number("--seconds", "N", "stop after N seconds of game time", "a number of seconds", 0.0,
+               MaximumSeconds, line.seconds),
+        Path("--data-dir", "DIR", "keep preferences and the analytics log in DIR", line.dataDir),
+        Path("--content", "DIR", "read the scene and templates from DIR", line.contentDir),
+        size,
+        Flag("--fullscreen", "fill the screen instead", line.fullscreen),
+        Path("--screenshot", "FILE.png",
+             "write the last frame to the PNG file FILE.png at exit (with --seconds)", line.screenshot),
+        Flag("--stats", "print frame times and draw calls at exit", line.stats),
+        Text("--track", "NAME", "print the world position of the object NAME at exit", line.track),
+        Flag("--debug-text", "show the debug texts the game posts over the game", line.debugText),
+        Number("--seed", "N", "seed the random numbers with N", "a whole number", uint32_t{0}, UINT32_MAX,
+               line.seed),
+        Path("--record", "FILE",
+             "write the pointer input of every frame and the seed to FILE (a new file or a recording)",
+             line.record),
+        Path("--replay", "FILE",
+             "play a recording back headless, with its seed, for as many frames as it holds (at most " +
+                 std::to_string(InputRecording::MaximumFileBytes >> 20) + " MiB, lines of at most " +
+                 std::to_string(InputRecording::MaximumLineBytes) + " bytes)",
+             line.replay),
+    };
+}
+
+std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error,
+                                              std::span<const CommandLineOption> more) {
+    CommandLine line;
+    std::vector<CommandLineOption> table = Table(line);
+    table.insert(table.end(), more.begin(), more.end());
+    if (!Options::Parse(table, argc, argv, error)) return std::nullopt;
     // A replay repeats its recording exactly: its own seed, its own length, the fixed step of a headless run.
     if (!line.replay.empty()) {
-        if (line.seed || line.seconds > 0 || !line.screenshot.empty() || line.autoplay) {
+        if (line.seed || line.seconds > 0 || !line.screenshot.empty()) {
             error = line.seed          ? "--replay runs on the recording's seed; drop --seed"
                     : line.seconds > 0 ? "--replay runs as long as the recording; drop --seconds"
-                    : line.autoplay    ? "--replay plays the recording's input; drop --autoplay"
                                        : "--replay runs headless; drop --screenshot";
             return std::nullopt;
         }
@@ -177,20 +262,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                               : "--screenshot needs --seconds N, the game time after which to take it";
         return std::nullopt;
     }
-    if (line.novice && !line.autoplay) {
-        error = "--novice says how the bot plays; it needs --autoplay";
-        return std::nullopt;
-    }
-    if (line.levels > 0 && !line.autoplay) {
-        error = "--levels counts the levels the bot wins; it needs --autoplay";
-        return std::nullopt;
-    }
-    // A headless bot with neither bound would play for ever.
-    if (line.autoplay && line.headless && !(line.seconds > 0) && line.levels == 0) {
-        error = "--autoplay --headless needs --seconds N or --levels K";
-        return std::nullopt;
-    }
     return line;
+}
+
+std::string CommandLine::Usage(std::string_view program, std::span<const CommandLineOption> more) {
+    CommandLine unused;
+    std::vector<CommandLineOption> table = Table(unused);
+    table.insert(table.end(), more.begin(), more.end());
+    return Options::Usage(program, table);
 }
 
 } // namespace Engine

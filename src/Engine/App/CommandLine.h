@@ -1,12 +1,52 @@
-// The options the game's executable understands.
+// The options the game's executable understands. Each is written once, in a table: its spelling, the name
+// of its value, what a value must be (with its limits) and its help. Parsing, the usage text and the
+// refusal of a malformed value are all made from that table. The engine's options are here; the game adds
+// its own (its bot's) in a table of its own beside its executable, read in the same pass.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
+
+// One option of the command line.
+struct CommandLineOption {
+    std::string name;     // "--seconds"
+    std::string alias;    // another spelling ("-h"); empty: none
+    std::string argument; // the value's name in the usage ("N"); empty: a flag, which takes no value
+    std::string help;     // the usage's line, what it is for and its limits
+    // What a value must be, limits included: a refusal reads "NAME needs ACCEPTS, not "VALUE"".
+    std::string accepts;
+    // Takes a value in (a flag: the empty one); false when it is not one `accepts` allows.
+    std::function<bool(std::string_view value)> take;
+};
+
+// The rows of option tables, each taking its value into the variable it is bound to.
+namespace Options {
+CommandLineOption Flag(std::string name, std::string help, bool& into);
+CommandLineOption Text(std::string name, std::string argument, std::string help, std::string& into);
+CommandLineOption Path(std::string name, std::string argument, std::string help, std::filesystem::path& into);
+// A plain decimal number from `low` to `high`; `what` names it in the refusal ("a number of seconds").
+CommandLineOption Number(std::string name, std::string argument, std::string help, std::string what,
+                         double low, double high, double& into);
+CommandLineOption Number(std::string name, std::string argument, std::string help, std::string what, int low,
+                         int high, int& into);
+CommandLineOption Number(std::string name, std::string argument, std::string help, std::string what,
+                         uint32_t low, uint32_t high, std::optional<uint32_t>& into);
+
+// Reads argv (from argv[1]) against `table`: "--name value" or "--name=value" for an option with a value,
+// "--name" alone for a flag. False with `error` on an unknown option, a missing or malformed value, or a
+// value given to a flag.
+bool Parse(std::span<const CommandLineOption> table, int argc, const char* const* argv, std::string& error);
+// "usage: PROGRAM [--a] [--b N] ...", then one line an option with its help.
+std::string Usage(std::string_view program, std::span<const CommandLineOption> table);
+} // namespace Options
 
 struct CommandLine {
     bool headless = false;
@@ -30,14 +70,17 @@ struct CommandLine {
     std::optional<uint32_t> seed;     // the random seed; none: a fresh one each run
     std::filesystem::path record;     // write the pointer input of every frame and the seed here
     std::filesystem::path replay;     // play this recording back headless (its seed, its frames)
-    bool autoplay = false;            // a bot plays through the pointer
-    bool novice = false;              // with autoplay: the bot plays as a new player (no shop, no wheel)
-    int levels = 0;                   // with autoplay: stop once this many levels are won; 0: no such end
-    static constexpr int MaximumLevels = 1000000;
 
-    // Parses argv; on a malformed command line returns nothing and sets `error`.
-    static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
-    static const char* Usage();
+    // The engine's options, taking their values into `line`.
+    static std::vector<CommandLineOption> Table(CommandLine& line);
+
+    // Parses argv against the engine's options and `more` (the game's own, bound to where it keeps them),
+    // then checks how the engine's options go together. On a malformed command line returns nothing and
+    // sets `error`; the game checks its own options against the result.
+    static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error,
+                                            std::span<const CommandLineOption> more = {});
+    // The usage text of the engine's options followed by `more`.
+    static std::string Usage(std::string_view program, std::span<const CommandLineOption> more = {});
 };
 
 } // namespace Engine

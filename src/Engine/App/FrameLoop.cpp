@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Engine/App/StopSignal.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Services/Prefs.h"
 
@@ -26,7 +27,7 @@ long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond,
     const long frames = static_cast<long>(count);
     long run = 0;
     for (; run < frames; ++run) {
-        if (beforeFrame && !beforeFrame(run, delta)) break;
+        if (StopSignal::Requested() || (beforeFrame && !beforeFrame(run, delta))) break;
         Frame(scene, delta);
     }
     Prefs::Commit();

@@ -14,7 +14,8 @@ public:
     // Returns the number of frames run. Refuses (std::invalid_argument) a negative time or one whose
     // frame count a long cannot hold.
     // `beforeFrame`, when set, runs before each frame with the frame's index (from 0) and its delta: where
-    // a replay or a bot feeds the pointer for that frame. It returns false to end the run there.
+    // a replay or a bot feeds the pointer for that frame. It returns false to end the run there. A stop
+    // asked for (StopSignal) ends the run before the next frame as well.
     using BeforeFrame = std::function<bool(long frame, float delta)>;
     static long RunHeadless(Scene& scene, double seconds, int framesPerSecond = 60,
                             const BeforeFrame& beforeFrame = {});

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Engine/App/InputRecording.h"
 
@@ -17,6 +18,13 @@ public:
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
     ~InputRecorder() { Close(); }
+
+    // Whether `file` may be written as a recording, before anything is written: it is none of `kept` (the
+    // files the game keeps, told apart by their identity on disk and by the path the system resolves,
+    // so "D/./prefs.db", a link or a hard link is caught as well as a file not made yet), not a directory,
+    // and, when it exists with something in it, a recording already. False with `error` saying why.
+    static bool MayWrite(const std::filesystem::path& file, const std::vector<std::filesystem::path>& kept,
+                         std::string& error);
 
     // False, with `error` saying why, when the file cannot be written.
     bool Open(const std::filesystem::path& file, uint32_t seed, int framesPerSecond, std::string& error);

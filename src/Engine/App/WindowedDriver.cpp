@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/App/FrameLoop.h"
+#include "Engine/App/StopSignal.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Input/Pointer.h"
@@ -106,7 +107,8 @@ bool WindowedDriver::RunFrame() {
     }
     const double frameStart = _platform.Seconds();
     HandleEvents();
-    if (_quit) {
+    // A stop signal is the user's quit, sent from outside the window.
+    if (_quit || StopSignal::Requested()) {
         _result.closed = true;
         _ended = true;
         return false;

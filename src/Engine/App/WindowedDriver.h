@@ -31,7 +31,7 @@ public:
     struct Result {
         long frames = 0;
         double gameSeconds = 0; // unscaled seconds the scene was advanced
-        bool closed = false;    // ended by a quit event rather than the time limit
+        bool closed = false;    // ended by a quit event or a stop signal rather than the time limit
     };
     // Runs until a quit event, or until `seconds` of game time when it is above 0, then commits the store.
     // It is Begin, RunFrame until it returns false, then Finish.
@@ -41,7 +41,7 @@ public:
     // must not be blocked by a loop of ours. Begin starts a run as Run would.
     void Begin(double seconds = 0);
     // One pass of the loop: a frame, or one poll while the window is in the background. False when the run
-    // has ended (a quit event, the time limit, `beforeFrame` declining); then no frame runs.
+    // has ended (a quit event, a stop signal, the time limit, `beforeFrame` declining); then no frame runs.
     bool RunFrame();
     // Commits the store and returns the ended run's figures.
     Result Finish();

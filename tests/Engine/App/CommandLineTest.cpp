@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "Engine/App/CommandLine.h"
 
 using Engine::CommandLine;
@@ -47,17 +49,6 @@ TEST(CommandLineParse, AcceptsSeparateAndJoinedValues) {
     auto seeded = Parse({"--seed", "4294967295"}, error);
     ASSERT_TRUE(seeded) << error;
     EXPECT_EQ(seeded->seed, 4294967295u);
-    auto bot = Parse({"--headless", "--autoplay", "--levels", "3"}, error);
-    ASSERT_TRUE(bot) << error;
-    EXPECT_TRUE(bot->autoplay);
-    EXPECT_EQ(bot->levels, 3);
-    EXPECT_FALSE(bot->novice);
-    EXPECT_FALSE(b->autoplay);
-    auto novice = Parse({"--headless", "--novice", "--autoplay", "--levels", "2"}, error);
-    ASSERT_TRUE(novice) << error;
-    EXPECT_TRUE(novice->novice && novice->autoplay);
-    EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seconds", "5"}, error)) << error;
-    EXPECT_TRUE(Parse({"--autoplay"}, error)) << "in a window it plays until the window closes: " << error;
     auto longest = Parse({"--seconds", "1e9"}, error);
     ASSERT_TRUE(longest) << error;
     EXPECT_DOUBLE_EQ(longest->seconds, CommandLine::MaximumSeconds);
@@ -106,20 +97,74 @@ TEST(CommandLineParse, RefusesMalformedLines) {
         {{"--replay", "r.txt", "--seed", "3"}, "--replay runs on the recording's seed"},
         {{"--replay", "r.txt", "--seconds", "3"}, "--replay runs as long as the recording"},
         {{"--replay", "r.txt", "--screenshot", "a.png", "--seconds", "0"}, "--replay runs headless"},
-        {{"--replay", "r.txt", "--autoplay"}, "--replay plays the recording's input"},
-        {{"--autoplay=1"}, "--autoplay takes no value"},
-        {{"--headless", "--autoplay"}, "--autoplay --headless needs --seconds N or --levels K"},
-        {{"--autoplay", "--levels", "0"}, "--levels needs a number of levels from 1 to 1000000"},
-        {{"--autoplay", "--levels", "1000001"}, "--levels needs a number"},
-        {{"--autoplay", "--levels", "2x"}, "--levels needs a number"},
-        {{"--autoplay", "--levels"}, "--levels needs a value"},
-        {{"--levels", "2"}, "--levels counts the levels the bot wins; it needs --autoplay"},
-        {{"--novice", "--seconds", "5"}, "--novice says how the bot plays; it needs --autoplay"},
-        {{"--autoplay", "--novice=1"}, "--novice takes no value"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(Parse(c.args, error)) << c.message;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+// An executable's own options (here a stand-in for a game's) are read in the same pass as the engine's,
+// and their usage lines and refusals come from their rows, limits included.
+TEST(CommandLineParse, ReadsTheOptionsOfTheExecutableBesideTheEngines) {
+    struct Own {
+        bool fast = false;
+        int laps = 0;
+        std::string pilot;
+    } own;
+    const std::vector<Engine::CommandLineOption> table = {
+        Engine::Options::Flag("--fast", "go fast", own.fast),
+        Engine::Options::Number("--laps", "K", "drive K laps", "a number of laps", 1, 99, own.laps),
+        Engine::Options::Text("--pilot", "NAME", "who drives", own.pilot),
+    };
+    std::string error;
+    std::vector<const char*> args = {"tarnfield", "--headless", "--laps=12", "--fast", "--pilot", "Ada"};
+    auto line = CommandLine::Parse(static_cast<int>(args.size()), args.data(), error, table);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->headless);
+    EXPECT_TRUE(own.fast);
+    EXPECT_EQ(own.laps, 12);
+    EXPECT_EQ(own.pilot, "Ada");
+
+    struct Case {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"tarnfield", "--laps", "100"}, "--laps needs a number of laps from 1 to 99, not \"100\""},
+        {{"tarnfield", "--laps", "0"}, "--laps needs a number of laps from 1 to 99, not \"0\""},
+        {{"tarnfield", "--laps"}, "--laps needs a value"},
+        {{"tarnfield", "--fast=yes"}, "--fast takes no value"},
+        {{"tarnfield", "--slow"}, "unknown option \"--slow\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(CommandLine::Parse(static_cast<int>(c.args.size()), c.args.data(), error, table))
+            << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    EXPECT_FALSE(Parse({"--fast"}, error)) << "the engine alone does not know it";
+
+    const std::string usage = CommandLine::Usage("tarnfield", table);
+    EXPECT_TRUE(usage.starts_with("usage: tarnfield [--help] [--headless] [--seconds N]")) << usage;
+    EXPECT_NE(usage.find("[--fast] [--laps K] [--pilot NAME]"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("  --laps K               drive K laps (1 to 99)\n"), std::string::npos) << usage;
+}
+
+// The usage names every engine option with the limits its parse holds to, and fits a 100-column
+// terminal.
+TEST(CommandLineUsage, ShowsEachOptionWithTheLimitsItsParseHoldsTo) {
+    const std::string usage = CommandLine::Usage("tarnfield");
+    for (const char* line :
+         {"  --help, -h ", "  --seconds N            stop after N seconds of game time (0 to 1000000000)",
+          "  --size WxH             open the window W by H (64 to 16384 each; default 540x960)",
+          "  --seed N               seed the random numbers with N (0 to 4294967295)",
+          "(at most 64 MiB, lines of at most 256 bytes)"})
+        EXPECT_NE(usage.find(line), std::string::npos) << line << "\n" << usage;
+    std::string error;
+    EXPECT_TRUE(Parse({"--seconds", "1000000000", "--size", "16384x64", "--seed", "4294967295"}, error))
+        << error;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 100u) << line;
 }

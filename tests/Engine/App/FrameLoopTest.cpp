@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <stdexcept>
 #include <vector>
 
 #include "Engine/App/FrameLoop.h"
+#include "Engine/App/StopSignal.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Input/Pointer.h"
+#include "Engine/Services/Prefs.h"
 #include "Harness/TestScene.h"
 
 // A run too long for its frame count to fit in a long once ran no frame at all and reported success.
@@ -53,4 +56,28 @@ TEST(FrameLoopHeadless, TheHookBeforeEachFrameCanEndTheRun) {
     ASSERT_EQ(seenAt.size(), 4u);
     EXPECT_NEAR(seenAt[0], 0.0, 1e-6) << "called before the first frame";
     EXPECT_NEAR(seenAt[3], 0.06, 1e-5);
+}
+
+// SIGINT or SIGTERM is the user's stop: the run ends before the next frame, having committed, and the
+// process lives on to exit cleanly.
+TEST(FrameLoopHeadless, AStopSignalEndsTheRunBeforeTheNextFrame) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Testing::TestScene scene;
+        Engine::StopSignal::Install();
+        const long frames = Engine::FrameLoop::RunHeadless(scene, 10.0, 60, [&](long frame, float) {
+            if (frame == 2) {
+                Engine::Prefs::SetInt("lastWords", 9);
+                std::raise(signal);
+            }
+            return true;
+        });
+        EXPECT_TRUE(Engine::StopSignal::Requested());
+        Engine::StopSignal::Clear();
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        EXPECT_EQ(frames, 3) << "the frame that saw the signal runs; none after it";
+        EXPECT_EQ(scene.Prefs().PendingCount(), 0u);
+        EXPECT_EQ(scene.Prefs().GetInt("lastWords", 0), 9);
+    }
 }

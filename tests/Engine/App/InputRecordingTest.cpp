@@ -107,3 +107,62 @@ TEST(InputRecording, TheRecorderWritesAReadableFileOnlyWhenClosed) {
     EXPECT_FALSE(recorder.Open(folder.Path() / "no-such-folder" / "run.txt", 1, 60, error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
+
+// Read takes a line at a time within its bounds: endless devices, a line or a file past the bounds and a
+// directory are refused, naming the line, instead of being read into memory whole.
+TEST(InputRecording, ReadRefusesWhatNoRecordingIsWithinItsBounds) {
+    Testing::TempFolder folder{"input-recording-bounds"};
+    const std::string header = InputRecording::HeaderLine(5, 60);
+    auto write = [&](const char* name, const std::string& text) {
+        const auto file = folder.Path() / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    };
+    // A file one frame line past the size bound, every line well formed.
+    std::string huge = header;
+    huge.reserve(InputRecording::MaximumFileBytes + 16);
+    while (huge.size() <= InputRecording::MaximumFileBytes)
+        huge += "0 0 0\n";
+    const size_t hugeLines = (InputRecording::MaximumFileBytes - header.size()) / 6 + 2;
+    huge += "end " + std::to_string((huge.size() - header.size()) / 6) + "\n";
+
+    struct Case {
+        std::filesystem::path file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero: line 1: longer than 256 bytes"},
+        {write("long-line.txt", header + "1 540 " + std::string(300, '7') + "\nend 1\n"),
+         "long-line.txt: line 2: longer than 256 bytes"},
+        {write("long-last-line.txt", header + std::string(257, '0')), "line 2: longer than 256 bytes"},
+        {write("huge.txt", huge),
+         "huge.txt: line " + std::to_string(hugeLines) + ": the file runs past 64 MiB"},
+        {folder.Path(), folder.Path().string() + ": a directory, not a recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        EXPECT_FALSE(InputRecording::Read(c.file, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // Random bytes are refused at once, whatever the first line holds.
+    std::string error;
+    EXPECT_FALSE(InputRecording::Read("/dev/urandom", error));
+    EXPECT_FALSE(error.empty());
+
+    // Right at the bounds a text is still read: a line of 256 bytes is refused as a frame, not as too long.
+    EXPECT_FALSE(
+        InputRecording::Read(write("edge.txt", header + std::string(256, '0') + "\nend 1\n"), error));
+    EXPECT_NE(error.find("line 2: a frame needs"), std::string::npos) << error;
+    // The largest file within the bound: the end line off, then frames off until the end line fits.
+    huge.erase(huge.rfind("end"));
+    auto endLine = [&] { return InputRecording::EndLine((huge.size() - header.size()) / 6); };
+    while (huge.size() + endLine().size() > InputRecording::MaximumFileBytes)
+        huge.erase(huge.size() - 6);
+    const size_t frames = (huge.size() - header.size()) / 6;
+    huge += endLine();
+    ASSERT_LE(huge.size(), InputRecording::MaximumFileBytes);
+    auto read = InputRecording::Read(write("largest.txt", huge), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->frames.size(), frames);
+}

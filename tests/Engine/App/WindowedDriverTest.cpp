@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/App/FrameStats.h"
+#include "Engine/App/StopSignal.h"
 #include "Engine/App/WindowedDriver.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Screen.h"
@@ -261,6 +262,28 @@ TEST_F(WindowedDriverTest, AQuitEventEndsTheRunAndCommitsTheStore) {
     Engine::PreferenceStore reopened;
     ASSERT_TRUE(reopened.Open(scene.DataFolder()));
     EXPECT_EQ(reopened.GetInt("lastWords", 0), 7);
+}
+
+// A stop signal (SIGINT, SIGTERM) ends a windowed run as closing the window does: before the next frame,
+// with what was written committed.
+TEST_F(WindowedDriverTest, AStopSignalEndsTheRunAsAQuitEventDoes) {
+    platform.quitWhenDone = false;
+    platform.script = {
+        {},
+        {{},
+         1.0 / 60.0,
+         [] {
+             Engine::Prefs::SetInt("lastWords", 8);
+             Engine::StopSignal::Request();
+         }},
+        {},
+    };
+    auto result = Run(1.0);
+    Engine::StopSignal::Clear();
+    EXPECT_TRUE(result.closed);
+    EXPECT_EQ(result.frames, 1);
+    EXPECT_EQ(scene.Prefs().PendingCount(), 0u);
+    EXPECT_EQ(scene.Prefs().GetInt("lastWords", 0), 8);
 }
 
 // The frame clock drives game time: a limit stops on it exactly, and a stall (a breakpoint, a dragged

@@ -1,0 +1,49 @@
+// The command-line options that are the game's own rather than the engine's: its autoplay bot's. Written
+// once in the table below, from which the parse, the usage lines and the refusals of a malformed value
+// come, read in the same pass as the engine's options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Engine/App/CommandLine.h"
+
+namespace Tarnfield {
+
+struct GameOptions {
+    bool autoplay = false; // a bot plays through the pointer
+    bool novice = false;   // with autoplay: the bot plays as a new player (no shop, no wheel)
+    int levels = 0;        // with autoplay: stop once this many levels are won; 0: no such end
+    static constexpr int MaximumLevels = 1000000;
+
+    // The options, taking their values into this object (which must outlive the parse).
+    std::vector<Engine::CommandLineOption> Table() {
+        using namespace Engine::Options;
+        return {
+            Flag("--autoplay", "let a bot play through the pointer (headless: needs --seconds or --levels)",
+                 autoplay),
+            Flag("--novice", "with --autoplay, play as a new player: never buy, never open the wheel",
+                 novice),
+            Number("--levels", "K", "with --autoplay, stop once the bot has won K levels",
+                   "a number of levels", 1, MaximumLevels, levels),
+        };
+    }
+
+    // How they go with the engine's options; false with `error` saying what is wrong.
+    bool Check(const Engine::CommandLine& line, std::string& error) const {
+        if (!line.replay.empty() && autoplay)
+            error = "--replay plays the recording's input; drop --autoplay";
+        else if (novice && !autoplay)
+            error = "--novice says how the bot plays; it needs --autoplay";
+        else if (levels > 0 && !autoplay)
+            error = "--levels counts the levels the bot wins; it needs --autoplay";
+        // A headless bot with neither bound would play for ever.
+        else if (autoplay && line.headless && !(line.seconds > 0) && levels == 0)
+            error = "--autoplay --headless needs --seconds N or --levels K";
+        else
+            return true;
+        return false;
+    }
+};
+
+} // namespace Tarnfield
