@@ -394,9 +394,8 @@ TEST_F(HeadlessGame, AStopSignalEndsAHeadlessRunCleanlyWithWhatItStored) {
                 << out;
             const int levels = std::stoi(won[1]);
             EXPECT_GE(levels, 1);
-            // A win is stored at the end of its run-out: one the stop came just after may not be yet.
-            EXPECT_GE(stored("com.brackwater.levelindex").value_or(0), std::max(1, levels - 1)) << out;
-            EXPECT_LE(stored("com.brackwater.levelindex").value_or(0), levels) << out;
+            // A win is stored the moment it is reported, so every level the bot won is on disk.
+            EXPECT_EQ(stored("com.brackwater.levelindex").value_or(0), levels) << out;
         }
     }
 }
