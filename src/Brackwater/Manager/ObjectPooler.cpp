@@ -13,7 +13,7 @@ void ObjectPooler::Pool::RegisterFields(Engine::Fields<Pool>& fields) {
     fields.Field("tag", &Pool::tag);
     fields.Field("poolObject", &Pool::poolObject);
     // Every copy is built on creation: an unbounded size would hang the game building them.
-    fields.Field("size", &Pool::size).Range(0, 1000);
+    fields.Field("size", &Pool::size).Range(0, MaximumSize);
 }
 
 void ObjectPooler::RegisterFields(Engine::Fields<ObjectPooler>& fields) {
