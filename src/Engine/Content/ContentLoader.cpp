@@ -346,9 +346,24 @@ template <class F> auto ContentLoader::Transaction(const std::string& file, F&& 
 }
 
 void ContentLoader::CountObjects(const FieldReader& at, size_t count) {
-    _objectsBuilt += count;
+    // Held at one past the limit, so that no count, however large, wraps round.
+    _objectsBuilt = std::min(_objectsBuilt + std::min(count, MaximumObjects + 1), MaximumObjects + 1);
     if (_objectsBuilt > MaximumObjects)
         at.Fail(fmt::format("the load would build more than {} objects", MaximumObjects));
+}
+
+void ContentLoader::CountCopies(const FieldReader& at, int64_t copies, const FieldReader& templateName) {
+    if (copies <= 0) return;
+    const std::string name = templateName.ReadString();
+    const size_t each = Measure(TemplateFor(name, "", &templateName)->root).objects;
+    const size_t count = static_cast<uint64_t>(copies) > MaximumObjects / each
+                             ? MaximumObjects + 1
+                             : static_cast<size_t>(copies) * each;
+    _objectsBuilt = std::min(_objectsBuilt + count, MaximumObjects + 1);
+    if (_objectsBuilt > MaximumObjects)
+        at.Fail(fmt::format("the load would build more than {} objects: {} copies of the template {}, of {} "
+                            "objects each, are made at run time",
+                            MaximumObjects, copies, FieldReader::Quote(name), each));
 }
 
 std::shared_ptr<const Template> ContentLoader::LoadScene(std::string_view file) {

@@ -86,7 +86,8 @@ public:
     static constexpr int MaximumJsonDepth = 2 * MaximumObjectDepth + MaximumValueDepth + 8;
     // Files being read at once, each on behalf of the one before (a template naming a template ...).
     static constexpr size_t MaximumFileDepth = 8;
-    // Objects and components one load may build; templates inlined into one another multiply.
+    // Objects and components one load may build; templates inlined into one another multiply, and so do
+    // the copies a class builds at run time of a template it names (a pool's size, FieldOption::CopiesOf).
     static constexpr size_t MaximumObjects = 100000;
 
 private:
@@ -107,6 +108,8 @@ private:
                                      const std::string& expected) const;
     // Refuses, at `at`, the load that would build more than MaximumObjects objects.
     void CountObjects(const FieldReader& at, size_t count);
+    // The same for `copies` copies, made at run time, of the template `templateName` names.
+    void CountCopies(const FieldReader& at, int64_t copies, const FieldReader& templateName);
     // Runs one load requested from outside (of `file`, named if memory runs out); publishes what it read
     // only if it succeeds.
     template <class F> auto Transaction(const std::string& file, F&& load) -> decltype(load());

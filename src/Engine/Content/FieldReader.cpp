@@ -383,6 +383,10 @@ void FieldReader::CountObjects(size_t count) const {
     _file->loader.CountObjects(*this, count);
 }
 
+void FieldReader::CountCopies(int64_t copies, const FieldReader& templateName) const {
+    _file->loader.CountCopies(*this, copies, templateName);
+}
+
 void FieldReader::Fail(const std::string& reason) const {
     throw ContentError(_file->name, Path(), reason);
 }

@@ -89,6 +89,9 @@ public:
     void CheckNesting(int levels) const;
     // Adds objects to the count the current load may build; refuses the load past its limit.
     void CountObjects(size_t count) const;
+    // Adds the objects of `copies` copies of the template that `templateName` names (a template field
+    // already read), built at run time, to the same count; refuses the load here past its limit.
+    void CountCopies(int64_t copies, const FieldReader& templateName) const;
 
     // `text` in quotes, shortened like Text(): for names and keys taken from a file.
     static std::string Quote(std::string_view text);

@@ -343,6 +343,15 @@ const std::vector<Refusal> Refusals = {
      "/fields/offset: expected [x, y, z] (3 numbers), got [" + Repeat("1,", 28) + "..."},
     {"templates multiplying one another", Multiplying(8, 8), "template:T7",
      "the load would build more than 100000 objects"},
+    {"copies a record makes at run time",
+     Files{
+         {"templates/Wide.json", "{\"name\": \"Wide\", \"components\": [{\"type\": \"ContentTest.Bullet\"}], "
+                                 "\"children\": [" +
+                                     Repeat("{\"name\": \"C\"}, ", 999) + "{\"name\": \"C\"}]}"},
+         TurretScene(R"({"pools": [{"poolObject": "Wide", "size": 100}]})")[0]},
+     "scene",
+     "scene.json: /objects/0/components/1/fields/pools/0/size: the load would build more than 100000 "
+     "objects: 100 copies of the template \"Wide\", of 1002 objects each, are made at run time"},
     {"files each needing the next", FileChain(20), "template:C0",
      "the template \"C8\" would be read on behalf of more than 8 files"},
     // Names of types, fields and keys.
