@@ -1,8 +1,8 @@
 #include "Engine/Content/ContentLoader.h"
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -70,7 +70,8 @@ public:
             _open.push_back({event == Event::array_start, 0, {}});
             break;
         case Event::key:
-            _open.back().key = parsed.get_ref<const std::string&>();
+            // Kept as a refusal shows it: a key of a megabyte costs no more than a short one.
+            _open.back().key = ShownText(parsed.get_ref<const std::string&>());
             break;
         case Event::object_end:
         case Event::array_end:
@@ -119,15 +120,30 @@ std::string LibraryReason(const nlohmann::json::exception& e) {
     return what;
 }
 
-nlohmann::json ReadJson(const std::filesystem::path& folder, const std::string& file) {
+// The whole file, read no further than MaximumFileSize: a larger one is refused before it takes the memory.
+std::string ReadText(const std::filesystem::path& folder, const std::string& file) {
+    constexpr size_t Limit = ContentLoader::MaximumFileSize;
     std::ifstream in(folder / file, std::ios::binary);
     if (!in) throw ContentError(file, "", "the file cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char block[65536];
+    while (in.read(block, sizeof block), in.gcount() > 0) {
+        if (text.size() + static_cast<size_t>(in.gcount()) > Limit)
+            throw ContentError(file, "",
+                               fmt::format("the file is larger than {} MiB, the most a content file may hold",
+                                           Limit / (1024 * 1024)));
+        text.append(block, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) throw ContentError(file, "", "the file cannot be read");
+    return text;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& folder, const std::string& file) {
+    const std::string text = ReadText(folder, file);
     ParsePosition position;
     try {
         return nlohmann::json::parse(
-            text.str(),
+            text,
             [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
                 return position.Visit(event, parsed);
             },
@@ -170,18 +186,26 @@ std::shared_ptr<const V> Lookup(const std::map<std::string, std::shared_ptr<cons
     return nullptr;
 }
 
-// Keeps `file` on the stack of files being read for as long as it is read.
+// Keeps `file` on the stack of files being read for as long as it is read. When the reading fails, the
+// innermost file that failed is kept in `failed` (moved, so that it takes no memory when memory has run
+// out), for a refusal to name the file being read rather than the one that asked for it.
 class ReadingScope {
 public:
-    ReadingScope(std::vector<std::string>& reading, std::string file) : _reading(reading) {
+    ReadingScope(std::vector<std::string>& reading, std::string& failed, std::string file)
+        : _reading(reading), _failed(failed), _exceptions(std::uncaught_exceptions()) {
         _reading.push_back(std::move(file));
     }
-    ~ReadingScope() { _reading.pop_back(); }
+    ~ReadingScope() {
+        if (std::uncaught_exceptions() > _exceptions && _failed.empty()) _failed = std::move(_reading.back());
+        _reading.pop_back();
+    }
     ReadingScope(const ReadingScope&) = delete;
     ReadingScope& operator=(const ReadingScope&) = delete;
 
 private:
     std::vector<std::string>& _reading;
+    std::string& _failed;
+    int _exceptions;
 };
 
 std::string ReadObjectName(const FieldReader& r) {
@@ -301,10 +325,11 @@ void CheckReferences(const ContentFile& file, const TemplateNode& root) {
         const TemplateNode* target = root.FindNode(ref.path);
         if (!target)
             throw ContentError(file.name, ref.jsonPath,
-                               fmt::format("\"{}\" names no object of {}", ref.path, where));
+                               fmt::format("{} names no object of {}", FieldReader::Quote(ref.path), where));
         if (!ContentRegistry::NodeHas(*target, ref.targetType))
-            throw ContentError(file.name, ref.jsonPath,
-                               fmt::format("the object \"{}\" has no {}", ref.path, ref.targetType));
+            throw ContentError(
+                file.name, ref.jsonPath,
+                fmt::format("the object {} has no {}", FieldReader::Quote(ref.path), ref.targetType));
     }
 }
 
@@ -319,7 +344,10 @@ ContentLoader::ContentLoader(std::filesystem::path folder) : _folder(std::move(f
 
 template <class F> auto ContentLoader::Transaction(const std::string& file, F&& load) -> decltype(load()) {
     const bool outermost = _depth++ == 0;
-    if (outermost) _objectsBuilt = 0;
+    if (outermost) {
+        _objectsBuilt = 0;
+        _failedFile.clear();
+    }
     try {
         auto result = load();
         --_depth;
@@ -336,11 +364,14 @@ template <class F> auto ContentLoader::Transaction(const std::string& file, F&& 
             _stagedTemplates.clear();
             _stagedAssets.clear();
         }
-        // What was built is freed by now, so the refusal has the memory for its message.
+        // What was built is freed by now, so the refusal has the memory for its message. It names the file
+        // being read when memory ran out, and the file asked for if that was another.
         try {
             throw;
         } catch (const std::bad_alloc&) {
-            throw ContentError(file, "", "there is not enough memory to load it");
+            const std::string read = _failedFile.empty() ? file : _failedFile;
+            const ContentError refusal(read, "", "there is not enough memory to load it");
+            throw read == file ? refusal : refusal.NeededBy(file, "");
         }
     }
 }
@@ -412,21 +443,26 @@ void ContentLoader::CheckReadable(std::string_view kind, const std::string& name
     auto refuse = [&](const std::string& reason) {
         return from ? ContentError(from->File().name, from->Path(), reason) : ContentError(file, "", reason);
     };
-    if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
-        throw refuse(fmt::format("the {} {} depends on itself: {} -> {}", kind, FieldReader::Quote(name),
-                                 fmt::join(it, _reading.end(), " -> "), file));
+    if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end()) {
+        std::vector<std::string> chain;
+        for (; it != _reading.end(); ++it)
+            chain.push_back(ShownText(*it));
+        chain.push_back(ShownText(file));
+        throw refuse(fmt::format("the {} {} depends on itself: {}", kind, FieldReader::Quote(name),
+                                 fmt::join(chain, " -> ")));
+    }
     if (_reading.size() >= MaximumFileDepth) throw refuse(TooManyFiles(kind, name));
     std::string reason;
     switch (Examine(_folder / file, reason)) {
     case Presence::File:
         return;
     case Presence::Missing:
-        throw from
-            ? refuse(fmt::format("the {} {} does not exist ({})", kind, FieldReader::Quote(name), file))
-            : refuse(fmt::format("the {} does not exist", kind));
+        throw from ? refuse(fmt::format("the {} {} does not exist ({})", kind, FieldReader::Quote(name),
+                                        ShownText(file)))
+                   : refuse(fmt::format("the {} does not exist", kind));
     case Presence::Unexaminable:
         throw from ? refuse(fmt::format("the {} {} cannot be examined ({}): {}", kind,
-                                        FieldReader::Quote(name), file, reason))
+                                        FieldReader::Quote(name), ShownText(file), reason))
                    : refuse(fmt::format("the {} cannot be examined: {}", kind, reason));
     }
 }
@@ -452,7 +488,8 @@ ContentLoader::TemplateFor(const std::string& name, const std::string& rootType,
         }
     }
     if (!rootType.empty() && !ContentRegistry::NodeHas(found->root, rootType))
-        throw refuse(fmt::format("the template \"{}\" has no {} on its root", name, rootType));
+        throw refuse(
+            fmt::format("the template {} has no {} on its root", FieldReader::Quote(name), rootType));
     return found;
 }
 
@@ -474,7 +511,7 @@ std::shared_ptr<const Asset> ContentLoader::AssetFor(const std::string& name, co
 
 std::shared_ptr<const Template> ContentLoader::ReadTemplateFile(const std::string& name,
                                                                 const std::string& file) {
-    ReadingScope reading(_reading, file);
+    ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
     ContentFile state{*this, file, ReferenceScope::Template, {}};
     auto made = std::make_shared<Template>(name);
@@ -485,7 +522,7 @@ std::shared_ptr<const Template> ContentLoader::ReadTemplateFile(const std::strin
 }
 
 std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& name, const std::string& file) {
-    ReadingScope reading(_reading, file);
+    ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
     ContentFile state{*this, file, ReferenceScope::None, {}};
     FieldReader root(state, json);
@@ -512,7 +549,7 @@ std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& nam
 }
 
 std::shared_ptr<const Template> ContentLoader::ReadSceneFile(const std::string& file) {
-    ReadingScope reading(_reading, file);
+    ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
     ContentFile state{*this, file, ReferenceScope::Scene, {}};
     FieldReader root(state, json);

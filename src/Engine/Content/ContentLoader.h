@@ -86,6 +86,9 @@ public:
     static constexpr int MaximumJsonDepth = 2 * MaximumObjectDepth + MaximumValueDepth + 8;
     // Files being read at once, each on behalf of the one before (a template naming a template ...).
     static constexpr size_t MaximumFileDepth = 8;
+    // Bytes of one content file: 100 times the largest file the game ships (a level, 84 KB), and what a
+    // phone can parse without running short of memory.
+    static constexpr size_t MaximumFileSize = 8 * 1024 * 1024;
     // Objects and components one load may build; templates inlined into one another multiply, and so do
     // the copies a class builds at run time of a template it names (a pool's size, FieldOption::CopiesOf).
     static constexpr size_t MaximumObjects = 100000;
@@ -126,6 +129,7 @@ private:
     std::vector<std::string> _reading;
     int _depth = 0;
     size_t _objectsBuilt = 0; // by the load in progress
+    std::string _failedFile;  // the innermost file whose reading failed, in the load in progress
 };
 
 } // namespace Engine

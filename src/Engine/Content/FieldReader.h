@@ -79,7 +79,8 @@ public:
     // come later in the file). Returns the path in the form the copy resolves: "." or "A/B".
     std::string ReadReference(const std::string& targetType) const;
 
-    // The JSON pointer of this value in its file, e.g. "/objects/0/components/2/fields/pools/1/size".
+    // The JSON pointer of this value in its file, e.g. "/objects/0/components/2/fields/pools/1/size"; a
+    // key in it is shown by its start (ShownText), however long it is in the file.
     std::string Path() const;
     // The value as JSON text, shortened, for messages. Only the shown prefix is printed, so a huge or
     // deeply nested value costs no more than a short one.

@@ -204,6 +204,18 @@ const std::vector<Refusal> Refusals = {
         "fields": {"appetite": 1}}]}]})"}},
      "scene",
      "scene.json: there is not enough memory to load it"},
+    {"memory running out in a template the scene inlines",
+     {{"templates/G.json", R"({"name": "G", "components": [{"type": "ContentTest.Glutton",
+        "fields": {"appetite": 1}}]})"},
+      {"scene.json", R"({"objects": [{"name": "A"}, {"template": "G"}]})"}},
+     "scene",
+     "templates/G.json: there is not enough memory to load it (needed by scene.json)"},
+    {"file larger than a content file may be",
+     {{"templates/Big.json", R"({"name": "Big"})" + std::string(ContentLoader::MaximumFileSize, ' ')},
+      {"scene.json", R"({"objects": [{"template": "Big"}]})"}},
+     "scene",
+     "templates/Big.json: the file is larger than 8 MiB, the most a content file may hold (needed by "
+     "scene.json at /objects/0/template)"},
     // Flag enums, the enabled key and properties.
     {"flag name", OneComponent("ContentTest.Gimbal", R"({"locks": "Yaw | Spin"})"), "template:T",
      "templates/T.json: /components/0/fields/locks: unknown name \"Spin\" (expected one of None, Yaw, Pitch, "
@@ -665,6 +677,73 @@ TEST(ContentRefusal, EachFaultIsRefusedWithFilePathAndReason) {
     }
 }
 
+// A name, key or file name of any length is quoted by its start, as values are: a refusal is a short line.
+TEST(ContentRefusal, LongNamesAndKeysAreShownByTheirStart) {
+    RegisterTestTypes();
+    const std::string key(1000000, 'k'), shownKey = Repeat("k", 57) + "...";
+    const std::string longName(4000, 'n');
+    const std::string x(200, 'x'), y(200, 'y'), z(200, 'z');
+    // A file name of "templates/" and a long name is shown by its first 57 characters.
+    auto shownFile = [](const std::string& name) { return "templates/" + name.substr(0, 47) + "..."; };
+    auto shownName = [](const std::string& name) { return "\"" + name.substr(0, 57) + "...\""; };
+    const std::string nodeKeys =
+        "(expected name, active, tag, layer, position, rotation, scale, components, children)";
+    const std::vector<Refusal> cases = {
+        {"a megabyte unknown field key", TurretScene("{\"" + key + "\": 1}"), "scene",
+         "scene.json: /objects/0/components/1/fields/" + shownKey + ": unknown field \"" + shownKey +
+             "\" of ContentTest.Turret"},
+        {"a megabyte unknown key of an object",
+         {{"scene.json", "{\"objects\": [{\"name\": \"A\", \"" + key + "\": 1}]}"}},
+         "scene",
+         "scene.json: /objects/0/" + shownKey + ": unknown key \"" + shownKey + "\" " + nodeKeys},
+        {"a megabyte key whose value the parser refuses", TurretScene("{\"" + key + "\": 1e400}"), "scene",
+         "scene.json: /objects/0/components/1/fields/" + shownKey +
+             ": not valid JSON: number overflow parsing '1e400'"},
+        {"a 4000-character template name in the scene",
+         {{"scene.json", "{\"objects\": [{\"template\": \"" + longName + "\"}]}"}},
+         "scene",
+         "scene.json: /objects/0/template: the template " + shownName(longName) + " cannot be examined (" +
+             shownFile(longName) + "): File name too long"},
+        {"a 4000-character template name asked for",
+         {},
+         "template:" + longName,
+         shownFile(longName) + ": the template cannot be examined: File name too long"},
+        {"a template of a long name inlining itself",
+         {{"templates/" + x + ".json", "{\"name\": \"X\", \"children\": [{\"template\": \"" + x + "\"}]}"}},
+         "template:" + x,
+         shownFile(x) + ": /children/0/template: the template " + shownName(x) +
+             " depends on itself: " + shownFile(x) + " -> " + shownFile(x)},
+        {"a fault inside a template of a long name",
+         {{"templates/" + y + ".json", R"({"name": "Y", "colour": 1})"},
+          {"scene.json", "{\"objects\": [{\"template\": \"" + y + "\"}]}"}},
+         "scene",
+         shownFile(y) + ": /colour: unknown key \"colour\" " + nodeKeys +
+             " (needed by scene.json at /objects/0/template)"},
+        {"a fault needed by a template of a long name",
+         {{"templates/" + z + ".json", R"({"name": "Z", "children": [{"template": "Broken"}]})"}},
+         "template:" + z,
+         "templates/Broken.json: /components/0/fields/damage: expected a number, got \"lots\" (needed by " +
+             shownFile(z) + " at /children/0/template)"},
+    };
+    for (const Refusal& row : cases) {
+        SCOPED_TRACE(row.what);
+        ScratchContent content;
+        for (const auto& [file, text] : BaseFiles)
+            content.Write(file, text);
+        for (const auto& [file, text] : row.files)
+            content.Write(file, text);
+        ContentLoader loader(content.Path());
+        try {
+            Load(loader, row.load);
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.substr(0, 1000), row.expected)
+                << "a line of " << message.size() << " characters";
+        }
+    }
+}
+
 // A folder the user may not search (root may search every folder, so this needs another user).
 TEST(ContentRefusal, FolderThatCannotBeSearched) {
     if (geteuid() == 0) GTEST_SKIP() << "root searches every folder";
@@ -681,8 +760,8 @@ TEST(ContentRefusal, FolderThatCannotBeSearched) {
     }
 }
 
-// Content at every size limit at once loads: 32 files each needing the next, each 64 objects deep, the
-// last object of each naming the next file.
+// Content at every size limit at once loads: 8 files each needing the next, each 64 objects deep, the
+// last object of each naming the next file; and a file of the largest size.
 TEST(ContentRefusal, ContentAtTheSizeLimitsLoads) {
     RegisterTestTypes();
     ScratchContent content;
@@ -698,8 +777,13 @@ TEST(ContentRefusal, ContentAtTheSizeLimitsLoads) {
         text.insert(text.find(", \"children\""), R"(, "components": [{"type": "ContentTest.Bullet"}])");
         content.Write("templates/C" + std::to_string(i) + ".json", text);
     }
+    // A file of the largest size a content file may have.
+    const std::string full = R"({"name": "Full"})";
+    content.Write("templates/Full.json",
+                  full + std::string(ContentLoader::MaximumFileSize - full.size(), ' '));
     ContentLoader loader(content.Path());
     EXPECT_NO_THROW(loader.LoadTemplate("C0"));
+    EXPECT_NO_THROW(loader.LoadTemplate("Full"));
 }
 
 // The limits themselves are inside the range, and a refused value is not stored anywhere.
