@@ -292,7 +292,7 @@ TemplateNode ReadNode(const FieldReader& r, int depth, bool scene) {
             source.Fail(fmt::format("the template {} is {} levels deep: here it would nest objects more "
                                     "than {} levels deep",
                                     FieldReader::Quote(name), size.levels, MaximumDepth));
-        source.CountObjects(size.objects);
+        source.CountInlined(name, size.objects);
         TemplateNode node = copied->root;
         if (r.Has("name")) node.name = ReadObjectName(r.Member("name"));
         ReadPlacement(r, node);
@@ -376,21 +376,43 @@ template <class F> auto ContentLoader::Transaction(const std::string& file, F&& 
     }
 }
 
+namespace {
+// Counts are held at one past the limit, so that no count, however large, wraps round.
+size_t AddCounts(size_t a, size_t b) {
+    constexpr size_t Most = ContentLoader::MaximumObjects + 1;
+    return std::min(std::min(a, Most) + std::min(b, Most), Most);
+}
+} // namespace
+
 void ContentLoader::CountObjects(const FieldReader& at, size_t count) {
-    // Held at one past the limit, so that no count, however large, wraps round.
-    _objectsBuilt = std::min(_objectsBuilt + std::min(count, MaximumObjects + 1), MaximumObjects + 1);
+    _objectsBuilt = AddCounts(_objectsBuilt, count);
     if (_objectsBuilt > MaximumObjects)
         at.Fail(fmt::format("the load would build more than {} objects", MaximumObjects));
+}
+
+size_t ContentLoader::CopiedObjectsOf(const std::string& name) const {
+    auto it = _copiedObjects.find("templates/" + name + ".json");
+    return it == _copiedObjects.end() ? 0 : it->second;
+}
+
+void ContentLoader::CountInlined(const FieldReader& at, const std::string& name, size_t objects) {
+    // The inlined tree's pools make their copies again with every copy of the tree.
+    const size_t copied = CopiedObjectsOf(name);
+    at.File().copiedObjects = AddCounts(at.File().copiedObjects, copied);
+    CountObjects(at, AddCounts(objects, copied));
 }
 
 void ContentLoader::CountCopies(const FieldReader& at, int64_t copies, const FieldReader& templateName) {
     if (copies <= 0) return;
     const std::string name = templateName.ReadString();
-    const size_t each = Measure(TemplateFor(name, "", &templateName)->root).objects;
+    // Each copy holds the template's objects and makes what the template's own pools make.
+    const size_t each =
+        AddCounts(Measure(TemplateFor(name, "", &templateName)->root).objects, CopiedObjectsOf(name));
     const size_t count = static_cast<uint64_t>(copies) > MaximumObjects / each
                              ? MaximumObjects + 1
                              : static_cast<size_t>(copies) * each;
-    _objectsBuilt = std::min(_objectsBuilt + count, MaximumObjects + 1);
+    at.File().copiedObjects = AddCounts(at.File().copiedObjects, count);
+    _objectsBuilt = AddCounts(_objectsBuilt, count);
     if (_objectsBuilt > MaximumObjects)
         at.Fail(fmt::format("the load would build more than {} objects: {} copies of the template {}, of {} "
                             "objects each, are made at run time",
@@ -513,10 +535,11 @@ std::shared_ptr<const Template> ContentLoader::ReadTemplateFile(const std::strin
                                                                 const std::string& file) {
     ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
-    ContentFile state{*this, file, ReferenceScope::Template, {}};
+    ContentFile state{*this, file, ReferenceScope::Template, {}, 0};
     auto made = std::make_shared<Template>(name);
     made->root = ReadNode(FieldReader(state, json), 0, false);
     CheckReferences(state, made->root);
+    _copiedObjects[file] = state.copiedObjects;
     _stagedTemplates.emplace(file, made);
     return made;
 }
@@ -524,7 +547,7 @@ std::shared_ptr<const Template> ContentLoader::ReadTemplateFile(const std::strin
 std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& name, const std::string& file) {
     ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
-    ContentFile state{*this, file, ReferenceScope::None, {}};
+    ContentFile state{*this, file, ReferenceScope::None, {}, 0};
     FieldReader root(state, json);
     root.ExpectKeys({"type", "fields"});
     FieldReader typeValue = root.Member("type");
@@ -551,7 +574,7 @@ std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& nam
 std::shared_ptr<const Template> ContentLoader::ReadSceneFile(const std::string& file) {
     ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
-    ContentFile state{*this, file, ReferenceScope::Scene, {}};
+    ContentFile state{*this, file, ReferenceScope::Scene, {}, 0};
     FieldReader root(state, json);
     std::vector<std::string_view> keys = ContentRegistry::SceneSectionNames();
     keys.insert(keys.begin(), "objects");

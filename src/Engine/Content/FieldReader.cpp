@@ -375,6 +375,10 @@ void FieldReader::CountCopies(int64_t copies, const FieldReader& templateName) c
     _file->loader.CountCopies(*this, copies, templateName);
 }
 
+void FieldReader::CountInlined(const std::string& name, size_t objects) const {
+    _file->loader.CountInlined(*this, name, objects);
+}
+
 void FieldReader::Fail(const std::string& reason) const {
     throw ContentError(_file->name, Path(), reason);
 }

@@ -93,6 +93,9 @@ public:
     // Adds the objects of `copies` copies of the template that `templateName` names (a template field
     // already read), built at run time, to the same count; refuses the load here past its limit.
     void CountCopies(int64_t copies, const FieldReader& templateName) const;
+    // Adds a copy of the template `name`, of `objects` objects, inlined here, and the copies its pools
+    // make at run time, to the same count.
+    void CountInlined(const std::string& name, size_t objects) const;
 
     // `text` in quotes, shortened like Text(): for names and keys taken from a file.
     static std::string Quote(std::string_view text);

@@ -364,6 +364,17 @@ const std::vector<Refusal> Refusals = {
      "scene",
      "scene.json: /objects/0/components/1/fields/pools/0/size: the load would build more than 100000 "
      "objects: 100 copies of the template \"Wide\", of 1002 objects each, are made at run time"},
+    // A template holding a pool: its copies are made again with every copy of the template.
+    {"a template with a pool inlined three times",
+     Files{
+         {"templates/Wide.json", "{\"name\": \"Wide\", \"components\": [{\"type\": \"ContentTest.Bullet\"}], "
+                                 "\"children\": [" +
+                                     Repeat("{\"name\": \"C\"}, ", 297) + "{\"name\": \"C\"}]}"},
+         {"templates/P.json", R"({"name": "P", "components": [{"type": "ContentTest.Turret",
+               "fields": {"pools": [{"poolObject": "Wide", "size": 100}]}}]})"},
+         {"scene.json", R"({"objects": [{"template": "P", "name": "A"}, {"template": "P", "name": "B"},
+               {"template": "P", "name": "C"}]})"}},
+     "scene", "scene.json: /objects/2/template: the load would build more than 100000 objects"},
     {"files each needing the next", FileChain(20), "template:C0",
      "the template \"C8\" would be read on behalf of more than 8 files"},
     // Names of types, fields and keys.
