@@ -125,14 +125,18 @@ std::string ReadText(const std::filesystem::path& folder, const std::string& fil
     constexpr size_t Limit = ContentLoader::MaximumFileSize;
     std::ifstream in(folder / file, std::ios::binary);
     if (!in) throw ContentError(file, "", "the file cannot be read");
+    // Read straight into the text, in blocks: the stack may be small (in the browser) and deep in files.
+    constexpr size_t Block = 65536;
     std::string text;
-    char block[65536];
-    while (in.read(block, sizeof block), in.gcount() > 0) {
-        if (text.size() + static_cast<size_t>(in.gcount()) > Limit)
+    while (in) {
+        const size_t had = text.size();
+        text.resize(had + Block);
+        in.read(text.data() + had, static_cast<std::streamsize>(Block));
+        text.resize(had + static_cast<size_t>(in.gcount()));
+        if (text.size() > Limit)
             throw ContentError(file, "",
                                fmt::format("the file is larger than {} MiB, the most a content file may hold",
                                            Limit / (1024 * 1024)));
-        text.append(block, static_cast<size_t>(in.gcount()));
     }
     if (in.bad()) throw ContentError(file, "", "the file cannot be read");
     return text;
