@@ -9,6 +9,7 @@
 
 #include "ContentTestTypes.h"
 #include "Engine/Content/ContentLoader.h"
+#include "Engine/Content/Fields.h"
 
 using namespace Engine;
 using namespace ContentTest;
@@ -753,6 +754,53 @@ TEST(ContentRefusal, LongNamesAndKeysAreShownByTheirStart) {
                 << "a line of " << message.size() << " characters";
         }
     }
+}
+
+namespace {
+// Counts of copies declared wrong: each would leave the copies uncounted, so registration refuses it.
+struct CopiesOfAMisspeltField {
+    TemplateRef<Bullet> poolObject;
+    int32_t size = 0;
+    static void RegisterFields(Fields<CopiesOfAMisspeltField>& f) {
+        f.Field("poolObject", &CopiesOfAMisspeltField::poolObject);
+        f.Field("size", &CopiesOfAMisspeltField::size).CopiesOf("poolObjekt");
+    }
+};
+struct CopiesOfAText {
+    std::string tag;
+    int32_t size = 0;
+    static void RegisterFields(Fields<CopiesOfAText>& f) {
+        f.Field("tag", &CopiesOfAText::tag);
+        f.Field("size", &CopiesOfAText::size).CopiesOf("tag");
+    }
+};
+struct CopiesBeforeTheirTemplate {
+    int32_t size = 0;
+    TemplateRef<Bullet> poolObject;
+    static void RegisterFields(Fields<CopiesBeforeTheirTemplate>& f) {
+        f.Field("size", &CopiesBeforeTheirTemplate::size).CopiesOf("poolObject");
+        f.Field("poolObject", &CopiesBeforeTheirTemplate::poolObject);
+    }
+};
+class CopiesOnAComponent : public Component {
+public:
+    TemplateRef<Bullet> poolObject;
+    int32_t size = 0;
+    static void RegisterFields(Fields<CopiesOnAComponent>& f) {
+        f.Field("poolObject", &CopiesOnAComponent::poolObject);
+        f.Field("size", &CopiesOnAComponent::size).CopiesOf("poolObject");
+    }
+};
+} // namespace
+
+TEST(ContentRefusal, ACountOfCopiesNamesATemplateFieldOfItsRecord) {
+    EXPECT_THROW(FieldTableOf<CopiesOfAMisspeltField>(), std::logic_error);
+    EXPECT_THROW(FieldTableOf<CopiesOfAText>(), std::logic_error);
+    EXPECT_THROW(FieldTableOf<CopiesBeforeTheirTemplate>(), std::logic_error);
+    EXPECT_THROW(FieldTableOf<CopiesOnAComponent>(), std::logic_error);
+    const FieldInfo* size = FieldTableOf<PoolEntry>().Find("size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->copiesOf, "poolObject");
 }
 
 // A folder the user may not search (root may search every folder, so this needs another user).
