@@ -145,10 +145,11 @@ TEST_P(ActionButtonRoad, TheLevelsModesDecideWhatTheLoadAndThePressShow) {
     EXPECT_FALSE(HomeShown()) << c.what;
     EXPECT_EQ(Live(), c.pressLive) << c.what;
     EXPECT_EQ(LabelShown(), c.labelAfterPress) << c.what;
-    EXPECT_EQ(scene.CountLogged(LogLevel::Error,
+    EXPECT_EQ(scene.CountLogged(LogLevel::Info,
                                 "<color=red>Brackwater.Manager.ActionMode could not get found!</color>"),
               c.notFound ? 1 : 0)
         << c.what;
+    EXPECT_EQ(scene.CountLogged(LogLevel::Error, ""), 0) << c.what << "\n" << scene.Dump(LogLevel::Error);
     EXPECT_FALSE(cover->Enabled()) << c.what;
 }
 

@@ -164,8 +164,10 @@ TEST_P(GameModeOpening, TheDefaultModeComesUpOrTheLevelSaysItHasNone) {
     scene.Step();
     EXPECT_EQ(Live(), c.live) << c.what;
     const int red = scene.CountLogged(
-        LogLevel::Error, "<color=red>There is not any default mode! Set one of them default!</color>");
+        LogLevel::Info, "<color=red>There is not any default mode! Set one of them default!</color>");
     EXPECT_EQ(red, c.live.empty() ? 1 : 0) << c.what;
+    EXPECT_EQ(scene.CountLogged(LogLevel::Error, ""), 0) << c.what << ": the red line is a plain log line\n"
+                                                         << scene.Dump(LogLevel::Error);
     EXPECT_EQ(listener->changes,
               c.live.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
         << c.what;
@@ -192,10 +194,11 @@ TEST_F(GameModes, OnlyTheExactClassMatchesAndAMissingOneChangesNothing) {
     ASSERT_EQ(Live(), (std::vector<std::string>{"SeasonShop0"}));
 
     Manager().SetGameMode(GameModeType::Of<ShopMode>());
-    EXPECT_EQ(scene.CountLogged(LogLevel::Error,
+    EXPECT_EQ(scene.CountLogged(LogLevel::Info,
                                 "<color=red>Brackwater.Manager.ShopMode could not get found!</color>"),
               1)
-        << scene.Dump(LogLevel::Error);
+        << scene.Dump(LogLevel::Info);
+    EXPECT_EQ(scene.CountLogged(LogLevel::Error, ""), 0) << scene.Dump(LogLevel::Error);
     EXPECT_EQ(Live(), (std::vector<std::string>{"SeasonShop0"})) << "the subclass is not the class asked for";
     EXPECT_EQ(listener->changes, (std::vector<std::string>{"Testing.SeasonShopMode"}));
 
@@ -272,8 +275,9 @@ TEST_F(GameModes, ANewLevelSwitchesThePreviousLevelsModeOffAndBringsUpItsOwn) {
 TEST_F(GameModes, BeforeTheFirstLoadThereIsNothingToSwitchTo) {
     BuildWith({ModeLevel("Level-1", {Kind::Shop, Kind::Action})});
     Manager().SetGameMode(GameModeType::Of<ActionMode>());
-    EXPECT_TRUE(scene.Logged(LogLevel::Error,
+    EXPECT_TRUE(scene.Logged(LogLevel::Info,
                              "<color=red>Brackwater.Manager.ActionMode could not get found!</color>"));
+    EXPECT_EQ(scene.CountLogged(LogLevel::Error, ""), 0) << scene.Dump(LogLevel::Error);
     EXPECT_TRUE(listener->changes.empty());
     scene.Step();
     EXPECT_EQ(Live(), (std::vector<std::string>{"Shop0"})) << "the first load brings up the default as usual";

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "Brackwater/Manager/HapticManager.h"
+#include "Brackwater/RegisterTypes.h"
+#include "Engine/Content/ContentLoader.h"
+#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Tween/Tweens.h"
+#include "Harness/TempFolder.h"
 #include "SpineFixture.h"
 
 using Brackwater::PoolObject;
@@ -185,6 +193,57 @@ TEST_F(ObjectPool, UsageCountsWhatIsOutAndWarnsOnceWhenACopyInUseIsTakenBack) {
         Pooler().SpawnFromPool("coin", Vector3(0));
     EXPECT_EQ(scene.CountLogged(LogLevel::Warning, "The pool \"coin\" has all 3 copies in use"), 2)
         << "warned again after the reset";
+}
+
+// The copies a pool makes on creation are objects of the load as much as those the files hold: a pool of a
+// large template is refused at load, naming the pool's size, instead of building millions of objects.
+TEST(PoolContent, TheCopiesOfEveryPoolCountAgainstTheObjectsOfALoad) {
+    Engine::RegisterEngineTypes();
+    Brackwater::RegisterTypes();
+    // 101 objects: the root, its pooled object and 99 children.
+    std::string children;
+    for (int i = 0; i < 99; ++i)
+        children += (i ? ", " : "") + std::string(R"({"name": "C)") + std::to_string(i) + R"("})";
+    const std::string big =
+        R"({"name": "Big", "components": [{"type": "Brackwater.MoneyUI"}], "children": [)" + children + "]}";
+    struct Case {
+        const char* what;
+        const char* pools;
+        std::string refusal; // empty: the scene loads
+    };
+    const std::string limit = "the load would build more than " +
+                              std::to_string(Engine::ContentLoader::MaximumObjects) + " objects";
+    const Case cases[] = {
+        {"1000 copies", R"([{"tag": "big", "poolObject": "Big", "size": 1000}])",
+         "scene.json: /objects/0/components/0/fields/pools/0/size: " + limit +
+             ": 1000 copies of the template \"Big\", of 101 objects each, are made at run time"},
+        {"two pools adding up", R"([{"tag": "a", "poolObject": "Big", "size": 500},
+                                    {"tag": "b", "poolObject": "Big", "size": 500}])",
+         "scene.json: /objects/0/components/0/fields/pools/1/size: " + limit + ": 500 copies"},
+        {"within the limit", R"([{"tag": "big", "poolObject": "Big", "size": 980}])", ""},
+        {"no template, no copies", R"([{"tag": "none", "size": 1000}])", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::TempFolder content;
+        std::filesystem::create_directories(content.Path() / "templates");
+        std::ofstream(content.Path() / "templates/Big.json") << big;
+        std::ofstream(content.Path() / "scene.json")
+            << R"({"objects": [{"name": "Pooler", "components": [{"type": "Brackwater.Manager.ObjectPooler",
+                  "fields": {"pools": )"
+            << c.pools << "}}]}]}";
+        Engine::ContentLoader loader(content.Path());
+        if (c.refusal.empty()) {
+            EXPECT_NO_THROW(loader.LoadScene());
+            continue;
+        }
+        try {
+            loader.LoadScene();
+            ADD_FAILURE() << "accepted";
+        } catch (const Engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(HapticCues, EachCuePlaysItsKind) {

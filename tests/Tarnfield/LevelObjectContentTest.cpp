@@ -311,9 +311,12 @@ TEST_F(LevelObjectContent, AnEnemySeesThePlayerInItsConeAndDiesIntoARagdoll) {
 }
 
 // A shot barrel takes its neighbour within its radius with it, and only that one; the blast is seen
-// (burning stops, the explosion plays, the barrel's body goes) and kills an enemy standing by.
+// (burning stops, the explosion plays, the barrel's body goes) and kills an enemy standing by. It searches
+// the layers of what it can hurt, enemies and other barrels and boxes; the player is none of those.
 TEST_F(LevelObjectContent, BarrelsExplodeAsAChainWithinTheirRadius) {
     SceneObject& first = Place("Barrel", Vector3(10, 0, -10));
+    EXPECT_EQ(first.GetComponent<Explosive>()->targetLayer.bits,
+              Engine::LayerMask::GetMask({"Enemy", "Target"}).bits);
     SceneObject& second = Place("Barrel", Vector3(13, 0, -10));
     SceneObject& apart = Place("Barrel", Vector3(19, 0, -10));
     SceneObject& enemy = Place("Enemy", Vector3(10, 0, -7));

@@ -122,6 +122,13 @@ TEST(ShippedContent, CountFieldsHaveEditorLimits) {
         {"Engine.ParticleSystem", R"({"rateOverTime": 1e30})",
          "/fields/rateOverTime: 1e+30 is outside 0..10000"},
         {"Engine.RadialMenu", R"({"slotCount": 100000})", "/fields/slotCount: 100000 is outside 0..32"},
+        // A box drops its coins in one loop when it breaks: no more than the largest pool holds.
+        {"Tarnfield.Damageable.SecretBox", R"({"coinCount": 2147483647})",
+         "/fields/coinCount: 2147483647 is outside 0..1000"},
+        {"Tarnfield.Damageable.SecretBox", R"({"coinCount": 1001})",
+         "/fields/coinCount: 1001 is outside 0..1000"},
+        {"Tarnfield.Damageable.SecretBox", R"({"coinCount": -1})",
+         "/fields/coinCount: -1 is outside 0..1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -134,7 +141,11 @@ TEST(ShippedContent, CountFieldsHaveEditorLimits) {
             loader.LoadScene();
             ADD_FAILURE() << "accepted";
         } catch (const Engine::ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+            // The file and the field's whole path.
+            EXPECT_NE(
+                std::string(e.what()).find(std::string("scene.json: /objects/0/components/0") + c.expected),
+                std::string::npos)
+                << e.what();
         }
     }
 }

@@ -42,9 +42,9 @@ void GameModeManager::UpdateGameModes() {
                 break;
             }
     }
+    // The red lines here are plain log lines: their colour is markup for the console, not an error level.
     if (!chosen) {
-        Engine::Log::Error("<color=red>There is not any default mode! Set one of them default!</color>",
-                           this);
+        Engine::Log::Info("<color=red>There is not any default mode! Set one of them default!</color>", this);
         return;
     }
 
@@ -68,8 +68,8 @@ void GameModeManager::SetGameMode(const GameModeType& gameModeType) {
             break;
         }
     if (!found) {
-        Engine::Log::Error(
-            fmt::format("<color=red>{0} could not get found!</color>", gameModeType.FullName()), this);
+        Engine::Log::Info(fmt::format("<color=red>{0} could not get found!</color>", gameModeType.FullName()),
+                          this);
         return;
     }
 

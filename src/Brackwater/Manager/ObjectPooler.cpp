@@ -12,8 +12,9 @@ namespace Brackwater::Manager {
 void ObjectPooler::Pool::RegisterFields(Engine::Fields<Pool>& fields) {
     fields.Field("tag", &Pool::tag);
     fields.Field("poolObject", &Pool::poolObject);
-    // Every copy is built on creation: an unbounded size would hang the game building them.
-    fields.Field("size", &Pool::size).Range(0, 1000);
+    // Every copy is built on creation: an unbounded size would hang the game building them, and the
+    // copies' objects count against what one load may build, as if the file held them.
+    fields.Field("size", &Pool::size).Range(0, MaximumSize).CopiesOf("poolObject");
 }
 
 void ObjectPooler::RegisterFields(Engine::Fields<ObjectPooler>& fields) {

@@ -24,6 +24,9 @@ namespace Brackwater::Manager {
 class ObjectPooler : public Utility::MonoSingleton<ObjectPooler> {
 public:
     struct Pool {
+        // The most copies one pool may make: every copy is built on creation.
+        static constexpr int32_t MaximumSize = 1000;
+
         std::string tag;
         Engine::TemplateRef<PoolObject> poolObject;
         int32_t size = 0;

@@ -2,12 +2,25 @@
 
 namespace Engine {
 
+std::string_view TextPrefix(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return text;
+    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+        --limit;
+    return text.substr(0, limit);
+}
+
+std::string ShownText(std::string_view text) {
+    if (text.size() <= ShownTextLength) return std::string(text);
+    return std::string(TextPrefix(text, ShownTextLength - 3)) + "...";
+}
+
 namespace {
 std::string Compose(const std::string& file, const std::string& jsonPath, const std::string& reason) {
-    return jsonPath.empty() ? file + ": " + reason : file + ": " + jsonPath + ": " + reason;
+    const std::string shown = ShownText(file);
+    return jsonPath.empty() ? shown + ": " + reason : shown + ": " + jsonPath + ": " + reason;
 }
 std::string Place(const std::string& file, const std::string& jsonPath) {
-    return jsonPath.empty() ? file : file + " at " + jsonPath;
+    return jsonPath.empty() ? ShownText(file) : ShownText(file) + " at " + jsonPath;
 }
 } // namespace
 

@@ -1,7 +1,9 @@
 // The state of one content file while the loader reads it: its name, what inner references mean in it,
-// and the references still to be checked once its whole tree is known. Internal to the content loader.
+// the references still to be checked once its whole tree is known, and the objects that a copy of its
+// tree makes at run time. Internal to the content loader.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct ContentFile {
     std::string name; // relative to the content folder
     ReferenceScope scope;
     std::vector<PendingReference> references;
+    // Objects the components of one copy of the file's tree make at run time: the copies of pools
+    // (FieldOption::CopiesOf), its own and those of the templates it inlines.
+    size_t copiedObjects;
 };
 
 } // namespace Engine

@@ -1,8 +1,8 @@
 #include "Engine/Content/ContentLoader.h"
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -70,7 +70,8 @@ public:
             _open.push_back({event == Event::array_start, 0, {}});
             break;
         case Event::key:
-            _open.back().key = parsed.get_ref<const std::string&>();
+            // Kept as a refusal shows it: a key of a megabyte costs no more than a short one.
+            _open.back().key = ShownText(parsed.get_ref<const std::string&>());
             break;
         case Event::object_end:
         case Event::array_end:
@@ -119,15 +120,34 @@ std::string LibraryReason(const nlohmann::json::exception& e) {
     return what;
 }
 
-nlohmann::json ReadJson(const std::filesystem::path& folder, const std::string& file) {
+// The whole file, read no further than MaximumFileSize: a larger one is refused before it takes the memory.
+std::string ReadText(const std::filesystem::path& folder, const std::string& file) {
+    constexpr size_t Limit = ContentLoader::MaximumFileSize;
     std::ifstream in(folder / file, std::ios::binary);
     if (!in) throw ContentError(file, "", "the file cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read straight into the text, in blocks: the stack may be small (in the browser) and deep in files.
+    constexpr size_t Block = 65536;
+    std::string text;
+    while (in) {
+        const size_t had = text.size();
+        text.resize(had + Block);
+        in.read(text.data() + had, static_cast<std::streamsize>(Block));
+        text.resize(had + static_cast<size_t>(in.gcount()));
+        if (text.size() > Limit)
+            throw ContentError(file, "",
+                               fmt::format("the file is larger than {} MiB, the most a content file may hold",
+                                           Limit / (1024 * 1024)));
+    }
+    if (in.bad()) throw ContentError(file, "", "the file cannot be read");
+    return text;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& folder, const std::string& file) {
+    const std::string text = ReadText(folder, file);
     ParsePosition position;
     try {
         return nlohmann::json::parse(
-            text.str(),
+            text,
             [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
                 return position.Visit(event, parsed);
             },
@@ -170,18 +190,26 @@ std::shared_ptr<const V> Lookup(const std::map<std::string, std::shared_ptr<cons
     return nullptr;
 }
 
-// Keeps `file` on the stack of files being read for as long as it is read.
+// Keeps `file` on the stack of files being read for as long as it is read. When the reading fails, the
+// innermost file that failed is kept in `failed` (moved, so that it takes no memory when memory has run
+// out), for a refusal to name the file being read rather than the one that asked for it.
 class ReadingScope {
 public:
-    ReadingScope(std::vector<std::string>& reading, std::string file) : _reading(reading) {
+    ReadingScope(std::vector<std::string>& reading, std::string& failed, std::string file)
+        : _reading(reading), _failed(failed), _exceptions(std::uncaught_exceptions()) {
         _reading.push_back(std::move(file));
     }
-    ~ReadingScope() { _reading.pop_back(); }
+    ~ReadingScope() {
+        if (std::uncaught_exceptions() > _exceptions && _failed.empty()) _failed = std::move(_reading.back());
+        _reading.pop_back();
+    }
     ReadingScope(const ReadingScope&) = delete;
     ReadingScope& operator=(const ReadingScope&) = delete;
 
 private:
     std::vector<std::string>& _reading;
+    std::string& _failed;
+    int _exceptions;
 };
 
 std::string ReadObjectName(const FieldReader& r) {
@@ -268,7 +296,7 @@ TemplateNode ReadNode(const FieldReader& r, int depth, bool scene) {
             source.Fail(fmt::format("the template {} is {} levels deep: here it would nest objects more "
                                     "than {} levels deep",
                                     FieldReader::Quote(name), size.levels, MaximumDepth));
-        source.CountObjects(size.objects);
+        source.CountInlined(name, size.objects);
         TemplateNode node = copied->root;
         if (r.Has("name")) node.name = ReadObjectName(r.Member("name"));
         ReadPlacement(r, node);
@@ -301,10 +329,11 @@ void CheckReferences(const ContentFile& file, const TemplateNode& root) {
         const TemplateNode* target = root.FindNode(ref.path);
         if (!target)
             throw ContentError(file.name, ref.jsonPath,
-                               fmt::format("\"{}\" names no object of {}", ref.path, where));
+                               fmt::format("{} names no object of {}", FieldReader::Quote(ref.path), where));
         if (!ContentRegistry::NodeHas(*target, ref.targetType))
-            throw ContentError(file.name, ref.jsonPath,
-                               fmt::format("the object \"{}\" has no {}", ref.path, ref.targetType));
+            throw ContentError(
+                file.name, ref.jsonPath,
+                fmt::format("the object {} has no {}", FieldReader::Quote(ref.path), ref.targetType));
     }
 }
 
@@ -319,7 +348,10 @@ ContentLoader::ContentLoader(std::filesystem::path folder) : _folder(std::move(f
 
 template <class F> auto ContentLoader::Transaction(const std::string& file, F&& load) -> decltype(load()) {
     const bool outermost = _depth++ == 0;
-    if (outermost) _objectsBuilt = 0;
+    if (outermost) {
+        _objectsBuilt = 0;
+        _failedFile.clear();
+    }
     try {
         auto result = load();
         --_depth;
@@ -336,19 +368,59 @@ template <class F> auto ContentLoader::Transaction(const std::string& file, F&& 
             _stagedTemplates.clear();
             _stagedAssets.clear();
         }
-        // What was built is freed by now, so the refusal has the memory for its message.
+        // What was built is freed by now, so the refusal has the memory for its message. It names the file
+        // being read when memory ran out, and the file asked for if that was another.
         try {
             throw;
         } catch (const std::bad_alloc&) {
-            throw ContentError(file, "", "there is not enough memory to load it");
+            const std::string read = _failedFile.empty() ? file : _failedFile;
+            const ContentError refusal(read, "", "there is not enough memory to load it");
+            throw read == file ? refusal : refusal.NeededBy(file, "");
         }
     }
 }
 
+namespace {
+// Counts are held at one past the limit, so that no count, however large, wraps round.
+size_t AddCounts(size_t a, size_t b) {
+    constexpr size_t Most = ContentLoader::MaximumObjects + 1;
+    return std::min(std::min(a, Most) + std::min(b, Most), Most);
+}
+} // namespace
+
 void ContentLoader::CountObjects(const FieldReader& at, size_t count) {
-    _objectsBuilt += count;
+    _objectsBuilt = AddCounts(_objectsBuilt, count);
     if (_objectsBuilt > MaximumObjects)
         at.Fail(fmt::format("the load would build more than {} objects", MaximumObjects));
+}
+
+size_t ContentLoader::CopiedObjectsOf(const std::string& name) const {
+    auto it = _copiedObjects.find("templates/" + name + ".json");
+    return it == _copiedObjects.end() ? 0 : it->second;
+}
+
+void ContentLoader::CountInlined(const FieldReader& at, const std::string& name, size_t objects) {
+    // The inlined tree's pools make their copies again with every copy of the tree.
+    const size_t copied = CopiedObjectsOf(name);
+    at.File().copiedObjects = AddCounts(at.File().copiedObjects, copied);
+    CountObjects(at, AddCounts(objects, copied));
+}
+
+void ContentLoader::CountCopies(const FieldReader& at, int64_t copies, const FieldReader& templateName) {
+    if (copies <= 0) return;
+    const std::string name = templateName.ReadString();
+    // Each copy holds the template's objects and makes what the template's own pools make.
+    const size_t each =
+        AddCounts(Measure(TemplateFor(name, "", &templateName)->root).objects, CopiedObjectsOf(name));
+    const size_t count = static_cast<uint64_t>(copies) > MaximumObjects / each
+                             ? MaximumObjects + 1
+                             : static_cast<size_t>(copies) * each;
+    at.File().copiedObjects = AddCounts(at.File().copiedObjects, count);
+    _objectsBuilt = AddCounts(_objectsBuilt, count);
+    if (_objectsBuilt > MaximumObjects)
+        at.Fail(fmt::format("the load would build more than {} objects: {} copies of the template {}, of {} "
+                            "objects each, are made at run time",
+                            MaximumObjects, copies, FieldReader::Quote(name), each));
 }
 
 std::shared_ptr<const Template> ContentLoader::LoadScene(std::string_view file) {
@@ -397,21 +469,26 @@ void ContentLoader::CheckReadable(std::string_view kind, const std::string& name
     auto refuse = [&](const std::string& reason) {
         return from ? ContentError(from->File().name, from->Path(), reason) : ContentError(file, "", reason);
     };
-    if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end())
-        throw refuse(fmt::format("the {} {} depends on itself: {} -> {}", kind, FieldReader::Quote(name),
-                                 fmt::join(it, _reading.end(), " -> "), file));
+    if (auto it = std::find(_reading.begin(), _reading.end(), file); it != _reading.end()) {
+        std::vector<std::string> chain;
+        for (; it != _reading.end(); ++it)
+            chain.push_back(ShownText(*it));
+        chain.push_back(ShownText(file));
+        throw refuse(fmt::format("the {} {} depends on itself: {}", kind, FieldReader::Quote(name),
+                                 fmt::join(chain, " -> ")));
+    }
     if (_reading.size() >= MaximumFileDepth) throw refuse(TooManyFiles(kind, name));
     std::string reason;
     switch (Examine(_folder / file, reason)) {
     case Presence::File:
         return;
     case Presence::Missing:
-        throw from
-            ? refuse(fmt::format("the {} {} does not exist ({})", kind, FieldReader::Quote(name), file))
-            : refuse(fmt::format("the {} does not exist", kind));
+        throw from ? refuse(fmt::format("the {} {} does not exist ({})", kind, FieldReader::Quote(name),
+                                        ShownText(file)))
+                   : refuse(fmt::format("the {} does not exist", kind));
     case Presence::Unexaminable:
         throw from ? refuse(fmt::format("the {} {} cannot be examined ({}): {}", kind,
-                                        FieldReader::Quote(name), file, reason))
+                                        FieldReader::Quote(name), ShownText(file), reason))
                    : refuse(fmt::format("the {} cannot be examined: {}", kind, reason));
     }
 }
@@ -437,7 +514,8 @@ ContentLoader::TemplateFor(const std::string& name, const std::string& rootType,
         }
     }
     if (!rootType.empty() && !ContentRegistry::NodeHas(found->root, rootType))
-        throw refuse(fmt::format("the template \"{}\" has no {} on its root", name, rootType));
+        throw refuse(
+            fmt::format("the template {} has no {} on its root", FieldReader::Quote(name), rootType));
     return found;
 }
 
@@ -459,20 +537,21 @@ std::shared_ptr<const Asset> ContentLoader::AssetFor(const std::string& name, co
 
 std::shared_ptr<const Template> ContentLoader::ReadTemplateFile(const std::string& name,
                                                                 const std::string& file) {
-    ReadingScope reading(_reading, file);
+    ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
-    ContentFile state{*this, file, ReferenceScope::Template, {}};
+    ContentFile state{*this, file, ReferenceScope::Template, {}, 0};
     auto made = std::make_shared<Template>(name);
     made->root = ReadNode(FieldReader(state, json), 0, false);
     CheckReferences(state, made->root);
+    _copiedObjects[file] = state.copiedObjects;
     _stagedTemplates.emplace(file, made);
     return made;
 }
 
 std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& name, const std::string& file) {
-    ReadingScope reading(_reading, file);
+    ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
-    ContentFile state{*this, file, ReferenceScope::None, {}};
+    ContentFile state{*this, file, ReferenceScope::None, {}, 0};
     FieldReader root(state, json);
     root.ExpectKeys({"type", "fields"});
     FieldReader typeValue = root.Member("type");
@@ -497,9 +576,9 @@ std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& nam
 }
 
 std::shared_ptr<const Template> ContentLoader::ReadSceneFile(const std::string& file) {
-    ReadingScope reading(_reading, file);
+    ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
-    ContentFile state{*this, file, ReferenceScope::Scene, {}};
+    ContentFile state{*this, file, ReferenceScope::Scene, {}, 0};
     FieldReader root(state, json);
     std::vector<std::string_view> keys = ContentRegistry::SceneSectionNames();
     keys.insert(keys.begin(), "objects");

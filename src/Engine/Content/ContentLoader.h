@@ -86,7 +86,12 @@ public:
     static constexpr int MaximumJsonDepth = 2 * MaximumObjectDepth + MaximumValueDepth + 8;
     // Files being read at once, each on behalf of the one before (a template naming a template ...).
     static constexpr size_t MaximumFileDepth = 8;
-    // Objects and components one load may build; templates inlined into one another multiply.
+    // Bytes of one content file: 100 times the largest file the game ships (a level, 84 KB), and what a
+    // phone can parse without running short of memory.
+    static constexpr size_t MaximumFileSize = 8 * 1024 * 1024;
+    // Objects and components one load may build; templates inlined into one another multiply, and so do
+    // the copies a class builds at run time of a template it names (a pool's size, FieldOption::CopiesOf):
+    // those count where their record is read and again with each copy of its template inlined elsewhere.
     static constexpr size_t MaximumObjects = 100000;
 
 private:
@@ -107,6 +112,13 @@ private:
                                      const std::string& expected) const;
     // Refuses, at `at`, the load that would build more than MaximumObjects objects.
     void CountObjects(const FieldReader& at, size_t count);
+    // The same for `copies` copies, made at run time, of the template `templateName` names.
+    void CountCopies(const FieldReader& at, int64_t copies, const FieldReader& templateName);
+    // The same for a copy of the template `name`, of `objects` objects, inlined at `at`, with the copies
+    // its pools make at run time.
+    void CountInlined(const FieldReader& at, const std::string& name, size_t objects);
+    // What one copy of the template `name` makes at run time (ContentFile::copiedObjects); 0 if unread.
+    size_t CopiedObjectsOf(const std::string& name) const;
     // Runs one load requested from outside (of `file`, named if memory runs out); publishes what it read
     // only if it succeeds.
     template <class F> auto Transaction(const std::string& file, F&& load) -> decltype(load());
@@ -123,6 +135,9 @@ private:
     std::vector<std::string> _reading;
     int _depth = 0;
     size_t _objectsBuilt = 0; // by the load in progress
+    // By template file: what one copy of it makes at run time, as its ContentFile::copiedObjects.
+    std::map<std::string, size_t> _copiedObjects;
+    std::string _failedFile; // the innermost file whose reading failed, in the load in progress
 };
 
 } // namespace Engine

@@ -203,6 +203,9 @@ requires(HasRegisterFields<M>&& std::is_class_v<M> && !std::is_base_of_v<Object,
     }
 };
 
+template <class M> struct IsTemplateRef : std::false_type {};
+template <class T> struct IsTemplateRef<TemplateRef<T>> : std::true_type {};
+
 template <class M> struct IsEnumField : std::is_enum<M> {};
 template <class E> struct IsEnumField<std::vector<E>> : IsEnumField<E> {};
 

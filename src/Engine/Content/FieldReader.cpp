@@ -16,15 +16,7 @@
 namespace Engine {
 
 namespace {
-constexpr size_t MaximumTextLength = 60;
-
-// The first `limit` bytes of `text`, not cutting a UTF-8 sequence in two.
-std::string_view Prefix(std::string_view text, size_t limit) {
-    if (text.size() <= limit) return text;
-    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
-        --limit;
-    return text.substr(0, limit);
-}
+constexpr size_t MaximumTextLength = ShownTextLength;
 
 std::string Dump(const nlohmann::json& scalar) {
     return scalar.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -51,21 +43,16 @@ void AppendText(std::string& out, const nlohmann::json& value, size_t limit) {
             if (out.size() >= limit) return;
             if (!first) out += ',';
             first = false;
-            out += Dump(std::string(Prefix(it.key(), limit)));
+            out += Dump(std::string(TextPrefix(it.key(), limit)));
             out += ':';
             AppendText(out, it.value(), limit);
         }
         out += '}';
     } else if (value.is_string()) {
-        out += Dump(std::string(Prefix(value.get_ref<const std::string&>(), limit)));
+        out += Dump(std::string(TextPrefix(value.get_ref<const std::string&>(), limit)));
     } else {
         out += Dump(value);
     }
-}
-
-std::string Shorten(std::string text) {
-    if (text.size() > MaximumTextLength) text = std::string(Prefix(text, MaximumTextLength - 3)) + "...";
-    return text;
 }
 
 int HexDigit(char c) {
@@ -339,17 +326,18 @@ std::string FieldReader::ReadReference(const std::string& targetType) const {
 
 std::string FieldReader::Path() const {
     if (!_parent) return {};
-    return _parent->Path() + "/" + PointerSegment(_segment);
+    // A key is shown by its start, like every name a refusal quotes.
+    return _parent->Path() + "/" + PointerSegment(ShownText(_segment));
 }
 
 std::string FieldReader::Text() const {
     std::string text;
     AppendText(text, Value(), MaximumTextLength + 1);
-    return Shorten(std::move(text));
+    return ShownText(text);
 }
 
 std::string FieldReader::Quote(std::string_view text) {
-    return "\"" + Shorten(std::string(Prefix(text, MaximumTextLength + 1))) + "\"";
+    return "\"" + ShownText(text) + "\"";
 }
 
 std::string FieldReader::PointerSegment(std::string_view segment) {
@@ -381,6 +369,14 @@ void FieldReader::CheckNesting(int levels) const {
 
 void FieldReader::CountObjects(size_t count) const {
     _file->loader.CountObjects(*this, count);
+}
+
+void FieldReader::CountCopies(int64_t copies, const FieldReader& templateName) const {
+    _file->loader.CountCopies(*this, copies, templateName);
+}
+
+void FieldReader::CountInlined(const std::string& name, size_t objects) const {
+    _file->loader.CountInlined(*this, name, objects);
 }
 
 void FieldReader::Fail(const std::string& reason) const {

@@ -79,7 +79,8 @@ public:
     // come later in the file). Returns the path in the form the copy resolves: "." or "A/B".
     std::string ReadReference(const std::string& targetType) const;
 
-    // The JSON pointer of this value in its file, e.g. "/objects/0/components/2/fields/pools/1/size".
+    // The JSON pointer of this value in its file, e.g. "/objects/0/components/2/fields/pools/1/size"; a
+    // key in it is shown by its start (ShownText), however long it is in the file.
     std::string Path() const;
     // The value as JSON text, shortened, for messages. Only the shown prefix is printed, so a huge or
     // deeply nested value costs no more than a short one.
@@ -89,6 +90,12 @@ public:
     void CheckNesting(int levels) const;
     // Adds objects to the count the current load may build; refuses the load past its limit.
     void CountObjects(size_t count) const;
+    // Adds the objects of `copies` copies of the template that `templateName` names (a template field
+    // already read), built at run time, to the same count; refuses the load here past its limit.
+    void CountCopies(int64_t copies, const FieldReader& templateName) const;
+    // Adds a copy of the template `name`, of `objects` objects, inlined here, and the copies its pools
+    // make at run time, to the same count.
+    void CountInlined(const std::string& name, size_t objects) const;
 
     // `text` in quotes, shortened like Text(): for names and keys taken from a file.
     static std::string Quote(std::string_view text);

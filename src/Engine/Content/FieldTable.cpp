@@ -39,6 +39,19 @@ std::vector<FieldSetter> FieldTable::Read(const FieldReader& values, const std::
         value.CheckNesting(ContentLoader::MaximumValueDepth);
         setters.push_back(info->read(value, *info));
     });
+    // Copies the class builds at run time are objects of this load as much as those the file holds: the
+    // count, or the template it copies when the count is left out, is where a refusal points.
+    for (const FieldInfo& info : _fields) {
+        if (info.copiesOf.empty() || !values.Has(info.copiesOf)) continue;
+        const FieldReader source = values.Member(info.copiesOf);
+        if (source.IsNull()) continue;
+        if (values.Has(info.name)) {
+            const FieldReader count = values.Member(info.name);
+            count.CountCopies(count.ReadInteger(), source);
+        } else {
+            source.CountCopies(info.copiesDefault, source);
+        }
+    }
     return setters;
 }
 

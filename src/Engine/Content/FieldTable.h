@@ -33,6 +33,16 @@ struct FieldInfo {
     std::vector<std::pair<std::string, int64_t>> enumNames;
     // A flag enum: several names combined, "A | B" or ["A", "B"], their values or'ed together.
     bool flags = false;
+    // A TemplateRef field: it names a template.
+    bool namesTemplate = false;
+    // Whole-number fields of a record (a plain struct): the record's own value, where a file leaves the
+    // field out. Empty for other fields.
+    std::function<int64_t()> recordDefault;
+    // A count of copies that the class builds at run time of the template named by its field `copiesOf`
+    // (a pool's size): the loader counts them, copies times the template's objects, against the objects
+    // one load may build (FieldOption::CopiesOf). Empty for other fields.
+    std::string copiesOf;
+    int64_t copiesDefault = 0; // the count where a file leaves it out
 };
 
 // What an operation content may call takes: nothing, or one value of these kinds.
@@ -63,7 +73,8 @@ public:
     const std::vector<OperationInfo>& Operations() const { return _operations; }
 
     // Reads a JSON object of field values of `ownerType`: one setter per field present.
-    // An unknown field name is refused; absent fields keep the defaults of the class.
+    // An unknown field name is refused; absent fields keep the defaults of the class. The copies that
+    // count fields (FieldInfo::copiesOf) say the class will build are counted against the load's objects.
     std::vector<FieldSetter> Read(const FieldReader& values, const std::string& ownerType) const;
 
 private:

@@ -19,6 +19,10 @@
 //
 // Every component also takes a reserved "enabled" key beside "type" and "fields" (see ContentLoader.h).
 //
+// A record that builds copies of a template at run time says so, so that the loader counts them:
+//     f.Field("poolObject", &Pool::poolObject);
+//     f.Field("size", &Pool::size).Range(0, 1000).CopiesOf("poolObject");
+//
 // Base classes: a class with a RegisterFields of its own lists its base's fields (and operations) with
 // Base<B>() (first, by convention). A class that declares none has the fields of the base whose
 // RegisterFields it inherits; a class with none anywhere has no authored fields.
@@ -50,6 +54,23 @@ public:
         info.max = max;
         return *this;
     }
+    // This whole number is how many copies of the template named by the field `templateField` (registered
+    // before it) the class builds at run time, as a pool does on creation. The loader counts those copies'
+    // objects against the objects one load may build, and refuses the load past that limit. Only for the
+    // fields of records (plain structs), whose default count the loader can read.
+    FieldOption& CopiesOf(const std::string& templateField) {
+        FieldInfo& info = _table->At(_index);
+        if (!info.recordDefault)
+            throw std::logic_error("CopiesOf on the field \"" + info.name +
+                                   "\", which is no whole-number field of a record");
+        const FieldInfo* source = _table->Find(templateField);
+        if (!source || !source->namesTemplate)
+            throw std::logic_error("CopiesOf on the field \"" + info.name + "\" names \"" + templateField +
+                                   "\", which is no template field registered before it");
+        info.copiesOf = templateField;
+        info.copiesDefault = info.recordDefault();
+        return *this;
+    }
 
 private:
     FieldTable* _table;
@@ -69,6 +90,10 @@ public:
         FieldInfo info;
         info.name = std::move(name);
         info.numeric = IsNumericField<M>::value;
+        info.namesTemplate = IsTemplateRef<M>::value;
+        if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool> && std::is_class_v<T> &&
+                      !std::is_base_of_v<Object, T> && std::is_default_constructible_v<T>)
+            info.recordDefault = [member] { return static_cast<int64_t>(T{}.*member); };
         info.read = [member](const FieldReader& r, const FieldInfo& i) {
             return ReadMember<T>(member, r, i);
         };

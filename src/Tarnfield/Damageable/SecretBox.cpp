@@ -10,7 +10,9 @@ namespace Tarnfield::Damageable {
 
 void SecretBox::RegisterFields(Engine::Fields<SecretBox>& fields) {
     fields.Base<DamageableBase>();
-    fields.Field("coinCount", &SecretBox::coinCount);
+    // The coins are dropped in one loop when the box breaks: no more than the largest pool holds.
+    fields.Field("coinCount", &SecretBox::coinCount)
+        .Range(0, Brackwater::Manager::ObjectPooler::Pool::MaximumSize);
     fields.Field("obstacle", &SecretBox::obstacle);
 }
 

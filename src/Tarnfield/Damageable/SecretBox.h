@@ -20,7 +20,7 @@ public:
     static constexpr float PieceForceRadius = 0.5f;
     static constexpr float PieceUpwardsModifier = 1.0f;
 
-    // Coins dropped when the box breaks.
+    // Coins dropped when the box breaks; 0 to 1000 (ObjectPooler::Pool::MaximumSize).
     int32_t coinCount = 3;
     // The blocking object removed when the box breaks.
     Engine::Ref<Engine::SceneObject> obstacle;

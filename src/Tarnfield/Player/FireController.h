@@ -1,5 +1,6 @@
 // The player character's auto-aim: every frame it picks the nearest target within the equipped weapon's
-// range that no obstacle hides, turns the character toward it and fires; it also takes in ammunition boxes.
+// range and drops it when an obstacle hides it (a farther target in plain view is not tried instead), turns
+// the character toward the target it kept and fires; it also takes in ammunition boxes.
 #pragma once
 
 #include <array>

@@ -42,7 +42,7 @@ struct PoolEntry {
     static void RegisterFields(Engine::Fields<PoolEntry>& f) {
         f.Field("tag", &PoolEntry::tag);
         f.Field("poolObject", &PoolEntry::poolObject);
-        f.Field("size", &PoolEntry::size).Range(0, 100);
+        f.Field("size", &PoolEntry::size).Range(0, 100).CopiesOf("poolObject");
         f.Field("anchor", &PoolEntry::anchor);
     }
 };

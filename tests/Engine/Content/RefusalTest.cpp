@@ -9,6 +9,7 @@
 
 #include "ContentTestTypes.h"
 #include "Engine/Content/ContentLoader.h"
+#include "Engine/Content/Fields.h"
 
 using namespace Engine;
 using namespace ContentTest;
@@ -204,6 +205,18 @@ const std::vector<Refusal> Refusals = {
         "fields": {"appetite": 1}}]}]})"}},
      "scene",
      "scene.json: there is not enough memory to load it"},
+    {"memory running out in a template the scene inlines",
+     {{"templates/G.json", R"({"name": "G", "components": [{"type": "ContentTest.Glutton",
+        "fields": {"appetite": 1}}]})"},
+      {"scene.json", R"({"objects": [{"name": "A"}, {"template": "G"}]})"}},
+     "scene",
+     "templates/G.json: there is not enough memory to load it (needed by scene.json)"},
+    {"file larger than a content file may be",
+     {{"templates/Big.json", R"({"name": "Big"})" + std::string(ContentLoader::MaximumFileSize, ' ')},
+      {"scene.json", R"({"objects": [{"template": "Big"}]})"}},
+     "scene",
+     "templates/Big.json: the file is larger than 8 MiB, the most a content file may hold (needed by "
+     "scene.json at /objects/0/template)"},
     // Flag enums, the enabled key and properties.
     {"flag name", OneComponent("ContentTest.Gimbal", R"({"locks": "Yaw | Spin"})"), "template:T",
      "templates/T.json: /components/0/fields/locks: unknown name \"Spin\" (expected one of None, Yaw, Pitch, "
@@ -343,6 +356,26 @@ const std::vector<Refusal> Refusals = {
      "/fields/offset: expected [x, y, z] (3 numbers), got [" + Repeat("1,", 28) + "..."},
     {"templates multiplying one another", Multiplying(8, 8), "template:T7",
      "the load would build more than 100000 objects"},
+    {"copies a record makes at run time",
+     Files{
+         {"templates/Wide.json", "{\"name\": \"Wide\", \"components\": [{\"type\": \"ContentTest.Bullet\"}], "
+                                 "\"children\": [" +
+                                     Repeat("{\"name\": \"C\"}, ", 999) + "{\"name\": \"C\"}]}"},
+         TurretScene(R"({"pools": [{"poolObject": "Wide", "size": 100}]})")[0]},
+     "scene",
+     "scene.json: /objects/0/components/1/fields/pools/0/size: the load would build more than 100000 "
+     "objects: 100 copies of the template \"Wide\", of 1002 objects each, are made at run time"},
+    // A template holding a pool: its copies are made again with every copy of the template.
+    {"a template with a pool inlined three times",
+     Files{
+         {"templates/Wide.json", "{\"name\": \"Wide\", \"components\": [{\"type\": \"ContentTest.Bullet\"}], "
+                                 "\"children\": [" +
+                                     Repeat("{\"name\": \"C\"}, ", 297) + "{\"name\": \"C\"}]}"},
+         {"templates/P.json", R"({"name": "P", "components": [{"type": "ContentTest.Turret",
+               "fields": {"pools": [{"poolObject": "Wide", "size": 100}]}}]})"},
+         {"scene.json", R"({"objects": [{"template": "P", "name": "A"}, {"template": "P", "name": "B"},
+               {"template": "P", "name": "C"}]})"}},
+     "scene", "scene.json: /objects/2/template: the load would build more than 100000 objects"},
     {"files each needing the next", FileChain(20), "template:C0",
      "the template \"C8\" would be read on behalf of more than 8 files"},
     // Names of types, fields and keys.
@@ -656,6 +689,120 @@ TEST(ContentRefusal, EachFaultIsRefusedWithFilePathAndReason) {
     }
 }
 
+// A name, key or file name of any length is quoted by its start, as values are: a refusal is a short line.
+TEST(ContentRefusal, LongNamesAndKeysAreShownByTheirStart) {
+    RegisterTestTypes();
+    const std::string key(1000000, 'k'), shownKey = Repeat("k", 57) + "...";
+    const std::string longName(4000, 'n');
+    const std::string x(200, 'x'), y(200, 'y'), z(200, 'z');
+    // A file name of "templates/" and a long name is shown by its first 57 characters.
+    auto shownFile = [](const std::string& name) { return "templates/" + name.substr(0, 47) + "..."; };
+    auto shownName = [](const std::string& name) { return "\"" + name.substr(0, 57) + "...\""; };
+    const std::string nodeKeys =
+        "(expected name, active, tag, layer, position, rotation, scale, components, children)";
+    const std::vector<Refusal> cases = {
+        {"a megabyte unknown field key", TurretScene("{\"" + key + "\": 1}"), "scene",
+         "scene.json: /objects/0/components/1/fields/" + shownKey + ": unknown field \"" + shownKey +
+             "\" of ContentTest.Turret"},
+        {"a megabyte unknown key of an object",
+         {{"scene.json", "{\"objects\": [{\"name\": \"A\", \"" + key + "\": 1}]}"}},
+         "scene",
+         "scene.json: /objects/0/" + shownKey + ": unknown key \"" + shownKey + "\" " + nodeKeys},
+        {"a megabyte key whose value the parser refuses", TurretScene("{\"" + key + "\": 1e400}"), "scene",
+         "scene.json: /objects/0/components/1/fields/" + shownKey +
+             ": not valid JSON: number overflow parsing '1e400'"},
+        {"a 4000-character template name in the scene",
+         {{"scene.json", "{\"objects\": [{\"template\": \"" + longName + "\"}]}"}},
+         "scene",
+         "scene.json: /objects/0/template: the template " + shownName(longName) + " cannot be examined (" +
+             shownFile(longName) + "): File name too long"},
+        {"a 4000-character template name asked for",
+         {},
+         "template:" + longName,
+         shownFile(longName) + ": the template cannot be examined: File name too long"},
+        {"a template of a long name inlining itself",
+         {{"templates/" + x + ".json", "{\"name\": \"X\", \"children\": [{\"template\": \"" + x + "\"}]}"}},
+         "template:" + x,
+         shownFile(x) + ": /children/0/template: the template " + shownName(x) +
+             " depends on itself: " + shownFile(x) + " -> " + shownFile(x)},
+        {"a fault inside a template of a long name",
+         {{"templates/" + y + ".json", R"({"name": "Y", "colour": 1})"},
+          {"scene.json", "{\"objects\": [{\"template\": \"" + y + "\"}]}"}},
+         "scene",
+         shownFile(y) + ": /colour: unknown key \"colour\" " + nodeKeys +
+             " (needed by scene.json at /objects/0/template)"},
+        {"a fault needed by a template of a long name",
+         {{"templates/" + z + ".json", R"({"name": "Z", "children": [{"template": "Broken"}]})"}},
+         "template:" + z,
+         "templates/Broken.json: /components/0/fields/damage: expected a number, got \"lots\" (needed by " +
+             shownFile(z) + " at /children/0/template)"},
+    };
+    for (const Refusal& row : cases) {
+        SCOPED_TRACE(row.what);
+        ScratchContent content;
+        for (const auto& [file, text] : BaseFiles)
+            content.Write(file, text);
+        for (const auto& [file, text] : row.files)
+            content.Write(file, text);
+        ContentLoader loader(content.Path());
+        try {
+            Load(loader, row.load);
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.substr(0, 1000), row.expected)
+                << "a line of " << message.size() << " characters";
+        }
+    }
+}
+
+namespace {
+// Counts of copies declared wrong: each would leave the copies uncounted, so registration refuses it.
+struct CopiesOfAMisspeltField {
+    TemplateRef<Bullet> poolObject;
+    int32_t size = 0;
+    static void RegisterFields(Fields<CopiesOfAMisspeltField>& f) {
+        f.Field("poolObject", &CopiesOfAMisspeltField::poolObject);
+        f.Field("size", &CopiesOfAMisspeltField::size).CopiesOf("poolObjekt");
+    }
+};
+struct CopiesOfAText {
+    std::string tag;
+    int32_t size = 0;
+    static void RegisterFields(Fields<CopiesOfAText>& f) {
+        f.Field("tag", &CopiesOfAText::tag);
+        f.Field("size", &CopiesOfAText::size).CopiesOf("tag");
+    }
+};
+struct CopiesBeforeTheirTemplate {
+    int32_t size = 0;
+    TemplateRef<Bullet> poolObject;
+    static void RegisterFields(Fields<CopiesBeforeTheirTemplate>& f) {
+        f.Field("size", &CopiesBeforeTheirTemplate::size).CopiesOf("poolObject");
+        f.Field("poolObject", &CopiesBeforeTheirTemplate::poolObject);
+    }
+};
+class CopiesOnAComponent : public Component {
+public:
+    TemplateRef<Bullet> poolObject;
+    int32_t size = 0;
+    static void RegisterFields(Fields<CopiesOnAComponent>& f) {
+        f.Field("poolObject", &CopiesOnAComponent::poolObject);
+        f.Field("size", &CopiesOnAComponent::size).CopiesOf("poolObject");
+    }
+};
+} // namespace
+
+TEST(ContentRefusal, ACountOfCopiesNamesATemplateFieldOfItsRecord) {
+    EXPECT_THROW(FieldTableOf<CopiesOfAMisspeltField>(), std::logic_error);
+    EXPECT_THROW(FieldTableOf<CopiesOfAText>(), std::logic_error);
+    EXPECT_THROW(FieldTableOf<CopiesBeforeTheirTemplate>(), std::logic_error);
+    EXPECT_THROW(FieldTableOf<CopiesOnAComponent>(), std::logic_error);
+    const FieldInfo* size = FieldTableOf<PoolEntry>().Find("size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->copiesOf, "poolObject");
+}
+
 // A folder the user may not search (root may search every folder, so this needs another user).
 TEST(ContentRefusal, FolderThatCannotBeSearched) {
     if (geteuid() == 0) GTEST_SKIP() << "root searches every folder";
@@ -672,8 +819,8 @@ TEST(ContentRefusal, FolderThatCannotBeSearched) {
     }
 }
 
-// Content at every size limit at once loads: 32 files each needing the next, each 64 objects deep, the
-// last object of each naming the next file.
+// Content at every size limit at once loads: 8 files each needing the next, each 64 objects deep, the
+// last object of each naming the next file; and a file of the largest size.
 TEST(ContentRefusal, ContentAtTheSizeLimitsLoads) {
     RegisterTestTypes();
     ScratchContent content;
@@ -689,8 +836,13 @@ TEST(ContentRefusal, ContentAtTheSizeLimitsLoads) {
         text.insert(text.find(", \"children\""), R"(, "components": [{"type": "ContentTest.Bullet"}])");
         content.Write("templates/C" + std::to_string(i) + ".json", text);
     }
+    // A file of the largest size a content file may have.
+    const std::string full = R"({"name": "Full"})";
+    content.Write("templates/Full.json",
+                  full + std::string(ContentLoader::MaximumFileSize - full.size(), ' '));
     ContentLoader loader(content.Path());
     EXPECT_NO_THROW(loader.LoadTemplate("C0"));
+    EXPECT_NO_THROW(loader.LoadTemplate("Full"));
 }
 
 // The limits themselves are inside the range, and a refused value is not stored anywhere.
