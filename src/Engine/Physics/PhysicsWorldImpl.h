@@ -44,6 +44,14 @@ inline Quaternion ToEngine(const btQuaternion& q) {
     return Quaternion(q.w(), q.x(), q.y(), q.z());
 }
 
+// Shared by the world's sources: the lightest mass a body is given, the friction of every Bullet object,
+// and a pure translation.
+constexpr float MinimumMass = 1e-4f;
+constexpr btScalar Friction = 0.6f;
+inline btTransform Offset(const btVector3& v) {
+    return btTransform(btQuaternion::getIdentity(), v);
+}
+
 // A hash of a transform's own version and those of all its ancestors, with their identities: it changes
 // whenever the world pose or scale may have changed, including re-parenting anywhere up the chain.
 uint64_t ChainHash(const Transform& transform);
