@@ -221,13 +221,13 @@ void PhysicsWorldImpl::DeliverTrigger(ColliderRecord& self, ColliderRecord& othe
     Collider& argument = *other.collider;
     switch (phase) {
     case Phase::Enter:
-        ForEachReceiver(self, "OnTriggerEnter", [&argument](Component& c) { c.OnTriggerEnter(argument); });
+        ForEachReceiver(self, "OnOverlapBegin", [&argument](Component& c) { c.OnOverlapBegin(argument); });
         break;
     case Phase::Stay:
-        ForEachReceiver(self, "OnTriggerStay", [&argument](Component& c) { c.OnTriggerStay(argument); });
+        ForEachReceiver(self, "OnOverlapStay", [&argument](Component& c) { c.OnOverlapStay(argument); });
         break;
     case Phase::Exit:
-        ForEachReceiver(self, "OnTriggerExit", [&argument](Component& c) { c.OnTriggerExit(argument); });
+        ForEachReceiver(self, "OnOverlapEnd", [&argument](Component& c) { c.OnOverlapEnd(argument); });
         break;
     }
 }
@@ -259,14 +259,13 @@ void PhysicsWorldImpl::DeliverCollision(ColliderRecord& self, ColliderRecord& ot
     const Collision& argument = collision;
     switch (phase) {
     case Phase::Enter:
-        ForEachReceiver(self, "OnCollisionEnter",
-                        [&argument](Component& c) { c.OnCollisionEnter(argument); });
+        ForEachReceiver(self, "OnContactBegin", [&argument](Component& c) { c.OnContactBegin(argument); });
         break;
     case Phase::Stay:
-        ForEachReceiver(self, "OnCollisionStay", [&argument](Component& c) { c.OnCollisionStay(argument); });
+        ForEachReceiver(self, "OnContactStay", [&argument](Component& c) { c.OnContactStay(argument); });
         break;
     case Phase::Exit:
-        ForEachReceiver(self, "OnCollisionExit", [&argument](Component& c) { c.OnCollisionExit(argument); });
+        ForEachReceiver(self, "OnContactEnd", [&argument](Component& c) { c.OnContactEnd(argument); });
         break;
     }
 }
