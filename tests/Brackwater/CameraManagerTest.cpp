@@ -322,10 +322,10 @@ TEST(CameraContent, ALevelFileConfiguresTheRigOfTheSceneFile) {
     auto level = loader.LoadTemplate<Level>("Level");
     Testing::TestScene scene;
     scene.Load(*sceneTemplate);
-    auto instance = scene.Instantiate(level);
-    ASSERT_TRUE(instance);
-    ASSERT_EQ(instance->CameraConfigs().size(), 2u);
-    CameraManager::Instance()->Init(instance->CameraConfigs());
+    auto copy = scene.Instantiate(level);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->CameraConfigs().size(), 2u);
+    CameraManager::Instance()->Init(copy->CameraConfigs());
 
     auto locker = scene.FindFirst<Brackwater::Utility::VirtualCameraLocker>();
     ASSERT_TRUE(locker);

@@ -60,6 +60,8 @@ public:
     virtual void OnFrame() {}
     virtual void OnLateFrame() {}
     virtual void OnPhysicsStep() {}
+    // A trigger pair's overlap and a solid pair's contact: Begin in the physics step the pair starts
+    // touching, Stay in every later step it still does, End in the step after it stopped (PhysicsWorld.h).
     virtual void OnOverlapBegin(Collider&) {}
     virtual void OnOverlapStay(Collider&) {}
     virtual void OnOverlapEnd(Collider&) {}

@@ -59,7 +59,7 @@ void PhysicsWorldImpl::CollectGarbage() {
     // A compound may still hold the shape of a collider switched off since: rebuild before freeing it.
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i]->dirty) Rebuild(*bodies[i]);
-    // Pairs of colliders switched off end without an exit.
+    // Pairs of colliders switched off end without an end call-in.
     std::erase_if(previous, [](const ContactPair& p) { return !p.a->collider || !p.b->collider; });
     colliderGraveyard.clear();
     bodyGraveyard.clear();

@@ -328,7 +328,7 @@ private:
     btTransform ObjectPose(const Transform& transform) const;
     btTransform ShapeOffset(const ColliderRecord& record) const;
     ColliderRecord* Resolve(const btCollisionObject* object, int childIndex) const;
-    enum class Phase { Enter, Stay, Exit };
+    enum class Phase { Begin, Stay, End };
     void Deliver(const ContactPair& pair, Phase phase);
     void DeliverTrigger(ColliderRecord& self, ColliderRecord& other, Phase phase);
     void DeliverCollision(ColliderRecord& self, ColliderRecord& other, const ContactPair& pair, bool selfIsA,

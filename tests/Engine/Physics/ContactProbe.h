@@ -13,7 +13,7 @@
 
 namespace Testing {
 
-// What a collision call-in saw; the record's contact points are only valid during the call.
+// What a contact call-in saw; the record's contact points are only valid during the call.
 struct SeenCollision {
     Engine::Collider* collider = nullptr;
     Engine::Rigidbody* rigidbody = nullptr;
