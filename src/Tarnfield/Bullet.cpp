@@ -29,7 +29,7 @@ Engine::Routine Bullet::Life() {
     Deactivate();
 }
 
-void Bullet::OnTriggerEnter(Engine::Collider& other) {
+void Bullet::OnOverlapBegin(Engine::Collider& other) {
     Engine::Ref<IDamageable> target = other.GetComponent<IDamageable>();
     if (!target) return;
     target->TakeDamage(damage);

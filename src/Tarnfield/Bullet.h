@@ -36,7 +36,7 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnOverlapBegin(Engine::Collider& other) override;
 
 private:
     Engine::Routine Life();

@@ -35,7 +35,7 @@ void EconomyController::OnFirstFrame() {
     SetCoinCount(Engine::Prefs::GetInt(CoinKey, 0));
 }
 
-void EconomyController::OnTriggerEnter(Engine::Collider& other) {
+void EconomyController::OnOverlapBegin(Engine::Collider& other) {
     Engine::Ref<Collectable::Coin> coin = other.GetComponent<Collectable::Coin>();
     if (!coin) return;
     if (!coin->Collect(GetTransform())) return;

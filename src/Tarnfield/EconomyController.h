@@ -33,7 +33,7 @@ protected:
     void OnFirstFrame() override;
     // Earns one coin for a coin object touched; it counts only if this touch picked the coin up, so a coin
     // already on its way (touched by a second collider of the player, or again) is not counted twice.
-    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnOverlapBegin(Engine::Collider& other) override;
 
     // The count's two changes: one coin earned (the pick-up of a coin on trigger entry ends here), and a
     // price paid (the three purchase handlers end here). The shop button is trusted to offer only what the

@@ -9,7 +9,7 @@
 #include "Brackwater/Utility/AspectRatioFitterVirtualCamera.h"
 #include "Brackwater/Utility/LookAtMainCamera.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
-#include "Engine/Cameras/CameraBrain.h"
+#include "Engine/Cameras/CameraMixer.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Core/Screen.h"
 #include "Harness/TestScene.h"
@@ -92,7 +92,7 @@ protected:
         main.SetTag("MainCamera");
         auto& camera = main.AddComponent<Engine::Camera>();
         camera.orthographic = orthographic;
-        main.AddComponent<Engine::CameraBrain>().defaultBlend.style = Engine::CameraBlendStyle::Cut;
+        main.AddComponent<Engine::CameraMixer>().defaultBlend.style = Engine::CameraBlendStyle::Cut;
         main.AddComponent<AspectRatioFitterVirtualCamera>();
         return camera;
     }

@@ -11,7 +11,7 @@
 #include "Brackwater/Manager/VirtualCameraConfigs.h"
 #include "Brackwater/RegisterTypes.h"
 #include "Brackwater/Utility/VirtualCameraLocker.h"
-#include "Engine/Cameras/CameraBrain.h"
+#include "Engine/Cameras/CameraMixer.h"
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Registry/EngineTypes.h"
@@ -74,8 +74,8 @@ protected:
         Engine::SceneObject& main = scene.CreateObject("Main Camera");
         main.SetTag("MainCamera");
         main.AddComponent<Engine::Camera>();
-        brain = &main.AddComponent<Engine::CameraBrain>();
-        brain->defaultBlend.style = Engine::CameraBlendStyle::Cut;
+        mixer = &main.AddComponent<Engine::CameraMixer>();
+        mixer->defaultBlend.style = Engine::CameraBlendStyle::Cut;
     }
 
     Engine::VirtualCamera& Camera(Type type) {
@@ -95,7 +95,7 @@ protected:
     }
     CameraManager& Cameras() { return *CameraManager::Instance(); }
 
-    Engine::CameraBrain* brain = nullptr;
+    Engine::CameraMixer* mixer = nullptr;
 };
 
 } // namespace
@@ -111,7 +111,7 @@ TEST_F(CameraRig, LoadingALevelPointsItsCamerasAndMakesTheGameCameraLive) {
     EXPECT_FALSE(Camera(Type::Success).lookAt) << "an empty reference clears the target";
     EXPECT_FALSE(Camera(Type::Failure).follow) << "no entry, no target";
     EXPECT_EQ(Enabled(), (std::vector<std::string>{"GameCam"}));
-    EXPECT_EQ(brain->ActiveVirtualCamera().Get(), &Camera(Type::Game));
+    EXPECT_EQ(mixer->ActiveVirtualCamera().Get(), &Camera(Type::Game));
 
     // The next level: a later entry of a type wins, a type without an entry keeps its targets, and the
     // game camera, live already, is not switched off and on again.
@@ -141,14 +141,14 @@ TEST_F(CameraRig, StoppingALevelShowsTheSuccessOrFailureCameraUntilTheNextLoad) 
         LevelManager::StopLevel(c.success);
         scene.Step();
         EXPECT_EQ(Enabled(), (std::vector<std::string>{c.live}));
-        EXPECT_EQ(brain->ActiveVirtualCamera()->GetSceneObject().Name(), c.live);
+        EXPECT_EQ(mixer->ActiveVirtualCamera()->GetSceneObject().Name(), c.live);
         LevelManager::StopLevel(!c.success); // a second stop changes nothing
         EXPECT_EQ(Enabled(), (std::vector<std::string>{c.live}));
 
         Levels().LoadLevel(false);
         scene.Step();
         EXPECT_EQ(Enabled(), (std::vector<std::string>{"GameCam"}));
-        EXPECT_EQ(brain->ActiveVirtualCamera().Get(), &Camera(Type::Game));
+        EXPECT_EQ(mixer->ActiveVirtualCamera().Get(), &Camera(Type::Game));
     }
 }
 
@@ -322,10 +322,10 @@ TEST(CameraContent, ALevelFileConfiguresTheRigOfTheSceneFile) {
     auto level = loader.LoadTemplate<Level>("Level");
     Testing::TestScene scene;
     scene.Load(*sceneTemplate);
-    auto instance = scene.Instantiate(level);
-    ASSERT_TRUE(instance);
-    ASSERT_EQ(instance->CameraConfigs().size(), 2u);
-    CameraManager::Instance()->Init(instance->CameraConfigs());
+    auto copy = scene.Instantiate(level);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->CameraConfigs().size(), 2u);
+    CameraManager::Instance()->Init(copy->CameraConfigs());
 
     auto locker = scene.FindFirst<Brackwater::Utility::VirtualCameraLocker>();
     ASSERT_TRUE(locker);

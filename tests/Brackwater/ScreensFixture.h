@@ -29,14 +29,14 @@ public:
         Engine::SceneObject& canvas = scene.CreateObject("Canvas");
         Engine::Transform* parent = &canvas.GetTransform();
         home = &scene.CreateObject("HomeUI", parent).AddComponent<Brackwater::UI::HomeUI>();
-        Engine::SceneObject& gameObject = scene.CreateObject("GameUI", parent);
-        Engine::SceneObject& container = scene.CreateObject("LevelText", &gameObject.GetTransform());
+        Engine::SceneObject& gameUi = scene.CreateObject("GameUI", parent);
+        Engine::SceneObject& container = scene.CreateObject("LevelText", &gameUi.GetTransform());
         levelLabel = &scene.CreateObject("Label", &container.GetTransform()).AddComponent<Engine::Text>();
-        coinLabel = &scene.CreateObject("Coins", &gameObject.GetTransform()).AddComponent<Engine::Text>();
+        coinLabel = &scene.CreateObject("Coins", &gameUi.GetTransform()).AddComponent<Engine::Text>();
         settingsPanel =
-            &scene.CreateObject("Settings", &gameObject.GetTransform()).AddComponent<Engine::RectTransform>();
+            &scene.CreateObject("Settings", &gameUi.GetTransform()).AddComponent<Engine::RectTransform>();
         settingsPanel->sizeDelta = {240.0f, 600.0f};
-        game = &gameObject.AddComponent<Brackwater::UI::GameUI>();
+        game = &gameUi.AddComponent<Brackwater::UI::GameUI>();
         game->levelCountText = levelLabel;
         game->coinCountText = coinLabel;
         game->settingsHolder = settingsPanel;

@@ -47,7 +47,7 @@ constexpr float Frame = 1.0f / 60.0f;
 
 // The wallet with its contact call-in in reach, for contacts the physics world would not make twice.
 struct Wallet : EconomyController {
-    using EconomyController::OnTriggerEnter;
+    using EconomyController::OnOverlapBegin;
 };
 
 // Records every raise of the count event.
@@ -211,8 +211,8 @@ TEST(CoinWallet, ACoinTouchedTwiceIsCountedOnce) {
          }},
         {"two contacts in a row",
          [](CoinScene& s, Coin& c) {
-             s.wallet->OnTriggerEnter(*c.Collider());
-             s.wallet->OnTriggerEnter(*c.Collider());
+             s.wallet->OnOverlapBegin(*c.Collider());
+             s.wallet->OnOverlapBegin(*c.Collider());
          }},
     };
     for (const Case& c : cases) {
@@ -235,7 +235,7 @@ TEST(CoinWallet, TouchingWhatIsNoCoinChangesNothing) {
     rock.AddComponent<Engine::SphereCollider>().isTrigger = true;
     s.MovePlayerTo(Vector3(0.0f));
     s.scene.Run(0.1f);
-    s.wallet->OnTriggerEnter(*rock.GetComponent<Engine::Collider>());
+    s.wallet->OnOverlapBegin(*rock.GetComponent<Engine::Collider>());
     EXPECT_EQ(s.wallet->CoinCount(), 0);
     EXPECT_TRUE(s.listener->heard.empty());
 }

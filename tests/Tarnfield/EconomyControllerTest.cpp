@@ -159,10 +159,10 @@ TEST(CoinWallet, TheCoinLabelShowsEachAssignedCount) {
     };
     Testing::TestScene scene;
     scene.Prefs().SetInt(EconomyController::CoinKey, 1234567);
-    Engine::SceneObject& gameObject = scene.CreateObject("GameUI");
-    auto& label = scene.CreateObject("Coins", &gameObject.GetTransform()).AddComponent<Engine::Text>();
+    Engine::SceneObject& gameUi = scene.CreateObject("GameUI");
+    auto& label = scene.CreateObject("Coins", &gameUi.GetTransform()).AddComponent<Engine::Text>();
     label.text = "authored";
-    auto& game = gameObject.AddComponent<Brackwater::UI::GameUI>();
+    auto& game = gameUi.AddComponent<Brackwater::UI::GameUI>();
     game.coinCountText = &label;
     scene.CreateObject("UIManager").AddComponent<Brackwater::Manager::UIManager>().gameUI = &game;
     auto& listener = scene.CreateObject("Listener").AddComponent<LabelListener>();

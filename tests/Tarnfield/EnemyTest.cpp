@@ -67,7 +67,7 @@ class ContactTally : public Engine::Component {
 public:
     int stays = 0;
     int damage = 0;
-    void OnTriggerStay(Engine::Collider& other) override {
+    void OnOverlapStay(Engine::Collider& other) override {
         if (auto enemy = other.GetSceneObject().GetComponent<EnemyBase>()) {
             ++stays;
             damage += enemy->DamageAmount();

@@ -51,7 +51,7 @@ struct Walker : Engine::Component {
         Vector3 finishPosition{0.0f};
     };
     std::vector<Entry> entries;
-    void OnTriggerEnter(Engine::Collider& other) override {
+    void OnOverlapBegin(Engine::Collider& other) override {
         Entry entry;
         if (auto area = other.GetComponent<FinishArea>()) {
             entry.isFinish = true;

@@ -68,13 +68,13 @@ public:
     int32_t healed = 0;
     int32_t ammo = 0;
     int32_t hurt = 0;
-    void OnTriggerEnter(Engine::Collider& other) override {
+    void OnOverlapBegin(Engine::Collider& other) override {
         if (auto box = other.GetSceneObject().GetComponent<HealBox>(); box && box->Collect())
             healed += box->HealAmount();
         if (auto box = other.GetSceneObject().GetComponent<AmmoBox>(); box && box->Collect())
             ammo += box->AmmoAmount();
     }
-    void OnTriggerStay(Engine::Collider& other) override {
+    void OnOverlapStay(Engine::Collider& other) override {
         if (auto enemy = other.GetSceneObject().GetComponent<EnemyBase>()) hurt += enemy->DamageAmount();
     }
 };

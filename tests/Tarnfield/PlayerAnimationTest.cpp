@@ -24,7 +24,7 @@ TEST(AnimatorParameters, EachIdIsTheAnimatorsIdOfItsName) {
         {AnimatorParameters::Floats::WalkingSpeed, "WalkingSpeed"},
     };
     for (auto [id, name] : table)
-        EXPECT_EQ(id, Engine::Animator::StringToHash(name)) << name;
+        EXPECT_EQ(id, Engine::Animator::ParameterId(name)) << name;
 }
 
 TEST_F(PlayerAnimation, ALevelLoadClearsTheDeathFlag) {

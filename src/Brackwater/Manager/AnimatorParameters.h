@@ -12,17 +12,17 @@ struct AnimatorParameters {
     // Hashed once, at program start-up; careful reading them from another file's static initialisers,
     // whose order against these is not fixed.
     struct Triggers {
-        static inline const int32_t Walk = Engine::Animator::StringToHash("Walk");
-        static inline const int32_t Run = Engine::Animator::StringToHash("Run");
-        static inline const int32_t Die = Engine::Animator::StringToHash("Die");
+        static inline const int32_t Walk = Engine::Animator::ParameterId("Walk");
+        static inline const int32_t Run = Engine::Animator::ParameterId("Run");
+        static inline const int32_t Die = Engine::Animator::ParameterId("Die");
     };
     struct Bools {
-        static inline const int32_t IsWalking = Engine::Animator::StringToHash("IsWalking");
-        static inline const int32_t IsFiring = Engine::Animator::StringToHash("IsFiring");
-        static inline const int32_t IsDead = Engine::Animator::StringToHash("IsDead");
+        static inline const int32_t IsWalking = Engine::Animator::ParameterId("IsWalking");
+        static inline const int32_t IsFiring = Engine::Animator::ParameterId("IsFiring");
+        static inline const int32_t IsDead = Engine::Animator::ParameterId("IsDead");
     };
     struct Floats {
-        static inline const int32_t WalkingSpeed = Engine::Animator::StringToHash("WalkingSpeed");
+        static inline const int32_t WalkingSpeed = Engine::Animator::ParameterId("WalkingSpeed");
     };
 };
 

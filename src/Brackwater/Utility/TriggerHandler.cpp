@@ -5,27 +5,27 @@
 namespace Brackwater::Utility {
 
 // A raise without subscribers returns at once, so a contact nobody listens to costs nothing more.
-void TriggerHandler::OnTriggerEnter(Engine::Collider& other) {
+void TriggerHandler::OnOverlapBegin(Engine::Collider& other) {
     TriggerEnter.Raise(other);
 }
 
-void TriggerHandler::OnTriggerStay(Engine::Collider& other) {
+void TriggerHandler::OnOverlapStay(Engine::Collider& other) {
     TriggerStay.Raise(other);
 }
 
-void TriggerHandler::OnTriggerExit(Engine::Collider& other) {
+void TriggerHandler::OnOverlapEnd(Engine::Collider& other) {
     TriggerExit.Raise(other);
 }
 
-void TriggerHandler::OnCollisionEnter(const Engine::Collision& collision) {
+void TriggerHandler::OnContactBegin(const Engine::Collision& collision) {
     CollisionEnter.Raise(collision);
 }
 
-void TriggerHandler::OnCollisionStay(const Engine::Collision& collision) {
+void TriggerHandler::OnContactStay(const Engine::Collision& collision) {
     CollisionStay.Raise(collision);
 }
 
-void TriggerHandler::OnCollisionExit(const Engine::Collision& collision) {
+void TriggerHandler::OnContactEnd(const Engine::Collision& collision) {
     CollisionExit.Raise(collision);
 }
 

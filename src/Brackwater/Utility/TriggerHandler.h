@@ -19,12 +19,12 @@ public:
     Engine::Event<const Engine::Collision&> CollisionExit;
 
 protected:
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerStay(Engine::Collider& other) override;
-    void OnTriggerExit(Engine::Collider& other) override;
-    void OnCollisionEnter(const Engine::Collision& collision) override;
-    void OnCollisionStay(const Engine::Collision& collision) override;
-    void OnCollisionExit(const Engine::Collision& collision) override;
+    void OnOverlapBegin(Engine::Collider& other) override;
+    void OnOverlapStay(Engine::Collider& other) override;
+    void OnOverlapEnd(Engine::Collider& other) override;
+    void OnContactBegin(const Engine::Collision& collision) override;
+    void OnContactStay(const Engine::Collision& collision) override;
+    void OnContactEnd(const Engine::Collision& collision) override;
 };
 
 } // namespace Brackwater::Utility

@@ -35,7 +35,7 @@ void Animator::RegisterFields(Fields<Animator>& fields) {
     fields.Field("speed", &Animator::speed).Range(0, 100);
 }
 
-int Animator::StringToHash(std::string_view name) {
+int Animator::ParameterId(std::string_view name) {
     uint32_t hash = 2166136261u;
     for (char c : name) {
         hash ^= static_cast<unsigned char>(c);

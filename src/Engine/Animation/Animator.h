@@ -1,6 +1,6 @@
 // Drives a character's animation from named parameters (bools, floats, ints, triggers): game code only
 // sets parameters, and the state machine picks the state to pose. Parameters are addressed by name or by
-// the numeric id StringToHash gives, which is the same number for the same name everywhere and in every
+// the numeric id ParameterId gives, which is the same number for the same name everywhere and in every
 // run (32-bit FNV-1a of the name's bytes).
 //
 // A parameter the machine does not declare, or one of another type, is a content fault: the call does
@@ -31,7 +31,7 @@ public:
     // through SetController) and "speed".
     static void RegisterFields(Fields<Animator>& fields);
 
-    static int StringToHash(std::string_view name);
+    static int ParameterId(std::string_view name);
 
     // Playback speed multiplier for every state.
     float speed = 1.0f;
@@ -42,24 +42,24 @@ public:
     // Parameters back to their defaults, the default state from its start.
     void Rebind();
 
-    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value, name); }
+    void SetBool(std::string_view name, bool value) { SetBool(ParameterId(name), value, name); }
     void SetBool(int id, bool value) { SetBool(id, value, {}); }
-    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name), name); }
+    bool GetBool(std::string_view name) const { return GetBool(ParameterId(name), name); }
     bool GetBool(int id) const { return GetBool(id, {}); }
-    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value, name); }
+    void SetFloat(std::string_view name, float value) { SetFloat(ParameterId(name), value, name); }
     void SetFloat(int id, float value) { SetFloat(id, value, {}); }
-    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name), name); }
+    float GetFloat(std::string_view name) const { return GetFloat(ParameterId(name), name); }
     float GetFloat(int id) const { return GetFloat(id, {}); }
-    void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value, name); }
+    void SetInteger(std::string_view name, int value) { SetInteger(ParameterId(name), value, name); }
     void SetInteger(int id, int value) { SetInteger(id, value, {}); }
-    int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name), name); }
+    int GetInteger(std::string_view name) const { return GetInteger(ParameterId(name), name); }
     int GetInteger(int id) const { return GetInteger(id, {}); }
-    void SetTrigger(std::string_view name) { SetTriggerValue(StringToHash(name), true, name); }
+    void SetTrigger(std::string_view name) { SetTriggerValue(ParameterId(name), true, name); }
     void SetTrigger(int id) { SetTriggerValue(id, true, {}); }
-    void ResetTrigger(std::string_view name) { SetTriggerValue(StringToHash(name), false, name); }
+    void ResetTrigger(std::string_view name) { SetTriggerValue(ParameterId(name), false, name); }
     void ResetTrigger(int id) { SetTriggerValue(id, false, {}); }
     // Whether a trigger is waiting to be consumed.
-    bool IsTriggerSet(std::string_view name) const { return IsTriggerSet(StringToHash(name), name); }
+    bool IsTriggerSet(std::string_view name) const { return IsTriggerSet(ParameterId(name), name); }
     bool IsTriggerSet(int id) const { return IsTriggerSet(id, {}); }
     bool HasParameter(int id) const;
 

@@ -14,7 +14,7 @@ AnimatorTransition& AnimatorTransition::Add(AnimatorConditionMode mode, std::str
     AnimatorCondition c;
     c.mode = mode;
     c.parameter = std::string(parameter);
-    c.parameterId = Animator::StringToHash(parameter);
+    c.parameterId = Animator::ParameterId(parameter);
     c.threshold = threshold;
     conditions.push_back(std::move(c));
     return *this;
@@ -54,7 +54,7 @@ AnimatorStateMachine::AnimatorStateMachine(std::string name) {
 
 void AnimatorStateMachine::AddParameter(std::string_view name, AnimatorParameterType type, float f, int i,
                                         bool b) {
-    const int id = Animator::StringToHash(name);
+    const int id = Animator::ParameterId(name);
     if (FindParameter(id) >= 0) {
         Log::Error(fmt::format("Animator controller \"{}\" already has a parameter \"{}\"", Name(), name),
                    this);
@@ -219,7 +219,7 @@ void AnimatorStateMachine::OnLoaded(const FieldReader& fields) {
         AnimatorParameter& p = _parameters[i];
         const FieldReader list = fields.Member("parameters");
         if (p.name.empty()) FailAt(list, i, "name", "a parameter needs a name");
-        p.id = Animator::StringToHash(p.name);
+        p.id = Animator::ParameterId(p.name);
         if (FindParameter(p.id) != static_cast<int>(i))
             FailAt(list, i, "name",
                    fmt::format("the parameter {} is declared twice", FieldReader::Quote(p.name)));
@@ -263,7 +263,7 @@ void AnimatorStateMachine::OnLoaded(const FieldReader& fields) {
         const FieldReader conditions = element.Member("conditions");
         for (size_t c = 0; c < t.conditions.size(); ++c) {
             AnimatorCondition& condition = t.conditions[c];
-            condition.parameterId = Animator::StringToHash(condition.parameter);
+            condition.parameterId = Animator::ParameterId(condition.parameter);
             const int index = FindParameter(condition.parameterId);
             if (index < 0)
                 FailAt(conditions, c, "parameter",

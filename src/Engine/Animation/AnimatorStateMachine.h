@@ -23,7 +23,7 @@ struct AnimatorParameter {
     static void RegisterFields(Fields<AnimatorParameter>& fields);
 
     std::string name;
-    int id = 0; // Animator::StringToHash(name)
+    int id = 0; // Animator::ParameterId(name)
     AnimatorParameterType type = AnimatorParameterType::Bool;
     float defaultFloat = 0.0f;
     int defaultInt = 0;

@@ -50,7 +50,7 @@ FigurePose::Pose FigurePose::BindPose(const Animator* animator, const std::strin
     if (name.empty()) return {Source::None, 0};
     const AnimatorStateMachine* controller = animator ? animator->Controller().get() : nullptr;
     if (!controller) return {Source::Unknown, 0};
-    pose.id = Animator::StringToHash(name);
+    pose.id = Animator::ParameterId(name);
     const int parameter = controller->FindParameter(pose.id);
     const auto wanted = isFloat ? AnimatorParameterType::Float : AnimatorParameterType::Bool;
     if (parameter >= 0 && controller->Parameters()[static_cast<size_t>(parameter)].type == wanted) {

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "Engine/Cameras/CameraBrain.h"
+#include "Engine/Cameras/CameraMixer.h"
 #include "Engine/Cameras/VirtualCamera.h"
 
 namespace Engine {
 
 void CameraSystem::AfterLateFrame() {
-    // Index loop: an extension may switch a brain off, which unregisters it mid-walk.
-    for (size_t i = 0; i < _brains.size(); ++i) {
-        CameraBrain* brain = _brains[i];
+    // Index loop: an extension may switch a mixer off, which unregisters it mid-walk.
+    for (size_t i = 0; i < _mixers.size(); ++i) {
+        CameraMixer* mixer = _mixers[i];
         try {
-            brain->UpdateOutput();
+            mixer->UpdateOutput();
         } catch (...) {
-            Guard(brain, "camera update",
+            Guard(mixer, "camera update",
                   [error = std::current_exception()] { std::rethrow_exception(error); });
         }
     }
@@ -37,11 +37,11 @@ void CameraSystem::Register(VirtualCamera& camera) {
 void CameraSystem::Unregister(VirtualCamera& camera) {
     _cameras.erase(std::remove(_cameras.begin(), _cameras.end(), &camera), _cameras.end());
 }
-void CameraSystem::Register(CameraBrain& brain) {
-    if (std::find(_brains.begin(), _brains.end(), &brain) == _brains.end()) _brains.push_back(&brain);
+void CameraSystem::Register(CameraMixer& mixer) {
+    if (std::find(_mixers.begin(), _mixers.end(), &mixer) == _mixers.end()) _mixers.push_back(&mixer);
 }
-void CameraSystem::Unregister(CameraBrain& brain) {
-    _brains.erase(std::remove(_brains.begin(), _brains.end(), &brain), _brains.end());
+void CameraSystem::Unregister(CameraMixer& mixer) {
+    _mixers.erase(std::remove(_mixers.begin(), _mixers.end(), &mixer), _mixers.end());
 }
 
 } // namespace Engine

@@ -1,5 +1,5 @@
 // The scene's camera mixing step: after every OnLateFrame (so targets have made their last move) it lets
-// each enabled CameraBrain pick and blend its virtual cameras. It also keeps the list of enabled virtual
+// each enabled CameraMixer pick and blend its virtual cameras. It also keeps the list of enabled virtual
 // cameras and the order in which they were enabled.
 #pragma once
 
@@ -10,7 +10,7 @@
 namespace Engine {
 
 class VirtualCamera;
-class CameraBrain;
+class CameraMixer;
 
 class CameraSystem : public SceneSystem {
 public:
@@ -25,13 +25,13 @@ public:
     // Called by the components from OnEnable / OnDisable.
     void Register(VirtualCamera& camera);
     void Unregister(VirtualCamera& camera);
-    void Register(CameraBrain& brain);
-    void Unregister(CameraBrain& brain);
+    void Register(CameraMixer& mixer);
+    void Unregister(CameraMixer& mixer);
     unsigned long NextActivationOrder() { return ++_activations; }
 
 private:
     std::vector<VirtualCamera*> _cameras;
-    std::vector<CameraBrain*> _brains;
+    std::vector<CameraMixer*> _mixers;
     unsigned long _activations = 0;
 };
 

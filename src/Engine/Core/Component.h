@@ -60,12 +60,14 @@ public:
     virtual void OnFrame() {}
     virtual void OnLateFrame() {}
     virtual void OnPhysicsStep() {}
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
-    virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnCollisionStay(const Collision&) {}
-    virtual void OnCollisionExit(const Collision&) {}
+    // A trigger pair's overlap and a solid pair's contact: Begin in the physics step the pair starts
+    // touching, Stay in every later step it still does, End in the step after it stopped (PhysicsWorld.h).
+    virtual void OnOverlapBegin(Collider&) {}
+    virtual void OnOverlapStay(Collider&) {}
+    virtual void OnOverlapEnd(Collider&) {}
+    virtual void OnContactBegin(const Collision&) {}
+    virtual void OnContactStay(const Collision&) {}
+    virtual void OnContactEnd(const Collision&) {}
     virtual void OnDestroy() {}
 
     bool Created() const { return _created; }

@@ -32,7 +32,7 @@ struct ColliderShape {
 
 // The collider's object transform scales its shape: boxes per axis, spheres by the largest axis, capsules
 // along their axis and by the larger of the other two across it. A collider takes part in physics while it
-// is enabled and its object active; switching it off drops its contacts without exit call-ins.
+// is enabled and its object active; switching it off drops its contacts without end call-ins.
 class Collider : public Component {
 public:
     ~Collider() override;

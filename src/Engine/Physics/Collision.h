@@ -1,4 +1,4 @@
-// What OnCollisionEnter/Stay/Exit receive: the other collider, its body, where the two touch and how fast
+// What OnContactBegin/Stay/End receive: the other collider, its body, where the two touch and how fast
 // they move against each other, all seen from the receiving side.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The contact half of the physics world: which pairs may touch, the touching pairs of each step, and the
-// enter/stay/exit call-ins made from comparing them with the last step's.
+// begin/stay/end call-ins made from comparing them with the last step's.
 #include <algorithm>
 
 #include "Engine/Core/Scene.h"
@@ -162,16 +162,16 @@ void PhysicsWorldImpl::DispatchContacts() {
     size_t i = 0, j = 0;
     while (i < previous.size() || j < current.size()) {
         if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) {
-            Deliver(previous[i++], Phase::Exit);
+            Deliver(previous[i++], Phase::End);
         } else if (i == previous.size() || current[j].key < previous[i].key) {
-            Deliver(current[j++], Phase::Enter);
+            Deliver(current[j++], Phase::Begin);
         } else {
             if (previous[i].trigger == current[j].trigger) {
                 Deliver(current[j], Phase::Stay);
             } else {
                 // A collider turned into a trigger or back: the old kind of contact ends, the new begins.
-                Deliver(previous[i], Phase::Exit);
-                Deliver(current[j], Phase::Enter);
+                Deliver(previous[i], Phase::End);
+                Deliver(current[j], Phase::Begin);
             }
             ++i;
             ++j;
@@ -220,14 +220,14 @@ template <class Call> void ForEachReceiver(ColliderRecord& self, const char* wha
 void PhysicsWorldImpl::DeliverTrigger(ColliderRecord& self, ColliderRecord& other, Phase phase) {
     Collider& argument = *other.collider;
     switch (phase) {
-    case Phase::Enter:
-        ForEachReceiver(self, "OnTriggerEnter", [&argument](Component& c) { c.OnTriggerEnter(argument); });
+    case Phase::Begin:
+        ForEachReceiver(self, "OnOverlapBegin", [&argument](Component& c) { c.OnOverlapBegin(argument); });
         break;
     case Phase::Stay:
-        ForEachReceiver(self, "OnTriggerStay", [&argument](Component& c) { c.OnTriggerStay(argument); });
+        ForEachReceiver(self, "OnOverlapStay", [&argument](Component& c) { c.OnOverlapStay(argument); });
         break;
-    case Phase::Exit:
-        ForEachReceiver(self, "OnTriggerExit", [&argument](Component& c) { c.OnTriggerExit(argument); });
+    case Phase::End:
+        ForEachReceiver(self, "OnOverlapEnd", [&argument](Component& c) { c.OnOverlapEnd(argument); });
         break;
     }
 }
@@ -242,7 +242,7 @@ void PhysicsWorldImpl::DeliverCollision(ColliderRecord& self, ColliderRecord& ot
     const btVector3 selfVelocity = self.body ? self.body->preStepVelocity : btVector3(0, 0, 0);
     const btVector3 otherVelocity = other.body ? other.body->preStepVelocity : btVector3(0, 0, 0);
     collision.relativeVelocity = ToEngine(otherVelocity - selfVelocity);
-    if (phase != Phase::Exit) {
+    if (phase != Phase::End) {
         scratch.clear();
         for (uint32_t k = pair.firstPoint; k < pair.firstPoint + pair.pointCount; ++k) {
             const RawContact& c = raw[k];
@@ -258,15 +258,14 @@ void PhysicsWorldImpl::DeliverCollision(ColliderRecord& self, ColliderRecord& ot
     }
     const Collision& argument = collision;
     switch (phase) {
-    case Phase::Enter:
-        ForEachReceiver(self, "OnCollisionEnter",
-                        [&argument](Component& c) { c.OnCollisionEnter(argument); });
+    case Phase::Begin:
+        ForEachReceiver(self, "OnContactBegin", [&argument](Component& c) { c.OnContactBegin(argument); });
         break;
     case Phase::Stay:
-        ForEachReceiver(self, "OnCollisionStay", [&argument](Component& c) { c.OnCollisionStay(argument); });
+        ForEachReceiver(self, "OnContactStay", [&argument](Component& c) { c.OnContactStay(argument); });
         break;
-    case Phase::Exit:
-        ForEachReceiver(self, "OnCollisionExit", [&argument](Component& c) { c.OnCollisionExit(argument); });
+    case Phase::End:
+        ForEachReceiver(self, "OnContactEnd", [&argument](Component& c) { c.OnContactEnd(argument); });
         break;
     }
 }

@@ -17,13 +17,14 @@ namespace Engine {
 class Collider;
 struct PhysicsWorldImpl;
 
-// Contact call-ins go to every active and enabled component of the collider's object and, when the
-// collider belongs to a rigid body on another object (a parent), of that body's object too, for triggers
-// and collisions alike. A pair is a trigger pair when either collider is a trigger, a collision pair when
-// both are solid; trigger pairs need a rigid body on at least one side, collision pairs a dynamic one.
-// Enter comes in the step a pair starts touching, Stay in every later step it still does, Exit in the
-// step after it stopped. The pairs of a step are those the step found as it began, so a contact made by
-// the step's own motion is reported one step later.
+// The call-ins of touching pairs go to every active and enabled component of the collider's object and,
+// when the collider belongs to a rigid body on another object (a parent), of that body's object too. A pair
+// is a trigger pair when either collider is a trigger, and makes the overlap call-ins (OnOverlapBegin,
+// OnOverlapStay, OnOverlapEnd); a pair of two solid colliders makes the contact call-ins (OnContactBegin,
+// OnContactStay, OnContactEnd). Trigger pairs need a rigid body on at least one side, solid pairs a
+// dynamic one. Begin comes in the step a pair starts touching, Stay in every later step it still does, End
+// in the step after it stopped. The pairs of a step are those the step found as it began, so a contact made
+// by the step's own motion is reported one step later.
 class PhysicsWorld : public SceneSystem {
 public:
     explicit PhysicsWorld(Scene& scene);

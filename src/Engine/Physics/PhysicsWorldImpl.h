@@ -44,6 +44,14 @@ inline Quaternion ToEngine(const btQuaternion& q) {
     return Quaternion(q.w(), q.x(), q.y(), q.z());
 }
 
+// Shared by the world's sources: the lightest mass a body is given, the friction of every Bullet object,
+// and a pure translation.
+constexpr float MinimumMass = 1e-4f;
+constexpr btScalar Friction = 0.6f;
+inline btTransform Offset(const btVector3& v) {
+    return btTransform(btQuaternion::getIdentity(), v);
+}
+
 // A hash of a transform's own version and those of all its ancestors, with their identities: it changes
 // whenever the world pose or scale may have changed, including re-parenting anywhere up the chain.
 uint64_t ChainHash(const Transform& transform);
@@ -320,7 +328,7 @@ private:
     btTransform ObjectPose(const Transform& transform) const;
     btTransform ShapeOffset(const ColliderRecord& record) const;
     ColliderRecord* Resolve(const btCollisionObject* object, int childIndex) const;
-    enum class Phase { Enter, Stay, Exit };
+    enum class Phase { Begin, Stay, End };
     void Deliver(const ContactPair& pair, Phase phase);
     void DeliverTrigger(ColliderRecord& self, ColliderRecord& other, Phase phase);
     void DeliverCollision(ColliderRecord& self, ColliderRecord& other, const ContactPair& pair, bool selfIsA,

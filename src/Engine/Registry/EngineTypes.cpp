@@ -3,8 +3,8 @@
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/FigurePose.h"
 #include "Engine/Cameras/CameraAim.h"
-#include "Engine/Cameras/CameraBrain.h"
 #include "Engine/Cameras/CameraFollow.h"
+#include "Engine/Cameras/CameraMixer.h"
 #include "Engine/Cameras/CameraNoise.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Content/ContentRegistry.h"
@@ -64,7 +64,7 @@ void RegisterEngineTypes() {
     R::Component<CameraFollow>();
     R::Component<CameraAim>();
     R::Component<CameraNoise>();
-    R::Component<CameraBrain>();
+    R::Component<CameraMixer>();
 
     R::Component<Rigidbody>();
     R::Component<BoxCollider>();

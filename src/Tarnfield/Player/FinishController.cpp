@@ -14,7 +14,7 @@ namespace Tarnfield::Player {
 using Brackwater::Manager::LevelManager;
 using Brackwater::Manager::TransitionManager;
 
-void FinishController::OnTriggerEnter(Engine::Collider& other) {
+void FinishController::OnOverlapBegin(Engine::Collider& other) {
     Engine::Ref<FinishArea> finishArea = other.GetSceneObject().GetComponent<FinishArea>();
     if (!finishArea) return;
     // Its trigger goes off with it, so the run-out starts once.

@@ -20,7 +20,7 @@ public:
     static constexpr float FadeInDelay = 0.1f;
 
 protected:
-    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnOverlapBegin(Engine::Collider& other) override;
 };
 
 } // namespace Tarnfield::Player

@@ -150,7 +150,7 @@ void FireController::OnWeaponSelected(const Engine::AssetRef<WeaponData>& select
     OnWeaponEquipped->Raise(_equippedWeapon.Get());
 }
 
-void FireController::OnTriggerEnter(Engine::Collider& other) {
+void FireController::OnOverlapBegin(Engine::Collider& other) {
     auto box = other.GetSceneObject().GetComponent<Collectable::AmmoBox>();
     if (!box || !_equippedWeapon) return;
     // A melee weapon leaves the box where it is, to be collected later with a firearm in hand.

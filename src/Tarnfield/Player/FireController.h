@@ -57,7 +57,7 @@ protected:
     void OnDisable() override;
     void OnFrame() override;
     void OnLateFrame() override;
-    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnOverlapBegin(Engine::Collider& other) override;
 
 private:
     void OnLevelStopped(bool isSuccess);

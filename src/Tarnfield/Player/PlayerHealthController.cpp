@@ -58,7 +58,7 @@ void PlayerHealthController::OnHealthBought(Engine::Object*,
     SetHealth(static_cast<int64_t>(_health) + args.HealthAmount);
 }
 
-void PlayerHealthController::OnTriggerEnter(Engine::Collider& other) {
+void PlayerHealthController::OnOverlapBegin(Engine::Collider& other) {
     if (!IsContactLive()) return;
     auto box = other.GetSceneObject().GetComponent<Collectable::HealBox>();
     // A box already taken (touched by a second collider of the character in the same step) heals once.
@@ -66,7 +66,7 @@ void PlayerHealthController::OnTriggerEnter(Engine::Collider& other) {
     SetHealth(static_cast<int64_t>(_health) + box->HealAmount());
 }
 
-void PlayerHealthController::OnTriggerStay(Engine::Collider& other) {
+void PlayerHealthController::OnOverlapStay(Engine::Collider& other) {
     if (!IsContactLive()) return;
     if (auto enemy = other.GetSceneObject().GetComponent<Damageable::Enemy::EnemyBase>())
         TakeDamage(enemy->DamageAmount());

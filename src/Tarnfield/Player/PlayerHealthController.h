@@ -53,8 +53,8 @@ protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnTriggerEnter(Engine::Collider& other) override;
-    void OnTriggerStay(Engine::Collider& other) override;
+    void OnOverlapBegin(Engine::Collider& other) override;
+    void OnOverlapStay(Engine::Collider& other) override;
 
     // The health at the start of every level and the upper limit of health; at least 1.
     int32_t initialHealth = 100;

@@ -10,7 +10,7 @@ void Shop::OnCreate() {
     _collider = GetComponent<Engine::Collider>();
 }
 
-void Shop::OnTriggerEnter(Engine::Collider& other) {
+void Shop::OnOverlapBegin(Engine::Collider& other) {
     if (!other.GetSceneObject().CompareTag("Player")) return;
     if (Engine::Ref<ShopManager> shop = ShopManager::Instance()) shop->Activate();
 }

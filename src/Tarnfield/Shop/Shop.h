@@ -15,7 +15,7 @@ class Shop : public Engine::Component {
 protected:
     // The collider is scene content, set up as a trigger there: the engine cannot add "any collider".
     void OnCreate() override;
-    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnOverlapBegin(Engine::Collider& other) override;
 
 private:
     Engine::Ref<Engine::Collider> _collider;

@@ -10,10 +10,10 @@ namespace {
 
 TEST(AnimatorHash, IsThirtyTwoBitFnv1aOfTheName) {
     // Published FNV-1a test vectors: a change of hash would change every stored identifier.
-    EXPECT_EQ(static_cast<uint32_t>(Animator::StringToHash("")), 0x811c9dc5u);
-    EXPECT_EQ(static_cast<uint32_t>(Animator::StringToHash("a")), 0xe40c292cu);
-    EXPECT_EQ(static_cast<uint32_t>(Animator::StringToHash("foobar")), 0xbf9cf968u);
-    EXPECT_NE(Animator::StringToHash("Walk"), Animator::StringToHash("walk"));
+    EXPECT_EQ(static_cast<uint32_t>(Animator::ParameterId("")), 0x811c9dc5u);
+    EXPECT_EQ(static_cast<uint32_t>(Animator::ParameterId("a")), 0xe40c292cu);
+    EXPECT_EQ(static_cast<uint32_t>(Animator::ParameterId("foobar")), 0xbf9cf968u);
+    EXPECT_NE(Animator::ParameterId("Walk"), Animator::ParameterId("walk"));
 }
 
 // A character: idle, walking and running on a bool and a float, a death from any state on a trigger, and
@@ -50,15 +50,15 @@ protected:
 TEST_F(Animating, ParametersByNameAndByIdAreTheSameSlot) {
     EXPECT_FLOAT_EQ(animator.GetFloat("WalkingSpeed"), 0.5f); // authored default
     EXPECT_EQ(animator.GetInteger("Weapon"), 2);
-    const int walking = Animator::StringToHash("IsWalking");
+    const int walking = Animator::ParameterId("IsWalking");
     animator.SetBool("IsWalking", true);
     EXPECT_TRUE(animator.GetBool(walking));
     animator.SetBool(walking, false);
     EXPECT_FALSE(animator.GetBool("IsWalking"));
-    animator.SetFloat(Animator::StringToHash("WalkingSpeed"), 3.5f);
+    animator.SetFloat(Animator::ParameterId("WalkingSpeed"), 3.5f);
     EXPECT_FLOAT_EQ(animator.GetFloat("WalkingSpeed"), 3.5f);
     animator.SetInteger("Weapon", 7);
-    EXPECT_EQ(animator.GetInteger(Animator::StringToHash("Weapon")), 7);
+    EXPECT_EQ(animator.GetInteger(Animator::ParameterId("Weapon")), 7);
     EXPECT_TRUE(scene.LogLines().empty()) << scene.Dump(LogLevel::Warning);
 }
 
@@ -72,7 +72,7 @@ TEST_F(Animating, UnknownOrMistypedParametersWarnOncePerNameAndChangeNothing) {
     EXPECT_EQ(scene.CountLogged(LogLevel::Warning, "'IsFlying' does not exist"), 1);
     EXPECT_EQ(scene.CountLogged(LogLevel::Warning, "'IsWalking' is a bool, not a float"), 1);
     // By id the warning names the id, since the name is not known.
-    animator.SetTrigger(Animator::StringToHash("Jump"));
+    animator.SetTrigger(Animator::ParameterId("Jump"));
     EXPECT_EQ(scene.CountLogged(LogLevel::Warning, "does not exist"), 2);
     scene.Step();
     EXPECT_EQ(animator.CurrentStateName(), "Idle");
@@ -144,7 +144,7 @@ TEST_F(Animating, AnyStateTransitionFiresFromEveryStateOnce) {
     animator.SetFloat("WalkingSpeed", 2.0f);
     scene.Run(0.1f);
     ASSERT_EQ(animator.CurrentStateName(), "Run");
-    animator.SetTrigger(Animator::StringToHash("Die"));
+    animator.SetTrigger(Animator::ParameterId("Die"));
     scene.Step();
     EXPECT_EQ(animator.CurrentStateName(), "Dead");
     // Consumed, and the dead state is not re-entered while the other parameters still say "run".

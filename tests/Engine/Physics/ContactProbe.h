@@ -13,7 +13,7 @@
 
 namespace Testing {
 
-// What a collision call-in saw; the record's contact points are only valid during the call.
+// What a contact call-in saw; the record's contact points are only valid during the call.
 struct SeenCollision {
     Engine::Collider* collider = nullptr;
     Engine::Rigidbody* rigidbody = nullptr;
@@ -41,15 +41,15 @@ public:
         collisions.clear();
     }
 
-    void OnTriggerEnter(Engine::Collider& other) override {
+    void OnOverlapBegin(Engine::Collider& other) override {
         Note("TriggerEnter", other);
         if (onTriggerEnter) onTriggerEnter(*this, other);
     }
-    void OnTriggerStay(Engine::Collider& other) override { Note("TriggerStay", other); }
-    void OnTriggerExit(Engine::Collider& other) override { Note("TriggerExit", other); }
-    void OnCollisionEnter(const Engine::Collision& c) override { Seen("CollisionEnter", c); }
-    void OnCollisionStay(const Engine::Collision& c) override { Seen("CollisionStay", c); }
-    void OnCollisionExit(const Engine::Collision& c) override { Seen("CollisionExit", c); }
+    void OnOverlapStay(Engine::Collider& other) override { Note("TriggerStay", other); }
+    void OnOverlapEnd(Engine::Collider& other) override { Note("TriggerExit", other); }
+    void OnContactBegin(const Engine::Collision& c) override { Seen("CollisionEnter", c); }
+    void OnContactStay(const Engine::Collision& c) override { Seen("CollisionStay", c); }
+    void OnContactEnd(const Engine::Collision& c) override { Seen("CollisionExit", c); }
 
 private:
     void Note(const char* what, Engine::Collider& other) {

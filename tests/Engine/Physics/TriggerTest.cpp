@@ -181,7 +181,7 @@ TEST(TriggerPairs, OnlyActiveEnabledComponentsHearAndExceptionsAreLogged) {
     scene.Steps(2);
     EXPECT_TRUE(quiet.calls.empty());
     EXPECT_EQ(thrower.Count("TriggerEnter"), 1);
-    EXPECT_TRUE(scene.Logged(LogLevel::Error, "OnTriggerEnter"));
+    EXPECT_TRUE(scene.Logged(LogLevel::Error, "OnOverlapBegin"));
     EXPECT_EQ(PhysicsScene::Probe(volume).Count("TriggerStay"), 1) << "the step goes on after the exception";
 }
 

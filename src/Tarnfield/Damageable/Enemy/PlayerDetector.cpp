@@ -10,7 +10,7 @@ void PlayerDetector::OnCreate() {
     _collider = GetComponent<Engine::Collider>();
 }
 
-void PlayerDetector::OnTriggerEnter(Engine::Collider& other) {
+void PlayerDetector::OnOverlapBegin(Engine::Collider& other) {
     if (!other.GetSceneObject().CompareTag(PlayerTag)) return;
     OnPlayerDetected.Raise(other.GetTransform());
     Deactivate();

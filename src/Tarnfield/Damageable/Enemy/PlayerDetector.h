@@ -26,7 +26,7 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnOverlapBegin(Engine::Collider& other) override;
 
 private:
     Engine::Ref<Engine::Collider> _collider;

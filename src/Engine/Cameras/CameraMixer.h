@@ -17,10 +17,10 @@ namespace Engine {
 
 template <class T> class Fields;
 
-class CameraBrain : public Component {
+class CameraMixer : public Component {
 public:
     // Authored fields, for the content loader.
-    static void RegisterFields(Fields<CameraBrain>& fields);
+    static void RegisterFields(Fields<CameraMixer>& fields);
 
     CameraBlend defaultBlend;
     // Blends and damping run on unscaled time, so a slowed game does not slow the camera.

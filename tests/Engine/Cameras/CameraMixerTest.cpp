@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Engine/Cameras/CameraBrain.h"
 #include "Engine/Cameras/CameraExtension.h"
+#include "Engine/Cameras/CameraMixer.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Core/Time.h"
 #include "Harness/TestScene.h"
@@ -24,8 +24,8 @@ protected:
         SceneObject& main = scene.CreateObject("Main Camera");
         main.SetTag("MainCamera");
         camera = &main.AddComponent<Camera>();
-        brain = &main.AddComponent<CameraBrain>();
-        brain->defaultBlend = {CameraBlendStyle::EaseInOut, 1.0f};
+        mixer = &main.AddComponent<CameraMixer>();
+        mixer->defaultBlend = {CameraBlendStyle::EaseInOut, 1.0f};
     }
 
     // A still virtual camera at `position`, looking along +Z.
@@ -38,32 +38,32 @@ protected:
 
     Testing::TestScene scene;
     Camera* camera = nullptr;
-    CameraBrain* brain = nullptr;
+    CameraMixer* mixer = nullptr;
 };
 
 TEST_F(Mixing, ShowsTheMostRecentlyEnabledCameraUnlessAnotherHasHigherPriority) {
     VirtualCamera& a = Still("A", {1, 0, 0});
     VirtualCamera& b = Still("B", {2, 0, 0});
-    brain->defaultBlend.style = CameraBlendStyle::Cut;
+    mixer->defaultBlend.style = CameraBlendStyle::Cut;
     scene.Step();
-    EXPECT_EQ(brain->ActiveVirtualCamera().Get(), &b);
+    EXPECT_EQ(mixer->ActiveVirtualCamera().Get(), &b);
     a.SetEnabled(false);
     a.SetEnabled(true);
     scene.Step();
-    EXPECT_EQ(brain->ActiveVirtualCamera().Get(), &a);
+    EXPECT_EQ(mixer->ActiveVirtualCamera().Get(), &a);
     ExpectNear(Shown(), {1, 0, 0});
 
     b.priority = 11;
     scene.Step();
-    EXPECT_EQ(brain->ActiveVirtualCamera().Get(), &b);
+    EXPECT_EQ(mixer->ActiveVirtualCamera().Get(), &b);
     b.GetSceneObject().SetActive(false);
     scene.Step();
-    EXPECT_EQ(brain->ActiveVirtualCamera().Get(), &a);
+    EXPECT_EQ(mixer->ActiveVirtualCamera().Get(), &a);
 
     // With none enabled, the main camera stays where it was.
     a.SetEnabled(false);
     scene.Step();
-    EXPECT_FALSE(brain->ActiveVirtualCamera());
+    EXPECT_FALSE(mixer->ActiveVirtualCamera());
     ExpectNear(Shown(), {1, 0, 0});
 }
 
@@ -78,7 +78,7 @@ TEST_F(Mixing, BlendsToTheNewCameraOverTheBlendTimeWithEaseInOut) {
     b.lens.fieldOfView = 80.0f;
     a.SetEnabled(false); // as the game does: one camera enabled at a time
     scene.Step();
-    EXPECT_TRUE(brain->IsBlending());
+    EXPECT_TRUE(mixer->IsBlending());
     ExpectNear(Shown(), {0, 0, 0}); // the frame that notices the change still shows the old picture
 
     scene.Run(0.25f);
@@ -90,19 +90,19 @@ TEST_F(Mixing, BlendsToTheNewCameraOverTheBlendTimeWithEaseInOut) {
     scene.Run(0.5f);
     ExpectNear(Shown(), {10, 0, 0});
     EXPECT_FLOAT_EQ(camera->fieldOfView, 80.0f);
-    EXPECT_FALSE(brain->IsBlending());
-    EXPECT_EQ(brain->ActiveVirtualCamera().Get(), &b);
+    EXPECT_FALSE(mixer->IsBlending());
+    EXPECT_EQ(mixer->ActiveVirtualCamera().Get(), &b);
 }
 
-TEST_F(Mixing, BlendTimeIsGameTimeUnlessTheBrainIgnoresTheTimeScale) {
+TEST_F(Mixing, BlendTimeIsGameTimeUnlessTheMixerIgnoresTheTimeScale) {
     // Half a second of frames at time scale 0.5: a quarter of the blend in game time, half of it unscaled.
     for (auto [ignore, expected] : {std::pair{false, 10.0f * 0.15625f}, std::pair{true, 5.0f}}) {
         Time::SetTimeScale(1.0f);
-        brain->defaultBlend.style = CameraBlendStyle::Cut;
+        mixer->defaultBlend.style = CameraBlendStyle::Cut;
         VirtualCamera& a = Still("A", {0, 0, 0});
         scene.Step();
-        brain->defaultBlend.style = CameraBlendStyle::EaseInOut;
-        brain->ignoreTimeScale = ignore;
+        mixer->defaultBlend.style = CameraBlendStyle::EaseInOut;
+        mixer->ignoreTimeScale = ignore;
         Time::SetTimeScale(0.5f);
         VirtualCamera& b = Still("B", {10, 0, 0});
         scene.Step();
@@ -114,13 +114,13 @@ TEST_F(Mixing, BlendTimeIsGameTimeUnlessTheBrainIgnoresTheTimeScale) {
 }
 
 TEST_F(Mixing, CutStyleSwitchesAtOnce) {
-    brain->defaultBlend.style = CameraBlendStyle::Cut;
+    mixer->defaultBlend.style = CameraBlendStyle::Cut;
     Still("A", {0, 0, 0});
     scene.Step();
     Still("B", {10, 0, 0});
     scene.Step();
     ExpectNear(Shown(), {10, 0, 0});
-    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_FALSE(mixer->IsBlending());
 }
 
 TEST_F(Mixing, ChangeDuringABlendBlendsOnFromThePictureOfThatMoment) {
@@ -143,7 +143,7 @@ class Rig : public Mixing {
 protected:
     void SetUp() override {
         Mixing::SetUp();
-        brain->defaultBlend.style = CameraBlendStyle::Cut;
+        mixer->defaultBlend.style = CameraBlendStyle::Cut;
         target = &scene.CreateObject("Player").GetTransform();
         target->SetPosition({2, 0, 3});
         SceneObject& object = scene.CreateObject("Game Cam");

@@ -1,4 +1,4 @@
-#include "Engine/Cameras/CameraBrain.h"
+#include "Engine/Cameras/CameraMixer.h"
 
 #include "Engine/Content/Fields.h"
 
@@ -8,8 +8,8 @@
 
 namespace Engine {
 
-void CameraBrain::OnEnable() {
-    // A brain switched back on cuts to whatever is live then.
+void CameraMixer::OnEnable() {
+    // A mixer switched back on cuts to whatever is live then.
     _live.Reset();
     _blendFrom.Reset();
     _blending = false;
@@ -17,11 +17,11 @@ void CameraBrain::OnEnable() {
     GetScene().GetSystem<CameraSystem>().Register(*this);
 }
 
-void CameraBrain::OnDisable() {
+void CameraMixer::OnDisable() {
     if (auto* system = GetScene().FindSystem<CameraSystem>()) system->Unregister(*this);
 }
 
-void CameraBrain::UpdateOutput() {
+void CameraMixer::UpdateOutput() {
     const float dt = ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime();
     CameraSystem* system = GetScene().FindSystem<CameraSystem>();
     VirtualCamera* candidate = system ? system->LiveCandidate() : nullptr;
@@ -56,7 +56,7 @@ void CameraBrain::UpdateOutput() {
     Write(state);
 }
 
-void CameraBrain::Write(const CameraState& state) {
+void CameraMixer::Write(const CameraState& state) {
     GetTransform().SetPositionAndRotation(state.FinalPosition(), state.FinalOrientation());
     if (!_camera) _camera = GetComponent<Camera>();
     if (_camera) {
@@ -69,9 +69,9 @@ void CameraBrain::Write(const CameraState& state) {
     _hasOutput = true;
 }
 
-void CameraBrain::RegisterFields(Fields<CameraBrain>& fields) {
-    fields.Field("defaultBlend", &CameraBrain::defaultBlend);
-    fields.Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
+void CameraMixer::RegisterFields(Fields<CameraMixer>& fields) {
+    fields.Field("defaultBlend", &CameraMixer::defaultBlend);
+    fields.Field("ignoreTimeScale", &CameraMixer::ignoreTimeScale);
 }
 
 } // namespace Engine
