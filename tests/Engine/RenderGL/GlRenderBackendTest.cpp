@@ -39,8 +39,7 @@ class GlRendering : public ::testing::Test {
 protected:
     static constexpr int Width = 216, Height = 384; // a fifth of the reference portrait screen
 
-    explicit GlRendering(int width = Width, int height = Height, bool withCamera = true)
-        : gl(width, height), _withCamera(withCamera) {
+    explicit GlRendering(int width = Width, int height = Height) : gl(width, height) {
         Screen::SetSize(width, height);
     }
     ~GlRendering() override { Screen::SetSize(1080, 1920); }
@@ -51,7 +50,6 @@ protected:
         backend = GlRenderBackend::Create(error);
         ASSERT_TRUE(backend) << error;
         scene.GetSystem<RenderSystem>().SetBackend(backend);
-        if (!_withCamera) return;
         camera = &scene.CreateObject("Camera").AddComponent<Camera>();
         camera->backgroundColor = Background;
     }
@@ -102,9 +100,6 @@ protected:
     }();
     std::vector<std::uint8_t> pixels;
     Camera* camera = nullptr; // at the origin looking along +Z
-
-private:
-    bool _withCamera;
 };
 
 TEST_F(GlRendering, ACubeInFrontOfTheCameraShowsItsColourOverTheBackground) {
