@@ -34,7 +34,8 @@ std::string Kinds(const SceneObject& object) {
     std::string text;
     for (const auto& c : object.Components()) {
         std::string name = c->FullTypeName();
-        text += (text.empty() ? "" : " ") + name.substr(name.rfind('.') + 1);
+        if (!text.empty()) text += ' ';
+        text += name.substr(name.rfind('.') + 1);
     }
     return text;
 }

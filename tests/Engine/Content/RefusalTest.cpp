@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -828,13 +829,13 @@ TEST(ContentRefusal, ContentAtTheSizeLimitsLoads) {
         content.Write(file, text);
     const int files = static_cast<int>(ContentLoader::MaximumFileDepth);
     for (int i = 0; i < files; ++i) {
-        const std::string next = i + 1 < files ? "\"C" + std::to_string(i + 1) + "\"" : "null";
+        const std::string next = i + 1 < files ? fmt::format("\"C{}\"", i + 1) : "null";
         std::string text =
-            Chain("C" + std::to_string(i), ContentLoader::MaximumObjectDepth,
+            Chain(fmt::format("C{}", i), ContentLoader::MaximumObjectDepth,
                   R"(, "components": [{"type": "ContentTest.Turret", "fields": {"bullet": )" + next + "}}]");
         // The root is a Bullet, so the file before may name it as one.
         text.insert(text.find(", \"children\""), R"(, "components": [{"type": "ContentTest.Bullet"}])");
-        content.Write("templates/C" + std::to_string(i) + ".json", text);
+        content.Write(fmt::format("templates/C{}.json", i), text);
     }
     // A file of the largest size a content file may have.
     const std::string full = R"({"name": "Full"})";

@@ -27,7 +27,7 @@ struct LateOnly : Component {
     void OnPhysicsStep() override { g_calls.push_back("late.Physics"); }
 };
 class PrivateFirstFrame : public Component {
-    void OnFirstFrame() override { g_calls.push_back("private.FirstFrame"); }
+    void OnFirstFrame() override { g_calls.emplace_back("private.FirstFrame"); }
 };
 struct Throws : Component {
     void OnFrame() override { throw std::runtime_error("broken"); }

@@ -41,8 +41,10 @@ struct Plain : Component {};
 
 template <class T> std::string Labels(const std::vector<Ref<T>>& found) {
     std::string text;
-    for (const Ref<T>& r : found)
-        text += (text.empty() ? "" : " ") + r->Label();
+    for (const Ref<T>& r : found) {
+        if (!text.empty()) text += ' ';
+        text += r->Label();
+    }
     return text;
 }
 

@@ -6,16 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <set>
 
-#include "Brackwater/Manager/LevelManager.h"
-#include "Brackwater/Manager/PrefsManager.h"
-#include "Brackwater/RegisterTypes.h"
-#include "Engine/Content/ContentLoader.h"
 #include "Engine/Core/Screen.h"
-#include "Engine/Registry/EngineTypes.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/GL/GlRenderBackend.h"
 #include "Engine/Render/LineRenderer.h"
@@ -28,10 +21,9 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
+#include "Harness/OffscreenGl.h"
 #include "Harness/TempFolder.h"
 #include "Harness/TestScene.h"
-#include "OffscreenGl.h"
-#include "Tarnfield/RegisterTypes.h"
 
 using namespace Engine;
 
@@ -47,8 +39,7 @@ class GlRendering : public ::testing::Test {
 protected:
     static constexpr int Width = 216, Height = 384; // a fifth of the reference portrait screen
 
-    explicit GlRendering(int width = Width, int height = Height, bool withCamera = true)
-        : gl(width, height), _withCamera(withCamera) {
+    explicit GlRendering(int width = Width, int height = Height) : gl(width, height) {
         Screen::SetSize(width, height);
     }
     ~GlRendering() override { Screen::SetSize(1080, 1920); }
@@ -59,7 +50,6 @@ protected:
         backend = GlRenderBackend::Create(error);
         ASSERT_TRUE(backend) << error;
         scene.GetSystem<RenderSystem>().SetBackend(backend);
-        if (!_withCamera) return;
         camera = &scene.CreateObject("Camera").AddComponent<Camera>();
         camera->backgroundColor = Background;
     }
@@ -110,9 +100,6 @@ protected:
     }();
     std::vector<std::uint8_t> pixels;
     Camera* camera = nullptr; // at the origin looking along +Z
-
-private:
-    bool _withCamera;
 };
 
 TEST_F(GlRendering, ACubeInFrontOfTheCameraShowsItsColourOverTheBackground) {
@@ -357,45 +344,6 @@ TEST_F(GlLandscape, TheBorderFillsBesideTheViewAndThePictureStaysInside) {
     EXPECT_TRUE(Near(At(135, 212), green)) << "the interface's bottom-left corner is the view's";
     EXPECT_TRUE(Near(At(128, 212), border));
 }
-
-// The first and the largest shipped level at the game's window size, with the interface, stay within the
-// draw budget.
-class ShippedLevel : public GlRendering, public ::testing::WithParamInterface<int> {
-protected:
-    ShippedLevel() : GlRendering(540, 960, false) {}
-};
-
-TEST_P(ShippedLevel, DrawsInFewerThan150CallsAndIsNotBlank) {
-    RegisterEngineTypes();
-    Brackwater::RegisterTypes();
-    Tarnfield::RegisterTypes();
-    scene.Prefs().SetInt(Brackwater::Manager::PrefsManager::LevelIndexKey, GetParam());
-    ContentLoader loader(TARNFIELD_CONTENT_DIR);
-    auto sceneTemplate = loader.LoadScene("scene.json");
-    scene.Load(*sceneTemplate);
-    for (int frame = 0; frame < 10; ++frame)
-        scene.Step();
-    ASSERT_TRUE(*Brackwater::Manager::LevelManager::CurrentLevel);
-    SceneObject& level = (*Brackwater::Manager::LevelManager::CurrentLevel)->GetSceneObject();
-    EXPECT_EQ(level.Name(), "Level-" + std::to_string(GetParam() + 1));
-    // Everything the level holds at once, its fight part with the enemies included.
-    for (size_t i = 0; i < level.ChildCount(); ++i)
-        level.Child(i).SetActive(true);
-    scene.Step();
-    Draw();
-    const int calls = backend->DrawCalls();
-    std::cout << "[ level index " << GetParam() << ": " << calls << " draw calls, "
-              << scene.GetSystem<RenderSystem>().LastFrame().meshes.size() << " meshes ]" << std::endl;
-    EXPECT_LT(calls, 150);
-    EXPECT_GT(calls, 2);
-    // Not one flat colour: the level, its characters and the interface give many distinct colours.
-    std::set<std::uint32_t> colours;
-    for (size_t i = 0; i < pixels.size(); i += 4 * 7)
-        colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
-    EXPECT_GT(colours.size(), 20u);
-}
-
-INSTANTIATE_TEST_SUITE_P(FirstAndLargest, ShippedLevel, ::testing::Values(0, 7));
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ protected:
     // Members at the scene root, as picked-up objects are, stacked in order.
     void Fill(int count) {
         for (int i = 0; i < count; ++i) {
-            Engine::SceneObject& o = scene.CreateObject("M" + std::to_string(i));
+            Engine::SceneObject& o = scene.CreateObject(fmt::format("M{}", i));
             o.GetTransform().SetPosition(Engine::Vector3(10.0f + i, 0.0f, -5.0f));
             members.push_back(&o.AddComponent<Stackable>());
             stack->AddStackElement(*members.back());
@@ -139,7 +140,7 @@ TEST_F(StackTest, RemovingFromTheTopTakesMembersTopFirst) {
         stack = &scene.CreateObject("Stack").AddComponent<MyStack>();
         members.clear();
         for (int i = 0; i < 5; ++i) {
-            members.push_back(&scene.CreateObject("M" + std::to_string(i)).AddComponent<Stackable>());
+            members.push_back(&scene.CreateObject(fmt::format("M{}", i)).AddComponent<Stackable>());
             stack->AddStackElement(*members.back());
         }
         std::vector<std::string> removed;
@@ -187,7 +188,7 @@ TEST_F(StackTest, MembersFollowTheOneBelowSidewaysByTheirShareOfTheGap) {
         stack->stackOffset = 0.5f;
         std::vector<Stackable*> chain;
         for (int i = 0; i < 3; ++i) {
-            chain.push_back(&scene.CreateObject("M" + std::to_string(i)).AddComponent<Stackable>());
+            chain.push_back(&scene.CreateObject(fmt::format("M{}", i)).AddComponent<Stackable>());
             chain.back()->GetTransform().SetPosition(Engine::Vector3(0.0f, 9.0f, 9.0f));
             stack->AddStackElement(*chain.back());
         }
@@ -279,7 +280,7 @@ TEST_F(StackTest, StartMembersTrailTheStackAndLiveAndHideWithIt) {
     stack->followPosition = true;
     stack->smoothTime = 0.5f;
     for (int i = 0; i < 3; ++i) {
-        Engine::SceneObject& o = scene.CreateObject("S" + std::to_string(i), &holder.GetTransform());
+        Engine::SceneObject& o = scene.CreateObject(fmt::format("S{}", i), &holder.GetTransform());
         o.GetTransform().SetLocalPosition(Engine::Vector3(0.0f, static_cast<float>(i), 0.0f));
         members.push_back(&o.AddComponent<Stackable>());
         stack->startElements.emplace_back(*members.back());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -189,7 +190,7 @@ TEST_F(FireControllerTest, TakesTheNearestAndOfEquallyNearOnesTheEarlierInTheBuf
     for (const Case& c : cases) {
         std::vector<Engine::SceneObject*> targets;
         for (size_t i = 0; i < c.at.size(); ++i)
-            targets.push_back(&Target("T" + std::to_string(i), c.at[i]));
+            targets.push_back(&Target(fmt::format("T{}", i), c.at[i]));
         scene.Step(Step);
 
         // The query the controller made this frame, repeated on the same world: the first entry with the

@@ -2,6 +2,7 @@
 // the material and being reported, the pause while no level is played, and a refused ray count.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,9 +84,7 @@ protected:
         return FieldOfView::GetVectorFromAngle(cone.viewAngle * 0.5f - step * static_cast<float>(k)) *
                cone.viewDistance;
     }
-    static std::string Near(const Vector3& v) {
-        return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-    }
+    static std::string Near(const Vector3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
 
     Testing::TestScene scene;
     std::shared_ptr<Engine::Material> defaultMaterial = std::make_shared<Engine::Material>("Calm");

@@ -1,4 +1,4 @@
-#include "OffscreenGl.h"
+#include "Harness/OffscreenGl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
