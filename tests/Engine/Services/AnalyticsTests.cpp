@@ -1,5 +1,6 @@
 #include <chrono>
 #include <ctime>
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iomanip>
@@ -291,7 +292,7 @@ TEST_F(AnalyticsTest, AFolderInPlaceOfTheLogIsReportedAtOnceAndTheEventsWaitForI
     // More events than the client keeps: the oldest go, the newest stay.
     const std::size_t more = AnalyticsClient::MaxUnwrittenLines + 10;
     for (std::size_t i = 0; i < more; ++i)
-        client.ProgressionEvent(ProgressionStatus::Start, "C" + std::to_string(i));
+        client.ProgressionEvent(ProgressionStatus::Start, fmt::format("C{}", i));
     EXPECT_EQ(_log.Count(LogLevel::Warning) + _log.Count(LogLevel::Error), 1u) << "said once";
 
     std::filesystem::remove(LogPath());
