@@ -667,26 +667,32 @@ void Load(ContentLoader& loader, const std::string& load) {
         FAIL() << "unknown load " << load;
 }
 
+// Loads a row's files over the base files and gives the refusal's message, or "accepted".
+std::string RefusalOf(const Refusal& row) {
+    ScratchContent content;
+    for (const auto& [file, text] : BaseFiles)
+        content.Write(file, text);
+    for (const auto& [file, text] : row.files)
+        content.Write(file, text);
+    if (row.prepare) row.prepare(content.Path());
+    ContentLoader loader(content.Path());
+    try {
+        Load(loader, row.load);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
 } // namespace
 
 TEST(ContentRefusal, EachFaultIsRefusedWithFilePathAndReason) {
     RegisterTestTypes();
     for (const Refusal& row : Refusals) {
         SCOPED_TRACE(row.what);
-        ScratchContent content;
-        for (const auto& [file, text] : BaseFiles)
-            content.Write(file, text);
-        for (const auto& [file, text] : row.files)
-            content.Write(file, text);
-        if (row.prepare) row.prepare(content.Path());
-        ContentLoader loader(content.Path());
-        try {
-            Load(loader, row.load);
-            ADD_FAILURE() << "accepted";
-        } catch (const ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find(row.expected), std::string::npos)
-                << "message: " << e.what() << "\nexpected: " << row.expected;
-        }
+        const std::string message = RefusalOf(row);
+        EXPECT_NE(message.find(row.expected), std::string::npos)
+            << "message: " << message << "\nexpected: " << row.expected;
     }
 }
 
@@ -740,20 +746,8 @@ TEST(ContentRefusal, LongNamesAndKeysAreShownByTheirStart) {
     };
     for (const Refusal& row : cases) {
         SCOPED_TRACE(row.what);
-        ScratchContent content;
-        for (const auto& [file, text] : BaseFiles)
-            content.Write(file, text);
-        for (const auto& [file, text] : row.files)
-            content.Write(file, text);
-        ContentLoader loader(content.Path());
-        try {
-            Load(loader, row.load);
-            ADD_FAILURE() << "accepted";
-        } catch (const ContentError& e) {
-            const std::string message = e.what();
-            EXPECT_EQ(message.substr(0, 1000), row.expected)
-                << "a line of " << message.size() << " characters";
-        }
+        const std::string message = RefusalOf(row);
+        EXPECT_EQ(message.substr(0, 1000), row.expected) << "a line of " << message.size() << " characters";
     }
 }
 
