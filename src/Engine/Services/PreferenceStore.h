@@ -65,11 +65,16 @@ public:
     // write-ahead log on its own; copying the log into the file is left to Checkpoint. Returns whether
     // nothing is left unsaved (false for a store without a folder that has pending changes).
     bool Commit();
-    // Copies the write-ahead log into the database file. A commit leaves that work (and its syncs) to this
-    // call, which the framework makes when a level loads; Close makes it too. Every commit is durable in the
-    // log before it. Returns whether the whole log was copied (false while another connection reads an
-    // older state, or without a database).
+    // Copies the write-ahead log into the database file now, on the calling thread, and waits for its syncs:
+    // for tools and tests. Returns whether the whole log was copied (false while another connection reads
+    // an older state or copies it, or without a database).
     bool Checkpoint();
+    // Asks for the log to be copied into the file without waiting: the store's checkpoint thread does it on
+    // a connection of its own, as it does by itself whenever a commit leaves the log a few dozen pages long,
+    // so no frame ever waits for a checkpoint. Where threads are absent (the browser build) it is done at
+    // once, and a commit that leaves the log long does it too. Every commit is durable in the log before
+    // any checkpoint; Close makes the last one.
+    void RequestCheckpoint();
     // The number of keys changed since their last successful commit.
     std::size_t PendingCount() const;
 
