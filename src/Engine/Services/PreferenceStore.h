@@ -34,10 +34,13 @@ public:
     // Opens or creates prefs.db in `folder` (created when missing) and reads every stored value, waiting a
     // while for another program's lock. Values set before the call win over stored ones and stay pending. A
     // file that is not a usable preferences database is moved aside as prefs.db.corrupt-<unix time> and a
-    // fresh one is started. A file that can be read but not written gives its values and leaves the store
-    // ReadOnly; one that cannot be reached (locked, unwritable folder, I/O error) leaves it Unavailable. In
-    // both, changes stay in memory and every Commit with pending changes tries again; the state is logged
-    // once. Returns whether the database is open.
+    // fresh one is started; the whole file is checked here, so it goes aside exactly as found (with only the
+    // log and index that were beside it) before anything is written into it. A file that can be read but
+    // not written gives its values and leaves the store ReadOnly (a WAL file in a read-only folder is read
+    // read-only, or immutable where SQLite cannot make its index); one that cannot be reached (locked,
+    // unwritable folder, I/O error) leaves it Unavailable. In both, changes stay in memory and Commits with
+    // pending changes try again (a ReadOnly one only once the file and folder look writable); the state is
+    // logged once. Returns whether the database is open.
     //
     // Nothing read in vain is written over what is stored: when the stored values are read late (a lock
     // let go, say), a key this run read as missing before then keeps its stored value on disk for the rest
@@ -61,7 +64,10 @@ public:
     // Writes every pending change in one transaction. With nothing pending it does no work and allocates
     // nothing. A failure is logged once, the changes stay pending and the next Commit tries again; the
     // first success after a failure is logged as well. A file whose damage shows only on writing is moved
-    // aside as at Open, and everything the store holds goes to a fresh one. The transaction is durable in the
+    // aside as at Open, and everything the store holds goes to a fresh one. A database file deleted,
+    // renamed or replaced since it was opened is noticed here (and at Close and RequestCheckpoint, even
+    // with nothing pending): a file is started at the path with every value this run holds, with one
+    // warning. The transaction is durable in the
     // write-ahead log on its own; copying the log into the file is left to Checkpoint. Returns whether
     // nothing is left unsaved (false for a store without a folder that has pending changes).
     bool Commit();
