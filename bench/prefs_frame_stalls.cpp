@@ -126,17 +126,10 @@ BENCHMARK(SteadyWorkFrames)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// Several runs, since one preempted frame on a busy machine can set the worst of a single run.
-BENCHMARK(SavingFrames)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BackToBackSavingFrames)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+// scripts/bench asks for several runs (--benchmark_repetitions), since one preempted frame on a busy machine
+// can set the worst of a single run; the paced one takes 20 s a run.
+BENCHMARK(SavingFrames)->Iterations(1)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BackToBackSavingFrames)->Iterations(1)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
