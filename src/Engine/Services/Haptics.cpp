@@ -11,6 +11,7 @@ namespace {
 
 struct HapticsState {
     std::vector<HapticKind> played;
+    bool recording = false; // a test or tool asked for a record
     Haptics::Backend backend;
     bool backendFailed = false; // a backend error has been logged
 };
@@ -48,7 +49,7 @@ std::string_view HapticKindName(HapticKind kind) {
 
 void Haptics::Play(HapticKind kind) {
     HapticsState& state = State();
-    state.played.push_back(kind);
+    if (state.recording) state.played.push_back(kind);
     if (!state.backend) return;
     try {
         state.backend(kind);
@@ -69,7 +70,15 @@ const std::vector<HapticKind>& Haptics::Played() {
 }
 
 void Haptics::ClearRecord() {
-    State().played.clear();
+    HapticsState& state = State();
+    state.played.clear();
+    state.recording = true;
+}
+
+void Haptics::StopRecord() {
+    HapticsState& state = State();
+    state.recording = false;
+    std::vector<HapticKind>().swap(state.played);
 }
 
 Haptics::Backend Haptics::SetBackend(Backend backend) {

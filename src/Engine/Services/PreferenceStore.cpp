@@ -1,14 +1,18 @@
 #include "Engine/Services/PreferenceStore.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -44,14 +48,38 @@ using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 // retries (reopening included). Opening at start and the final commit at exit are one-off, so they wait for
 // another program's lock a while before the store gives up on reading what is stored.
 constexpr int FrameBusyTimeoutMs = 0;
+// The store's own checkpoint connection can hold one of the log's locks for a moment (a few instructions)
+// just as a frame begins its write; a frame's commit retries that many times at once, without sleeping,
+// before it leaves the work to the next frame.
+constexpr int FrameLockRetries = 4;
+
+int RetryAtOnce(void*, int attempts) {
+    if (attempts >= FrameLockRetries) return 0;
+    std::this_thread::yield();
+    return 1;
+}
 constexpr int OpenBusyTimeoutMs = 1000;
 constexpr int CloseBusyTimeoutMs = 2000;
 
-// The write-ahead log is copied into the database (a checkpoint, with its syncs: milliseconds on phone
-// flash) only when the game asks at a level load and at Close, never by SQLite inside a frame's commit. So
-// that a run without level loads cannot grow the log without bound, a commit that leaves it this many pages
-// long takes the checkpoint itself (about 16 MiB at 4 KiB pages: hours of play that saves now and then).
-constexpr int WalPagesBeforeForcedCheckpoint = 4096;
+// Copying the write-ahead log into the database (a checkpoint, with its two syncs: milliseconds on phone
+// flash) never happens inside a frame's commit. A thread of the store's own does it on a connection of its
+// own, which WAL lets run beside the frame's writes: it is woken when a commit leaves the log this many
+// pages long (about 130 KiB at 4 KiB pages; a commit of one changed key adds a page), when the game asks
+// at a level load, and the last one is made at Close. A commit every frame at 60 frames per second wakes
+// it about twice a second. Once a checkpoint has copied the whole log, the next commit starts the log over
+// from its beginning, so the log stays about this long.
+constexpr int WalPagesBeforeCheckpoint = 32;
+// A log that grew longer in a burst (commits faster than the checkpoints) is cut back to this size when it
+// starts over, so the folder does not keep the burst's size.
+constexpr sqlite3_int64 WalBytesKept = sqlite3_int64{4} * WalPagesBeforeCheckpoint * (4096 + 24);
+
+// The browser build has no threads: there the checkpoint is made by the call that asks for it (a level
+// load), or by the commit that leaves the log too long, as a memory file system makes it cheap.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool CheckpointsOnAThread = false;
+#else
+constexpr bool CheckpointsOnAThread = true;
+#endif
 
 enum class OpenOutcome {
     Ready,
@@ -63,7 +91,31 @@ enum class OpenOutcome {
 struct OpenResult {
     OpenOutcome outcome;
     std::string reason;
+    int code = SQLITE_OK; // SQLite's extended result code of the failure, when SQLite gave one
 };
+
+// The files SQLite keeps beside a database: its write-ahead log, that log's shared index, and the rollback
+// journal of another program that opened it without WAL.
+constexpr const char* CompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+constexpr std::size_t CompanionCount = std::size(CompanionSuffixes);
+
+// A file: URI naming `path`, for SQLite's open options that only a URI can give.
+std::string FileUri(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
 
 // Corruption and "not a database" mean the file itself is bad; everything else may pass.
 OpenOutcome ClassifyOpenError(int code) {
@@ -82,6 +134,104 @@ bool EqualsIgnoringCase(const unsigned char* text, std::string_view expected) {
     });
 }
 
+// A passive checkpoint never waits for other connections and never blocks a writer; what it cannot copy
+// now is copied by a later one. Returns whether the whole log is in the database.
+bool CopyLogIntoDatabase(sqlite3* db) {
+    if (!db) return false;
+    int logPages = 0;
+    int copiedPages = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+    return rc == SQLITE_OK && copiedPages == logPages;
+}
+
+// The thread that checkpoints the store's database on a connection of its own while the frames go on
+// committing on theirs. A request never waits for a checkpoint under way: it only wakes the thread, which
+// makes one checkpoint for every run of requests.
+class CheckpointThread {
+public:
+    CheckpointThread() = default;
+    ~CheckpointThread() { Stop(); }
+    CheckpointThread(const CheckpointThread&) = delete;
+    CheckpointThread& operator=(const CheckpointThread&) = delete;
+
+    // Opens the thread's connection to the database at `path` (which must exist) and starts it. False
+    // when the connection or the thread cannot be had: checkpoints are then left to Close.
+    bool Start(const std::string& path) {
+        Stop();
+        if constexpr (!CheckpointsOnAThread) return false;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return false;
+        }
+        // This connection only copies: closing it must neither checkpoint nor delete the log, which belong
+        // to the store's own connection.
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // A connection learns that the file is in WAL mode, and opens the log, on its first read.
+        if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return false;
+        }
+        _db = db;
+        _requested = false;
+        _stopping = false;
+        try {
+            _thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            sqlite3_close_v2(_db);
+            _db = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    bool Running() const { return _thread.joinable(); }
+
+    void Request() {
+        {
+            std::lock_guard lock(_mutex);
+            if (_requested) return;
+            _requested = true;
+        }
+        _wake.notify_one();
+    }
+
+    // Waits for a checkpoint under way to end, then ends the thread and closes its connection.
+    void Stop() {
+        if (!_thread.joinable()) return;
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _requested || _stopping; });
+            if (_stopping) return;
+            _requested = false;
+            lock.unlock();
+            CopyLogIntoDatabase(_db);
+            lock.lock();
+        }
+    }
+
+    sqlite3* _db = nullptr; // used by the thread alone while it runs
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _requested = false;
+    bool _stopping = false;
+};
+
 } // namespace
 
 struct PreferenceStore::Impl {
@@ -99,12 +249,18 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* upsert = nullptr;
     int busyTimeoutMs = -1;
     int walPages = 0; // pages in the write-ahead log after the last commit
+    bool walMode = false;
+    CheckpointThread checkpointer;
 
     StoreState state = StoreState::InMemory;
     // The stored values of `folder` have been read since Open. Until then a read that finds nothing may be
     // missing a stored value, and the keys of such reads are noted in `guessed`.
     bool loaded = false;
     mutable KeySet guessed;
+
+    // Which companions of the file were there before this run's connection opened it (SQLite makes a log
+    // and its index beside a file as it reads): a file moved aside as found takes these alone.
+    bool companionFound[CompanionCount] = {};
 
     // An error has been logged and no save has succeeded since: further failures stay quiet.
     bool failing = false;
@@ -134,13 +290,17 @@ struct PreferenceStore::Impl {
 
     void SetBusyTimeout(int milliseconds) {
         if (!db || busyTimeoutMs == milliseconds) return;
-        sqlite3_busy_timeout(db, milliseconds);
+        if (milliseconds == FrameBusyTimeoutMs)
+            sqlite3_busy_handler(db, &RetryAtOnce, nullptr);
+        else
+            sqlite3_busy_timeout(db, milliseconds);
         busyTimeoutMs = milliseconds;
     }
 
     std::string LastError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
     void Disconnect() {
+        checkpointer.Stop();
         for (sqlite3_stmt** statement : {&begin, &commit, &rollback, &upsert}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
@@ -149,6 +309,7 @@ struct PreferenceStore::Impl {
         db = nullptr;
         busyTimeoutMs = -1;
         walPages = 0;
+        walMode = false;
     }
 
     // Replaces SQLite's automatic checkpoint (itself a commit hook) with a count of the log's pages.
@@ -157,14 +318,14 @@ struct PreferenceStore::Impl {
         return SQLITE_OK;
     }
 
-    // A passive checkpoint never waits for other connections and never blocks a writer; what it cannot copy
-    // now is copied by a later one. Returns whether the whole log is in the database.
-    bool Checkpoint() {
-        if (!db) return false;
-        int logPages = 0;
-        int copiedPages = 0;
-        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
-        return rc == SQLITE_OK && copiedPages == logPages;
+    bool Checkpoint() { return CopyLogIntoDatabase(db); }
+
+    // Off the frame where there is a checkpoint thread; at once where threads are absent.
+    void RequestCheckpoint() {
+        if (checkpointer.Running())
+            checkpointer.Request();
+        else if (!CheckpointsOnAThread)
+            Checkpoint();
     }
 
     // Runs one statement that returns no rows we need. Returns the final result code.
@@ -231,7 +392,14 @@ struct PreferenceStore::Impl {
         // In WAL mode NORMAL survives any crash of the game; only a power cut may lose the last commits.
         rc = Execute("PRAGMA synchronous=NORMAL");
         if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError()};
-        if (wal) sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
+        walMode = wal;
+        if (wal) {
+            sqlite3_wal_hook(db, &Impl::OnWalCommit, this);
+            sqlite3_stmt* limit = nullptr;
+            std::string sql = "PRAGMA journal_size_limit=" + std::to_string(WalBytesKept);
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &limit, nullptr) == SQLITE_OK) sqlite3_step(limit);
+            sqlite3_finalize(limit);
+        }
 
         const unsigned int persistent = SQLITE_PREPARE_PERSISTENT;
         struct {
@@ -336,14 +504,82 @@ struct PreferenceStore::Impl {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
     }
 
+    // Damage that reads of the table do not reach (an index page, say) would show only when a commit
+    // writes, after this run had already written into the file (its log copied in, the log started over).
+    // Looking at every page at the start finds it while the file is still as it was found.
+    OpenResult CheckIntegrity() {
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+        if (rc != SQLITE_OK) return {ClassifyOpenError(rc), LastError(), rc};
+        rc = sqlite3_step(check);
+        std::string verdict;
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(check, 0);
+            verdict = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(check);
+        if (rc != SQLITE_ROW) return {ClassifyOpenError(rc), LastError(), rc};
+        if (verdict == "ok") return {OpenOutcome::Ready, {}};
+        // SQLite's verdict spans lines; the log line stays one.
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        return {OpenOutcome::Unusable, "damaged: " + verdict.substr(0, 200)};
+    }
+
+    // Opens `name` with `flags` and reads the stored values; on anything but Ready the connection is closed
+    // again, leaving the files as they were.
+    OpenResult OpenAndRead(const std::string& name, int flags, int busyTimeout, bool& hasTable) {
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            OpenResult result{OpenOutcome::Unavailable, LastError(), db ? sqlite3_extended_errcode(db) : rc};
+            Disconnect();
+            return result;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        KeepFilesOnClose(true);
+        SetBusyTimeout(busyTimeout);
+        OpenResult result = CheckSchema(hasTable);
+        if (result.outcome == OpenOutcome::Ready && hasTable) {
+            result = Load();
+            if (result.outcome == OpenOutcome::Ready) result = CheckIntegrity();
+        }
+        if (result.outcome == OpenOutcome::Ready && !hasTable) {
+            loaded = true; // nothing stored yet: every read that missed was right
+            guessed.clear();
+        }
+        if (result.outcome != OpenOutcome::Ready) {
+            if (result.code == SQLITE_OK) result.code = sqlite3_extended_errcode(db);
+            Disconnect();
+        }
+        return result;
+    }
+
+    // A write-ahead-log database in a folder this run cannot write: SQLite cannot make the log's index
+    // beside it, so a writable open fails before anything is read. A read-only open still reads it where
+    // the index can be had, and an immutable one (which reads the file alone, as nothing can change it) where
+    // not even that. Nothing is written either way.
+    OpenResult ReadReadOnly(int busyTimeout) {
+        const std::string path = DatabasePath().string();
+        bool hasTable = false;
+        OpenResult result = OpenAndRead(path, SQLITE_OPEN_READONLY, busyTimeout, hasTable);
+        if (result.outcome == OpenOutcome::Unavailable)
+            result = OpenAndRead(FileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 busyTimeout, hasTable);
+        if (result.outcome != OpenOutcome::Ready) return result;
+        Disconnect();
+        return {OpenOutcome::ReadOnly, "neither the file nor its folder can be written"};
+    }
+
     // Reads what is stored before anything that needs to write (the table, the journal mode, a lock held
     // by another program), so a file that can be read but not written still gives the game its values.
     OpenResult TryOpen(int busyTimeout) {
         std::filesystem::path file = DatabasePath();
+        std::error_code error;
+        for (std::size_t i = 0; i < CompanionCount; ++i)
+            companionFound[i] = std::filesystem::exists(file.string() + CompanionSuffixes[i], error);
         // SQLite opens a write-ahead log beside any file it is given and may delete it on close; a file that
         // is plainly not a database is refused before SQLite sees it, so both stay as they were.
-        std::error_code error;
-        if (std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0) {
+        const bool isFile = std::filesystem::is_regular_file(file, error);
+        if (isFile && std::filesystem::file_size(file, error) > 0) {
             static constexpr char magic[16] = "SQLite format 3";
             char header[sizeof magic] = {};
             std::ifstream in(file, std::ios::binary);
@@ -352,32 +588,21 @@ struct PreferenceStore::Impl {
                 !std::equal(std::begin(header), std::end(header), std::begin(magic)))
                 return {OpenOutcome::Unusable, "it is not a SQLite database"};
         }
-        std::string path = file.string();
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            OpenResult result{OpenOutcome::Unavailable, LastError()};
-            Disconnect();
-            return result;
-        }
-        sqlite3_extended_result_codes(db, 1);
-        KeepFilesOnClose(true);
-        SetBusyTimeout(busyTimeout);
         bool hasTable = false;
-        OpenResult result = CheckSchema(hasTable);
-        if (result.outcome == OpenOutcome::Ready) {
-            if (hasTable)
-                result = Load();
-            else {
-                loaded = true; // nothing stored yet: every read that missed was right
-                guessed.clear();
+        OpenResult result =
+            OpenAndRead(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout, hasTable);
+        if (result.outcome == OpenOutcome::Unavailable && isFile) {
+            int primary = result.code & 0xff;
+            if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) {
+                OpenResult readOnly = ReadReadOnly(busyTimeout);
+                if (readOnly.outcome != OpenOutcome::Unavailable) return readOnly;
             }
         }
-        if (result.outcome == OpenOutcome::Ready) {
-            if (sqlite3_db_readonly(db, "main") == 1)
-                result = {OpenOutcome::ReadOnly, "the database file is read-only"};
-            else
-                result = MakeWritable(hasTable);
-        }
+        if (result.outcome != OpenOutcome::Ready) return result;
+        if (sqlite3_db_readonly(db, "main") == 1)
+            result = {OpenOutcome::ReadOnly, "the database file is read-only"};
+        else
+            result = MakeWritable(hasTable);
         if (result.outcome != OpenOutcome::Ready) {
             Disconnect();
             return result;
@@ -387,9 +612,10 @@ struct PreferenceStore::Impl {
     }
 
     // Renames the bad file and its journal companions to prefs.db.corrupt-<unix time>[-wal|-shm|-journal],
-    // so nothing is lost and the companions still pair with their file. Returns the new name, or empty when
-    // the file could not be moved.
-    std::filesystem::path MoveAside() {
+    // so nothing is lost and the companions still pair with their file. `asFound`: the file was judged
+    // before this run wrote to it, so only the companions that were there with it go along, and those this
+    // run's connection made are removed. Returns the new name, or empty when the file could not be moved.
+    std::filesystem::path MoveAside(bool asFound) {
         std::filesystem::path original = DatabasePath();
         std::error_code error;
         // Two bad files within one second would collide: take the next free second rather than overwrite.
@@ -401,10 +627,15 @@ struct PreferenceStore::Impl {
         } while (std::filesystem::exists(target, error));
         std::filesystem::rename(original, target, error);
         if (error) return {};
-        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        for (std::size_t i = 0; i < CompanionCount; ++i) {
+            const char* suffix = CompanionSuffixes[i];
             std::filesystem::path companion = original;
             companion += suffix;
             if (!std::filesystem::exists(companion, error)) continue;
+            if (asFound && !companionFound[i]) {
+                std::filesystem::remove(companion, error);
+                continue;
+            }
             std::filesystem::path companionTarget = target;
             companionTarget += suffix;
             std::filesystem::rename(companion, companionTarget, error);
@@ -426,13 +657,13 @@ struct PreferenceStore::Impl {
             return false;
         }
         OpenResult result = TryOpen(busyTimeout);
-        if (result.outcome == OpenOutcome::Unusable) return ReplaceUnusable(result.reason, busyTimeout);
+        if (result.outcome == OpenOutcome::Unusable) return ReplaceUnusable(result.reason, busyTimeout, true);
         return Settle(result);
     }
 
     // Moves the bad file aside and starts a fresh one holding everything this run knows.
-    bool ReplaceUnusable(const std::string& reason, int busyTimeout) {
-        std::filesystem::path moved = MoveAside();
+    bool ReplaceUnusable(const std::string& reason, int busyTimeout, bool asFound) {
+        std::filesystem::path moved = MoveAside(asFound);
         if (moved.empty()) {
             state = StoreState::Unavailable;
             ReportFailure("The preferences database " + DatabasePath().string() + " is not usable (" +
@@ -451,6 +682,10 @@ struct PreferenceStore::Impl {
         switch (result.outcome) {
         case OpenOutcome::Ready:
             state = StoreState::Open;
+            // Without its thread the store still saves; its log is then copied back at Close alone.
+            if (walMode && !checkpointer.Start(DatabasePath().string()) && CheckpointsOnAThread)
+                Log::Warning("The preferences database " + DatabasePath().string() +
+                             " has no checkpoint thread; its log is copied into it only at exit.");
             return true;
         case OpenOutcome::ReadOnly:
             state = StoreState::ReadOnly;
@@ -502,7 +737,7 @@ struct PreferenceStore::Impl {
         if (mayReplace && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) {
             KeepFilesOnClose(true);
             Disconnect();
-            return ReplaceUnusable(reason, busyTimeout) && WritePending(busyTimeout, false);
+            return ReplaceUnusable(reason, busyTimeout, false) && WritePending(busyTimeout, false);
         }
         ReportFailure("Cannot save preferences to " + DatabasePath().string() + ": " + reason +
                       ". They are kept in memory and saving will be retried.");
@@ -515,14 +750,49 @@ struct PreferenceStore::Impl {
         return false;
     }
 
-    bool CommitWithTimeout(int busyTimeout) {
-        if (pending.empty()) return true;
+    // The file this connection writes is no longer the one at its path: deleted (with or without its
+    // companions), renamed or replaced while the game ran. Commits would go on into a file nobody can find.
+    bool FileMoved() {
+        int moved = 0;
+        return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+    }
+
+    // Starts over at the path with a file that is given every value this run holds.
+    bool RewriteMovedFile(int busyTimeout) {
+        Log::Warning("The preferences database " + DatabasePath().string() +
+                     " was deleted or replaced while the game ran; it is written again with every value "
+                     "this run holds.");
+        // Nothing more goes into the lost file, not even a checkpoint on close.
+        KeepFilesOnClose(true);
+        Disconnect();
+        // A log or index left at the path without its file belongs to no database any more; beside the new
+        // file SQLite would take it for the new file's own.
+        std::error_code error;
+        if (!std::filesystem::exists(DatabasePath(), error))
+            for (const char* suffix : CompanionSuffixes)
+                std::filesystem::remove(DatabasePath().string() + suffix, error);
+        MarkAllPending();
+        return Connect(busyTimeout);
+    }
+
+    // Only a ReadOnly store whose file and folder now look writable opens again: one that stays read-only
+    // is not read anew on every commit. (The permission look is a hint; the open decides.)
+    bool MayRetryReadOnly() const {
+        if (state != StoreState::ReadOnly) return true;
+        return access(folder.c_str(), W_OK) == 0 && access(DatabasePath().c_str(), W_OK) == 0;
+    }
+
+    // `checkFile`: look whether the file is still the one at the path even with nothing pending.
+    bool CommitWithTimeout(int busyTimeout, bool checkFile = false) {
+        if (pending.empty() && !(checkFile && db)) return true;
         if (folder.empty()) return false;
-        if (!db && !Connect(busyTimeout)) return false;
+        if (FileMoved() && !RewriteMovedFile(busyTimeout)) return false;
+        if (pending.empty()) return true;
+        if (!db && (!MayRetryReadOnly() || !Connect(busyTimeout))) return false;
         SetBusyTimeout(busyTimeout);
         if (!WritePending(busyTimeout)) return false;
         ReportRecovery();
-        if (walPages >= WalPagesBeforeForcedCheckpoint) Checkpoint();
+        if (walPages >= WalPagesBeforeCheckpoint) RequestCheckpoint();
         return true;
     }
 };
@@ -550,9 +820,10 @@ bool PreferenceStore::Open(const std::filesystem::path& folder) {
 void PreferenceStore::Close() {
     Impl& s = *_impl;
     if (s.folder.empty()) return;
-    if (!s.CommitWithTimeout(CloseBusyTimeoutMs))
+    if (!s.CommitWithTimeout(CloseBusyTimeoutMs, true))
         Log::Error(std::to_string(s.pending.size()) + " preference changes could not be saved to " +
                    s.DatabasePath().string() + ".");
+    s.checkpointer.Stop();
     s.Checkpoint();
     s.Disconnect();
     s.folder.clear();
@@ -611,6 +882,13 @@ bool PreferenceStore::Commit() {
 
 bool PreferenceStore::Checkpoint() {
     return _impl->Checkpoint();
+}
+
+void PreferenceStore::RequestCheckpoint() {
+    Impl& s = *_impl;
+    // A level load is a moment to notice a file lost while nothing was pending.
+    if (s.FileMoved()) s.CommitWithTimeout(FrameBusyTimeoutMs, true);
+    s.RequestCheckpoint();
 }
 
 std::size_t PreferenceStore::PendingCount() const {

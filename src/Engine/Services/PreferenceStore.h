@@ -34,10 +34,13 @@ public:
     // Opens or creates prefs.db in `folder` (created when missing) and reads every stored value, waiting a
     // while for another program's lock. Values set before the call win over stored ones and stay pending. A
     // file that is not a usable preferences database is moved aside as prefs.db.corrupt-<unix time> and a
-    // fresh one is started. A file that can be read but not written gives its values and leaves the store
-    // ReadOnly; one that cannot be reached (locked, unwritable folder, I/O error) leaves it Unavailable. In
-    // both, changes stay in memory and every Commit with pending changes tries again; the state is logged
-    // once. Returns whether the database is open.
+    // fresh one is started; the whole file is checked here, so it goes aside exactly as found (with only the
+    // log and index that were beside it) before anything is written into it. A file that can be read but
+    // not written gives its values and leaves the store ReadOnly (a WAL file in a read-only folder is read
+    // read-only, or immutable where SQLite cannot make its index); one that cannot be reached (locked,
+    // unwritable folder, I/O error) leaves it Unavailable. In both, changes stay in memory and Commits with
+    // pending changes try again (a ReadOnly one only once the file and folder look writable); the state is
+    // logged once. Returns whether the database is open.
     //
     // Nothing read in vain is written over what is stored: when the stored values are read late (a lock
     // let go, say), a key this run read as missing before then keeps its stored value on disk for the rest
@@ -61,15 +64,23 @@ public:
     // Writes every pending change in one transaction. With nothing pending it does no work and allocates
     // nothing. A failure is logged once, the changes stay pending and the next Commit tries again; the
     // first success after a failure is logged as well. A file whose damage shows only on writing is moved
-    // aside as at Open, and everything the store holds goes to a fresh one. The transaction is durable in the
+    // aside as at Open, and everything the store holds goes to a fresh one. A database file deleted,
+    // renamed or replaced since it was opened is noticed here (and at Close and RequestCheckpoint, even
+    // with nothing pending): a file is started at the path with every value this run holds, with one
+    // warning. The transaction is durable in the
     // write-ahead log on its own; copying the log into the file is left to Checkpoint. Returns whether
     // nothing is left unsaved (false for a store without a folder that has pending changes).
     bool Commit();
-    // Copies the write-ahead log into the database file. A commit leaves that work (and its syncs) to this
-    // call, which the framework makes when a level loads; Close makes it too. Every commit is durable in the
-    // log before it. Returns whether the whole log was copied (false while another connection reads an
-    // older state, or without a database).
+    // Copies the write-ahead log into the database file now, on the calling thread, and waits for its syncs:
+    // for tools and tests. Returns whether the whole log was copied (false while another connection reads
+    // an older state or copies it, or without a database).
     bool Checkpoint();
+    // Asks for the log to be copied into the file without waiting: the store's checkpoint thread does it on
+    // a connection of its own, as it does by itself whenever a commit leaves the log a few dozen pages long,
+    // so no frame ever waits for a checkpoint. Where threads are absent (the browser build) it is done at
+    // once, and a commit that leaves the log long does it too. Every commit is durable in the log before
+    // any checkpoint; Close makes the last one.
+    void RequestCheckpoint();
     // The number of keys changed since their last successful commit.
     std::size_t PendingCount() const;
 

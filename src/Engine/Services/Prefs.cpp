@@ -32,8 +32,8 @@ bool Prefs::Commit() {
     return Current().Commit();
 }
 
-bool Prefs::Checkpoint() {
-    return Current().Checkpoint();
+void Prefs::Checkpoint() {
+    Current().RequestCheckpoint();
 }
 
 PreferenceStore* Prefs::Install(PreferenceStore* store) {

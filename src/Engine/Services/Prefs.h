@@ -16,9 +16,9 @@ public:
     static bool HasKey(std::string_view key);
     // Saves what is pending in the current store; the frame loop calls it at each frame end and at exit.
     static bool Commit();
-    // Moves the current store's saved changes from its log into its file; for moments when a frame may take
-    // longer anyway, such as a level load.
-    static bool Checkpoint();
+    // Asks the current store to move its saved changes from its log into its file, off the frame (see
+    // PreferenceStore::RequestCheckpoint); for moments such as a level load. Returns at once.
+    static void Checkpoint();
 
     // Makes `store` the current one (nullptr: back to the in-memory fallback) and returns the one installed
     // before (nullptr when it was the fallback). The caller keeps ownership and must uninstall it before

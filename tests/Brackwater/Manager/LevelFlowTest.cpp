@@ -1,9 +1,11 @@
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Engine/Services/Analytics.h"
 #include "Harness/TempFolder.h"
@@ -236,7 +238,12 @@ TEST_F(LevelFlow, LoadingALevelMovesTheStoresLogIntoItsFile) {
     EXPECT_LT(before.copied, before.pages) << "frames leave the log as it is";
     LevelManager::StopLevel(true);
     Levels().LoadLevel(true);
+    // The store's checkpoint thread copies it while the frames go on.
     Testing::WalProgress after = Testing::WalProgress::Of(database);
+    for (int wait = 0; wait < 3000 && after.copied < after.pages; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        after = Testing::WalProgress::Of(database);
+    }
     EXPECT_GE(after.pages, before.pages);
     EXPECT_EQ(after.copied, after.pages);
 }

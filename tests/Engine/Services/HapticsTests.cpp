@@ -15,7 +15,7 @@ protected:
     void SetUp() override { Haptics::ClearRecord(); }
     void TearDown() override {
         Haptics::SetBackend({});
-        Haptics::ClearRecord();
+        Haptics::StopRecord();
     }
     ServicesTest::LogRecorder _log;
 };
@@ -44,6 +44,19 @@ TEST_F(HapticsTest, AFailingBackendIsLoggedOnceAndPlayingGoesOn) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].message.find("MediumImpact"), std::string::npos);
     EXPECT_NE(errors[0].message.find("the vibration motor is gone"), std::string::npos);
+}
+
+// A real run asks for no record: a level of shots is felt through the backend, and nothing is kept.
+TEST(HapticsInARealRun, EveryShotIsFeltAndNoneIsKept) {
+    Haptics::StopRecord(); // as a run that never asked for a record
+    long felt = 0;
+    Haptics::SetBackend([&felt](HapticKind) { ++felt; });
+    for (int shot = 0; shot < 100000; ++shot)
+        Haptics::Play(shot % 2 ? HapticKind::LightImpact : HapticKind::MediumImpact);
+    Haptics::SetBackend({});
+    EXPECT_EQ(felt, 100000);
+    EXPECT_TRUE(Haptics::Played().empty()) << Haptics::Played().size() << " requests kept";
+    EXPECT_EQ(Haptics::Played().capacity(), 0u);
 }
 
 // A phone tells cues apart by length alone: every kind vibrates, heavier impacts and graver notifications

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -8,8 +9,11 @@
 #include <regex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
+#include "DatabaseWrites.h"
 #include "Engine/Services/PreferenceStore.h"
 #include "Engine/Services/Prefs.h"
 #include "Harness/Immutable.h"
@@ -228,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const testing::TestParamInfo<UnusableFile>& info) { return info.param.name; });
 
-TEST_F(PreferenceStoreTest, DamageThatShowsOnlyOnWritingIsMovedAsideOnceWithItsLog) {
+// Damage that reads of the table miss would show only when a commit writes: the store looks for it at the
+// start, so the file goes aside before anything was written into it, and the values it still gives are kept.
+TEST_F(PreferenceStoreTest, DamageThatReadsMissIsFoundAtTheStartAndMovedAsideOnce) {
     {
         PreferenceStore earlier;
         ASSERT_TRUE(earlier.Open(_folder.Path()));
@@ -259,7 +265,9 @@ TEST_F(PreferenceStoreTest, DamageThatShowsOnlyOnWritingIsMovedAsideOnceWithItsL
     auto copies = CorruptCopies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ServicesTest::ReadFile(copies[0]), damaged);
-    EXPECT_TRUE(std::filesystem::exists(copies[0].string() + "-wal"));
+    // It was found without a log: none goes aside with it, and none is left behind.
+    EXPECT_FALSE(std::filesystem::exists(copies[0].string() + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(copies[0].string() + "-shm"));
     ASSERT_EQ(_log.Count(LogLevel::Error), 1u);
     EXPECT_NE(_log.Of(LogLevel::Error)[0].message.find("moved to " + copies[0].filename().string()),
               std::string::npos);
@@ -269,6 +277,53 @@ TEST_F(PreferenceStoreTest, DamageThatShowsOnlyOnWritingIsMovedAsideOnceWithItsL
     EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(raw.One("SELECT count(*), sum(value) FROM prefs"),
               std::to_string(20) + "|" + std::to_string(190 - 3 + 149));
+}
+
+// A run killed mid-level leaves its saves in the log; the file beside it has a damaged index page. What goes
+// aside is that pair as found, although the next run asks for a checkpoint (as a level load does) and
+// commits before the damage could show on a write.
+TEST_F(PreferenceStoreTest, ADamagedFileIsMovedAsideWithItsLogExactlyAsFound) {
+    const std::filesystem::path wal = DbPath().string() + "-wal";
+    std::string foundFile;
+    std::string foundLog;
+    {
+        RawDatabase raw(DbPath());
+        raw.Exec("PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)"
+                 "INSERT INTO prefs SELECT 'key' || i, i FROM n; PRAGMA wal_checkpoint(TRUNCATE)");
+        for (int frame = 0; frame < 30; ++frame)
+            raw.Exec(fmt::format("UPDATE prefs SET value = {} WHERE key = 'key7'", 1000 + frame));
+        // The killed run's files, while its connection still holds them: the updates are in the log only.
+        foundFile = ServicesTest::ReadFile(DbPath());
+        foundLog = ServicesTest::ReadFile(wal);
+        const int page = std::stoi(raw.One("SELECT rootpage FROM sqlite_master WHERE name = "
+                                           "'sqlite_autoindex_prefs_1'"));
+        const int pageSize = std::stoi(raw.One("PRAGMA page_size"));
+        std::fill_n(foundFile.begin() + (page - 1) * pageSize, pageSize, static_cast<char>(0xA5));
+    }
+    ASSERT_FALSE(foundLog.empty());
+    ServicesTest::WriteFile(DbPath(), foundFile);
+    ServicesTest::WriteFile(wal, foundLog);
+
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    EXPECT_EQ(store.GetInt("key7", -1), 1029);
+    store.RequestCheckpoint();
+    store.Checkpoint();
+    store.SetInt("key8", 80);
+    EXPECT_TRUE(store.Commit());
+    store.Close();
+
+    auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(ServicesTest::ReadFile(copies[0]) == foundFile) << "the moved-aside file was written into";
+    EXPECT_TRUE(ServicesTest::ReadFile(copies[0].string() + "-wal") == foundLog)
+        << "the moved-aside log was written into";
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(raw.Value("key7"), 1029);
+    EXPECT_EQ(raw.Value("key8"), 80);
+    EXPECT_EQ(raw.One("SELECT count(*) FROM prefs"), "40");
 }
 
 TEST_F(PreferenceStoreTest, StoredValuesOutsideInt32AreClampedAndNonIntegersIgnored) {
@@ -363,6 +418,172 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::filesystem::path& folder) { chmod(folder.c_str(), 0755); }}),
     [](const testing::TestParamInfo<WriteBlock>& info) { return info.param.name; });
 
+// Ways a player or a cleaning tool takes the store's files away while the game runs.
+struct FileLoss {
+    const char* name;
+    void (*lose)(const std::filesystem::path& database);
+};
+
+class LostFileTest : public PreferenceStoreTest, public testing::WithParamInterface<FileLoss> {};
+
+TEST_P(LostFileTest, TheNextCommitWritesEveryValueToANewFileAndSaysSoOnce) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(_folder.Path()));
+    for (int i = 0; i < 20; ++i)
+        store.SetInt(fmt::format("key{}", i), i);
+    store.SetInt("com.brackwater.levelindex", 3);
+    ASSERT_TRUE(store.Commit());
+
+    GetParam().lose(DbPath());
+    store.SetInt("coins", 75);
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(_log.CountContaining(LogLevel::Warning, "was deleted or replaced while the game ran"), 1);
+    {
+        // Read from the path, as the next start would, while the game still runs.
+        RawDatabase raw(DbPath());
+        EXPECT_EQ(raw.One("SELECT count(*) FROM prefs"), "22");
+        EXPECT_EQ(raw.Value("com.brackwater.levelindex"), 3);
+        EXPECT_EQ(raw.Value("key19"), 19);
+        EXPECT_EQ(raw.Value("coins"), 75);
+    }
+    store.SetInt("coins", 80);
+    EXPECT_TRUE(store.Commit());
+    store.Close();
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 1u) << "the recovery is told once";
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.One("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(raw.Value("coins"), 80);
+    EXPECT_EQ(raw.Value("com.brackwater.levelindex"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LostFileTest,
+                         testing::Values(FileLoss{"DatabaseAlone",
+                                                  [](const std::filesystem::path& database) {
+                                                      std::filesystem::remove(database);
+                                                  }},
+                                         FileLoss{"DatabaseLogAndIndex",
+                                                  [](const std::filesystem::path& database) {
+                                                      for (const char* suffix : {"", "-wal", "-shm"})
+                                                          std::filesystem::remove(database.string() + suffix);
+                                                  }},
+                                         FileLoss{"ReplacedByAnEmptyFile",
+                                                  [](const std::filesystem::path& database) {
+                                                      std::filesystem::path other =
+                                                          database.string() + ".other";
+                                                      ServicesTest::WriteFile(other, "");
+                                                      std::filesystem::rename(other, database);
+                                                  }}),
+                         [](const testing::TestParamInfo<FileLoss>& info) { return info.param.name; });
+
+// A file lost after the last change is noticed at exit, when the store looks at it once more.
+TEST_F(PreferenceStoreTest, AFileLostWithNothingPendingIsWrittenAgainAtClose) {
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(_folder.Path()));
+        store.SetInt("com.brackwater.levelindex", 4);
+        ASSERT_TRUE(store.Commit());
+        std::filesystem::remove(DbPath());
+        EXPECT_TRUE(store.Commit()); // nothing pending: no work, no look
+    }
+    RawDatabase raw(DbPath());
+    EXPECT_EQ(raw.Value("com.brackwater.levelindex"), 4);
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 1u);
+}
+
+// A WAL-mode store in a folder this run cannot write: SQLite cannot make the log's index beside it.
+struct ReadOnlyPlace {
+    const char* name;
+    // Makes the folder and its file read-only; false when this machine cannot (the test is then skipped).
+    bool (*block)(const std::filesystem::path& folder);
+    void (*heal)(const std::filesystem::path& folder);
+    // Runs the check as the user it needs: another user than the files' owner for permission bits.
+    bool asAnotherUser;
+};
+
+class ReadOnlyStoreTest : public PreferenceStoreTest, public testing::WithParamInterface<ReadOnlyPlace> {};
+
+// The checks of a read-only store; returns the first failed one, or 0. Runs in a child process where the
+// test changes its user, so it reports by number.
+int CheckReadOnlyStore(const std::filesystem::path& folder) {
+    PreferenceStore store;
+    if (store.Open(folder)) return 1;
+    if (store.State() != Engine::StoreState::ReadOnly) return 2;
+    if (store.GetInt("com.brackwater.levelindex", 0) != 3) return 3;
+    if (store.GetInt("coins", 0) != 250) return 4;
+    store.SetInt("coins", 260); // play goes on in memory
+    for (int frame = 0; frame < 10; ++frame)
+        if (store.Commit()) return 5;
+    if (store.GetInt("coins", 0) != 260) return 6;
+    store.Close();
+    return 0;
+}
+
+TEST_P(ReadOnlyStoreTest, IsReadAndPlayGoesOnInMemoryWritingNothing) {
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(_folder.Path()));
+        store.SetInt("com.brackwater.levelindex", 3);
+        store.SetInt("coins", 250);
+    }
+    ASSERT_EQ(RawDatabase(DbPath()).One("PRAGMA journal_mode"), "wal");
+    const std::string bytes = ServicesTest::ReadFile(DbPath());
+    if (!GetParam().block(_folder.Path())) GTEST_SKIP() << "cannot make the folder read-only here";
+    int failed = -1;
+    if (GetParam().asAnotherUser && geteuid() == 0) {
+        // Root ignores permission bits: the store is opened by a child that has become another user.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Engine::Log::SetEcho(false);
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+            _exit(CheckReadOnlyStore(_folder.Path()));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        failed = WEXITSTATUS(status);
+        ASSERT_NE(failed, 100) << "cannot become another user";
+    } else {
+        failed = CheckReadOnlyStore(_folder.Path());
+        EXPECT_EQ(_log.CountContaining(LogLevel::Error, "is read-only"), 1);
+    }
+    GetParam().heal(_folder.Path());
+    EXPECT_EQ(failed, 0) << "check " << failed << " of CheckReadOnlyStore failed";
+    EXPECT_TRUE(ServicesTest::ReadFile(DbPath()) == bytes) << "the file was written";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(_folder.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"prefs.db"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ReadOnlyStoreTest,
+    testing::Values(
+        // The immutable attribute refuses writes to root too, so this runs as whoever runs the tests.
+        ReadOnlyPlace{"ImmutableFileAndFolder",
+                      [](const std::filesystem::path& folder) {
+                          return Testing::SetImmutable(folder / "prefs.db", true) &&
+                                 Testing::SetImmutable(folder, true);
+                      },
+                      [](const std::filesystem::path& folder) {
+                          Testing::SetImmutable(folder, false);
+                          Testing::SetImmutable(folder / "prefs.db", false);
+                      },
+                      false},
+        ReadOnlyPlace{"PermissionsOfAnotherUser",
+                      [](const std::filesystem::path& folder) {
+                          return chmod((folder / "prefs.db").c_str(), 0444) == 0 &&
+                                 chmod(folder.c_str(), 0555) == 0;
+                      },
+                      [](const std::filesystem::path& folder) {
+                          chmod(folder.c_str(), 0755);
+                          chmod((folder / "prefs.db").c_str(), 0644);
+                      },
+                      true}),
+    [](const testing::TestParamInfo<ReadOnlyPlace>& info) { return info.param.name; });
+
 TEST_F(PreferenceStoreTest, ALockHeldByAnotherWriterDelaysTheCommitWithoutBlocking) {
     PreferenceStore store;
     ASSERT_TRUE(store.Open(_folder.Path()));
@@ -434,37 +655,49 @@ TEST_F(PreferenceStoreTest, CommitWithNothingPendingAllocatesAndTouchesNothing) 
     EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
 }
 
-TEST_F(PreferenceStoreTest, CommitsLeaveTheCheckpointToCheckpointAndCloseYetTheLogStaysBounded) {
+// No commit copies the log into the file (the checkpoint's writes and syncs would fall in its frame): the
+// store's own thread does, woken as the log grows, and the log then starts over small.
+TEST_F(PreferenceStoreTest, CommitsLeaveTheCheckpointsToTheStoresThreadAndTheLogStartsOverSmall) {
     PreferenceStore store;
     ASSERT_TRUE(store.Open(_folder.Path()));
+    store.SetInt("coins", 0);
+    ASSERT_TRUE(store.Commit());
+    ServicesTest::DatabaseWrites writes(DbPath());
+    if (!writes.Installed()) GTEST_SKIP() << "this SQLite does not write through pwrite64";
     int32_t value = 0;
-    // SQLite would copy the log into the file inside the commit that brings it to 1000 pages.
-    for (int frame = 0; frame < 1500; ++frame) {
+    // Back to back, far past the 4096 pages at which a commit used to take the checkpoint itself.
+    for (int frame = 0; frame < 5000; ++frame) {
         store.SetInt("coins", ++value);
-        ASSERT_TRUE(store.Commit());
+        ASSERT_TRUE(store.Commit()) << (_log.Of(LogLevel::Error).empty()
+                                            ? std::string()
+                                            : _log.Of(LogLevel::Error)[0].message);
     }
-    WalProgress beforeCheckpoint = WalProgress::Of(DbPath());
-    EXPECT_GE(beforeCheckpoint.pages, 1500u);
-    EXPECT_EQ(beforeCheckpoint.copied, 0u);
+    EXPECT_EQ(writes.OnThisThread(), 0) << "a commit wrote into the database file";
 
-    EXPECT_TRUE(store.Checkpoint());
-    WalProgress afterCheckpoint = WalProgress::Of(DbPath());
-    EXPECT_EQ(afterCheckpoint.copied, afterCheckpoint.pages);
-    EXPECT_GE(afterCheckpoint.pages, 1500u);
-
-    // With no checkpoint asked for, a long run still reuses the log instead of growing it forever.
-    uint32_t longest = 0;
-    for (int frame = 0; frame < 12000; ++frame) {
-        store.SetInt("coins", ++value);
-        ASSERT_TRUE(store.Commit());
-        if (frame % 50 == 0) longest = std::max(longest, WalProgress::Of(DbPath()).pages);
+    // Between frames the thread catches up; waiting for it here is no measure of its speed.
+    store.RequestCheckpoint();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    WalProgress progress = WalProgress::Of(DbPath());
+    while (progress.copied < progress.pages && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        progress = WalProgress::Of(DbPath());
     }
-    EXPECT_LT(longest, 8000u);
+    ASSERT_EQ(progress.copied, progress.pages) << "the thread never copied the log";
+    EXPECT_GT(writes.OnOtherThreads(), 0);
+
+    // The log, wholly copied, starts over with the next commit and is cut back from the burst's size.
+    store.SetInt("coins", ++value);
+    ASSERT_TRUE(store.Commit());
+    EXPECT_LE(WalProgress::Of(DbPath()).pages, 2u);
+    EXPECT_LE(std::filesystem::file_size(DbPath().string() + "-wal"), 4u * 32 * (4096 + 24));
+    EXPECT_EQ(writes.OnThisThread(), 0);
+
     store.Close();
     EXPECT_FALSE(std::filesystem::exists(DbPath().string() + "-wal")) << "all of it is in the file";
     RawDatabase raw(DbPath());
     EXPECT_EQ(raw.Value("coins"), value);
     EXPECT_EQ(_log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 0u);
 }
 
 TEST_F(PreferenceStoreTest, PrefsUsesTheInstalledStoreOrAnInMemoryFallback) {
