@@ -1,11 +1,11 @@
 // The game in a browser page: loads the scene from the content preloaded into the page's file system and
 // runs it one frame per display frame. The data folder lives on IndexedDB, so the stored progress and the
 // analytics log survive a reload; both are the desktop's own files, written by the same store and client.
+// The page (web/tarnfield-pre.js) lets one tab play at a time and keeps a quick copy of the store's values.
+#include <cstdint>
 #include <cstdio>
-#include <dirent.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -41,56 +41,50 @@ void Fail(const std::string& message) {
         message.c_str());
 }
 
-// Notices what a frame wrote to the data folder, so the page saves it to IndexedDB only then, and echoes
-// the analytics lines appended since the last look to the console.
+// Decides after each frame what the data folder needs: a commit of the store that carried new values (by
+// the store's own count: this file system keeps file times in whole seconds, and a commit may leave a file's
+// size as it was) gets the page's quick copy of the values and a save to IndexedDB; analytics lines appended
+// since the last look (the log only grows) get a save and are echoed to the console.
 class DataWatch {
 public:
-    void Start() { Changed(); }
+    struct Changes {
+        bool committed = false; // the store committed values set since the last look
+        bool logged = false;    // the analytics log grew
+        bool Any() const { return committed || logged; }
+    };
 
-    // True when a file of the folder changed since the last call. Stats are cheap in the page's in-memory
-    // file system: nothing here touches IndexedDB.
-    bool Changed() {
-        bool changed = false;
-        std::map<std::string, Mark> now;
-        if (DIR* dir = opendir(DataFolder)) {
-            while (const dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name == "." || name == "..") continue;
-                struct stat info {};
-                if (stat((std::string(DataFolder) + "/" + name).c_str(), &info) != 0) continue;
-                const Mark mark{static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtime),
-                                static_cast<long long>(info.st_mtim.tv_nsec)};
-                auto before = _marks.find(name);
-                if (before == _marks.end() || !(before->second == mark)) changed = true;
-                now.emplace(name, mark);
-            }
-            closedir(dir);
+    void Start() {
+        _commits = Engine::Prefs::CommitCount();
+        _echoed = LogSize();
+    }
+
+    Changes Look() {
+        Changes changes;
+        if (const uint64_t commits = Engine::Prefs::CommitCount(); commits != _commits) {
+            _commits = commits;
+            changes.committed = true;
         }
-        if (now.size() != _marks.size()) changed = true;
-        if (changed) EchoAnalytics(now);
-        _marks = std::move(now);
-        return changed;
+        const long long size = LogSize();
+        if (size < _echoed) _echoed = 0; // a log started again
+        if (size != _echoed) {
+            changes.logged = true;
+            EchoAnalytics(size);
+        }
+        return changes;
     }
 
 private:
-    struct Mark {
-        long long size, seconds, nanoseconds;
-        bool operator==(const Mark&) const = default;
-    };
+    static std::string LogPath() {
+        return std::string(DataFolder) + "/" + std::string(Engine::AnalyticsClient::FileName);
+    }
 
-    void EchoAnalytics(const std::map<std::string, Mark>& now) {
-        const std::string name(Engine::AnalyticsClient::FileName);
-        auto found = now.find(name);
-        const long long size = found == now.end() ? 0 : found->second.size;
-        if (!_echoStarted) {
-            // What earlier visits logged was shown then.
-            _echoStarted = true;
-            _echoed = size;
-            return;
-        }
-        if (size < _echoed) _echoed = 0;
-        if (size == _echoed) return;
-        FILE* file = std::fopen((std::string(DataFolder) + "/" + name).c_str(), "rb");
+    static long long LogSize() {
+        struct stat info {};
+        return stat(LogPath().c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+    }
+
+    void EchoAnalytics(long long size) {
+        FILE* file = std::fopen(LogPath().c_str(), "rb");
         if (!file) return;
         std::fseek(file, static_cast<long>(_echoed), SEEK_SET);
         std::string text(static_cast<size_t>(size - _echoed), '\0');
@@ -104,9 +98,8 @@ private:
         std::fflush(stdout);
     }
 
-    std::map<std::string, Mark> _marks;
-    long long _echoed = 0;
-    bool _echoStarted = false;
+    uint64_t _commits = 0;
+    long long _echoed = 0; // what earlier visits logged was shown then
 };
 
 // Everything the page keeps between frames; made once the data folder is loaded from IndexedDB.
@@ -118,12 +111,37 @@ struct Game {
     DataWatch watch;
     long framesRun = 0;
     bool announced = false;
+    bool stopped = false; // another tab plays: this one runs and saves nothing more
 };
 
 Game* game = nullptr;
 
-void Save() {
-    EM_ASM({ Module.tarnfieldSync(); });
+// The store's values as a JSON object of every key set in this run (the page's copy keeps the keys it
+// took at start among them); the keys are the game's own, plain text, escaped all the same.
+std::string ValuesJson() {
+    std::string json = "{";
+    for (const std::string& key : Engine::Prefs::KeysSet()) {
+        if (json.size() > 1) json += ',';
+        json += '"';
+        for (const char c : key) {
+            if (c == '"' || c == '\\') json += '\\';
+            if (static_cast<unsigned char>(c) >= 0x20) json += c;
+        }
+        json += "\":" + std::to_string(Engine::Prefs::GetInt(key, 0));
+    }
+    return json + "}";
+}
+
+// Hands the page what the last look found: on a commit, a synchronous copy of the values in its local
+// storage (which survives a close that an IndexedDB save started then would not); then a save of the data
+// folder to IndexedDB.
+void KeepValues() {
+    EM_ASM({ Module.tarnfieldKeepValues(UTF8ToString($0)); }, ValuesJson().c_str());
+}
+
+void Keep(const DataWatch::Changes& changes) {
+    if (changes.committed) KeepValues();
+    if (changes.Any()) EM_ASM({ Module.tarnfieldSync($0); }, changes.committed ? 1 : 0);
 }
 
 void RunFrame() {
@@ -131,10 +149,10 @@ void RunFrame() {
         // The page never quits the game, but a run that ends saves as on the desktop.
         emscripten_cancel_main_loop();
         game->driver->Finish();
-        Save();
+        Keep(game->watch.Look());
         return;
     }
-    if (game->watch.Changed()) Save();
+    Keep(game->watch.Look());
     if (!game->announced && game->framesRun > 0) {
         game->announced = true;
         std::printf("tarnfield: first frame drawn (%dx%d)\n", game->platform.DrawableWidth(),
@@ -160,6 +178,9 @@ EMSCRIPTEN_KEEPALIVE void tarnfield_start() {
     game->services = std::make_unique<GameStart::Services>(Engine::DataFolder::Path());
     Engine::Haptics::SetBackend(
         [](Engine::HapticKind kind) { emscripten_vibrate(Engine::Vibration::Milliseconds(kind)); });
+    // Values the page's copy holds that are newer than the database it read: set again, committed with
+    // the first frame.
+    EM_ASM({ Module.tarnfieldRestoreValues(); });
     game->watch.Start();
 
     std::string error;
@@ -225,12 +246,29 @@ EMSCRIPTEN_KEEPALIVE int tarnfield_position(const char* name, float* xyz) {
     return 1;
 }
 
-// Commits what is pending and saves the data folder; the page calls it when it is hidden or left.
+// Commits what is pending, copies the values and saves the data folder; the page calls it when it is
+// hidden or left.
 EMSCRIPTEN_KEEPALIVE void tarnfield_save() {
-    if (!game) return;
+    if (!game || game->stopped || !game->services) return;
     Engine::Prefs::Commit();
-    game->watch.Changed();
-    Save();
+    DataWatch::Changes changes = game->watch.Look();
+    changes.logged = true; // saved whatever the look found: the page may not come back
+    Keep(changes);
+}
+
+// Stops the game for good in this page, as another tab takes it over: commits and copies what is pending
+// (the page then saves the data folder once more) and runs no frame after. Safe before the game started.
+EMSCRIPTEN_KEEPALIVE void tarnfield_stop() {
+    if (!game || game->stopped) return;
+    if (game->services) {
+        Engine::Prefs::Commit();
+        if (game->watch.Look().committed) KeepValues();
+    }
+    game->stopped = true;
+    if (game->driver) {
+        emscripten_cancel_main_loop();
+        game->driver->Finish();
+    }
 }
 
 } // extern "C"

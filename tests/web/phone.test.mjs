@@ -4,6 +4,7 @@
 // that the interface keeps out of the safe-area insets, and that turned sideways the page keeps the portrait
 // layout in a centred strip where the joystick still walks; then it prints the page's sizes, load time and
 // frame time.
+// In a profile of its own it then checks that progress is never rolled back or lost (tests/web/progress.mjs).
 //     node tests/web/phone.test.mjs [--shots DIR]
 // --shots writes phone-home.png, phone-play.png and phone-landscape.png into DIR. TARNFIELD_WEB_DIR names another build folder.
 import { test } from 'node:test';
@@ -14,6 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { progressTests } from './progress.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -375,4 +377,24 @@ test('the browser build on a phone', { skip: !built && `no ${webDir}/tarnfield.w
             `(${figures.gameFrames} game frames; headless, software WebGL 2); walked ${figures.walked?.toFixed(2)} units\n` +
             `phone page, the game's own count: ${figures.stats}`,
     );
+});
+
+// ---- Progress never rolled back or lost: one tab at a time, reloads, quick changes (tests/web/progress.mjs) ----
+test('progress is never rolled back or lost', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+    const { server, url } = await startServer();
+    t.after(() => server.kill());
+    const launch = async (profile) => {
+        const context = await chromium.launchPersistentContext(profile, {
+            executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+            headless: true,
+            args: ChromiumArgs,
+            viewport: Viewport,
+            deviceScaleFactor: PixelRatio,
+            hasTouch: true,
+            isMobile: true,
+        });
+        await context.addInitScript(watchFirstFrame);
+        return context;
+    };
+    await progressTests(t, { url, launch, ask, waitForFirstFrame, shotsDir });
 });

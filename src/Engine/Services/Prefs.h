@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Engine/Services/PreferenceStore.h"
 
@@ -19,6 +21,14 @@ public:
     // Asks the current store to move its saved changes from its log into its file, off the frame (see
     // PreferenceStore::RequestCheckpoint); for moments such as a level load. Returns at once.
     static void Checkpoint();
+
+    // How many commits carried values set since the commit before (whether the store saved them or not):
+    // whoever keeps a copy of the values elsewhere, as the browser page does, refreshes it when this moves.
+    // Neither file times nor the store's files tell: a file system may keep whole seconds only.
+    static uint64_t CommitCount();
+    // Every key set through Prefs in this process, in the order first set; with GetInt, what such a copy
+    // holds.
+    static const std::vector<std::string>& KeysSet();
 
     // Makes `store` the current one (nullptr: back to the in-memory fallback) and returns the one installed
     // before (nullptr when it was the fallback). The caller keeps ownership and must uninstall it before
