@@ -3,11 +3,19 @@
 // and a reader of stored preferences for whoever drives the page.
 
 // Mounts `folder` on IndexedDB, fills it with what was saved there, then starts the game.
+// Without the storage the game would lose the player's progress unseen, so the page says so instead.
 Module['tarnfieldMountData'] = function (folder) {
+  if (typeof indexedDB === 'undefined') {
+    Module['tarnfieldFailedStorage']('no IndexedDB');
+    return;
+  }
   FS.mkdir(folder);
   FS.mount(IDBFS, {}, folder);
   FS.syncfs(true, function (error) {
-    if (error) console.error('tarnfield: the saved data cannot be read back: ' + error);
+    if (error) {
+      Module['tarnfieldFailedStorage'](error);
+      return;
+    }
     Module['_tarnfield_start']();
   });
 };
