@@ -274,6 +274,7 @@ EMSCRIPTEN_KEEPALIVE void tarnfield_stop() {
 } // extern "C"
 
 int main() {
+    Engine::BrowserPlatform::SendLogToConsole();
     GameStart::RegisterTypes();
     // The data folder on IndexedDB, read back before the store opens; the page then calls tarnfield_start.
     EM_ASM({ Module.tarnfieldMountData(UTF8ToString($0)); }, DataFolder);

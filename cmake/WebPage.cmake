@@ -22,4 +22,11 @@ target_link_options(tarnfield PRIVATE
   "SHELL:--preload-file ${web_font}@${web_font}")
 # A change of content or of the page's script packs again.
 set_property(TARGET tarnfield APPEND PROPERTY LINK_DEPENDS ${web_content} ${web_pre})
-configure_file(${PROJECT_SOURCE_DIR}/web/tarnfield.html ${PROJECT_BINARY_DIR}/tarnfield.html COPYONLY)
+# The page names the sizes of the files it downloads, so it is written after each link.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tarnfield.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE_IN=${PROJECT_SOURCE_DIR}/web/tarnfield.html
+          -DPAGE_OUT=${PROJECT_BINARY_DIR}/tarnfield.html -DDIR=${PROJECT_BINARY_DIR}
+          -P ${PROJECT_SOURCE_DIR}/cmake/WebPageSizes.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/tarnfield.html ${PROJECT_SOURCE_DIR}/cmake/WebPageSizes.cmake tarnfield
+  COMMENT "Writing the page with its files' sizes")
+add_custom_target(tarnfield_page ALL DEPENDS ${PROJECT_BINARY_DIR}/tarnfield.html)

@@ -77,7 +77,12 @@ function tarnfieldWriteCopy(generation, valuesJson) {
 }
 
 // Mounts `folder` on IndexedDB, then plays when no other tab does (or says so and offers to play here).
+// Without the storage the game would lose the player's progress unseen, so the page says so instead.
 Module['tarnfieldMountData'] = function (folder) {
+  if (typeof indexedDB === 'undefined') {
+    Module['tarnfieldFailedStorage']('no IndexedDB');
+    return;
+  }
   FS.mkdir(folder);
   FS.mount(IDBFS, {}, folder);
   tarnfieldData.folder = folder;
@@ -131,7 +136,10 @@ function tarnfieldPlay() {
     if (error) console.error('tarnfield: the saved data cannot be read back: ' + error);
     tarnfieldData.owned = true;
     FS.syncfs(true, function (error) {
-      if (error) console.error('tarnfield: the saved data cannot be read back: ' + error);
+      if (error) {
+        Module['tarnfieldFailedStorage'](error);
+        return;
+      }
       if (tarnfieldData.stopped) return;
       tarnfieldData.loaded = true;
       var copy = tarnfieldReadCopy();

@@ -398,3 +398,224 @@ test('progress is never rolled back or lost', { skip: !built && `no ${webDir}/ta
     };
     await progressTests(t, { url, launch, ask, waitForFirstFrame, shotsDir });
 });
+
+// ---- Loads that fail loudly ------------------------------------------------------------------------------
+// Every way the page's load can fail shows a short reason and a Retry button; Retry loads the page again from
+// the start. The progress counts every file the page downloads, and the game's log keeps its levels apart.
+// --shots writes phone-load-failed-<what broke>.png for each failure.
+
+const Retry = { name: 'Retry' };
+
+// What is broken, how, and what the page must say. A `route` breaks a request (a retry then loads unbroken);
+// an `init` script breaks the browser for every load of the page.
+const BrokenLoads = [
+    { what: 'the script cannot be downloaded', route: ['tarnfield.js', 'abort'], says: /tarnfield\.js/ },
+    { what: 'the script is damaged', route: ['tarnfield.js', 'garbage'], says: /tarnfield\.js does not run/ },
+    { what: 'the data cannot be downloaded', route: ['tarnfield.data', 'abort'], says: /tarnfield\.data/ },
+    { what: 'the data is not found', route: ['tarnfield.data', 404], says: /tarnfield\.data.*404/ },
+    { what: 'the data is cut short', route: ['tarnfield.data', 'short'], says: /tarnfield\.data.*bytes/ },
+    { what: 'the code cannot be downloaded', route: ['tarnfield.wasm', 'abort'], says: /tarnfield\.wasm.*connection/ },
+    { what: 'the code does not compile', route: ['tarnfield.wasm', 'garbage'], says: /tarnfield\.wasm.*compile/ },
+    {
+        what: 'the browser has no WebGL 2',
+        init: () => {
+            const getContext = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+                return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+            };
+        },
+        says: /WebGL 2/,
+    },
+    {
+        // A phone short of memory refuses the game's memory when the code starts.
+        what: 'the code cannot start',
+        init: () => {
+            const instantiate = WebAssembly.instantiate;
+            WebAssembly.instantiate = function (what, ...rest) {
+                if (what instanceof WebAssembly.Module)
+                    return Promise.reject(new RangeError('WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory for new instance'));
+                return instantiate.call(this, what, ...rest);
+            };
+        },
+        says: /cannot start.*Out of memory/,
+    },
+    {
+        what: 'storage is refused',
+        init: () => {
+            IDBFactory.prototype.open = function () {
+                throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+            };
+        },
+        says: /storage|progress/i,
+    },
+    {
+        what: 'storage fails to open',
+        init: () => {
+            IDBFactory.prototype.open = function () {
+                const request = { error: new DOMException('A mutation operation was attempted on a database that did not allow mutations.', 'InvalidStateError') };
+                setTimeout(() => request.onerror?.call(request, { preventDefault() {}, target: request }), 10);
+                return request;
+            };
+        },
+        says: /storage|progress/i,
+    },
+];
+
+async function launchPhone() {
+    return chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: ChromiumArgs });
+}
+
+async function newPhone(browser) {
+    const context = await browser.newContext({ viewport: Viewport, deviceScaleFactor: PixelRatio, hasTouch: true, isMobile: true });
+    await context.addInitScript(watchFirstFrame);
+    return context;
+}
+
+// The page's failure: its text and whether a Retry button shows, once the page says it failed (null if it
+// never does within `ms`).
+async function failureShown(page, ms) {
+    const retry = page.getByRole('button', Retry);
+    try {
+        await retry.waitFor({ state: 'visible', timeout: ms });
+    } catch {
+        return null;
+    }
+    return page.evaluate(() => document.body.innerText);
+}
+
+test('loads that fail say why and offer a retry', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+    const { server, url } = await startServer();
+    const browser = await launchPhone();
+    t.after(async () => {
+        await browser.close();
+        server.kill();
+    });
+    for (const broken of BrokenLoads) {
+        await t.test(broken.what, async () => {
+            const context = await newPhone(browser);
+            try {
+                if (broken.init) await context.addInitScript(broken.init);
+                const page = await context.newPage();
+                const name = broken.route?.[0];
+                let brokenOnce = false;
+                if (broken.route) {
+                    await page.route(`**/${name}`, async (route) => {
+                        if (brokenOnce) return route.continue();
+                        brokenOnce = true;
+                        const how = broken.route[1];
+                        if (how === 'abort') return route.abort('connectionreset');
+                        if (typeof how === 'number') return route.fulfill({ status: how, body: 'Not found' });
+                        // Garbage: the file's bytes turned around; short: its first half.
+                        const response = await route.fetch();
+                        const whole = await response.body();
+                        const body = how === 'garbage' ? Buffer.from(whole).reverse() : whole.subarray(0, whole.length >> 1);
+                        return route.fulfill({ response, body, headers: { ...response.headers(), 'content-length': String(body.length) } });
+                    });
+                }
+                await page.goto(url);
+                const text = await failureShown(page, 30_000);
+                if (shotsDir) await saveShot(page, `phone-load-failed-${broken.what.replace(/\W+/g, '-')}.png`);
+                assert.ok(text !== null, `the page shows a Retry button; it says: ${await page.evaluate(() => document.body.innerText)}`);
+                assert.match(text, broken.says, 'the page says what failed');
+                assert.doesNotMatch(text, /100\s*%/, 'the page does not claim the load is done');
+                // Retry loads the page from the start: unbroken, the game starts; still broken, it says so again.
+                await page.getByRole('button', Retry).tap();
+                if (broken.route) {
+                    await waitForFirstFrame(page);
+                    assert.equal(await page.getByRole('button', Retry).count(), 0, 'no failure shows once the game runs');
+                } else {
+                    await page.waitForLoadState('load');
+                    const again = await failureShown(page, 30_000);
+                    assert.match(again ?? '', broken.says, 'after a retry in the same browser the page says it again');
+                }
+            } finally {
+                await context.close();
+            }
+        });
+    }
+});
+
+// On a 4 Mbit/s link the progress counts the bytes of every file the page fetches, so it shows 100 % only
+// once the last byte has arrived, and names the compile step after the downloads.
+test('the progress counts every download', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+    const { server, url } = await startServer();
+    const browser = await launchPhone();
+    t.after(async () => {
+        await browser.close();
+        server.kill();
+    });
+    const context = await newPhone(browser);
+    // Notes every text the status shows, with the time it showed (navigation start is 0).
+    await context.addInitScript(() => {
+        window.__statusTexts = [];
+        const note = () => {
+            const status = document.getElementById('status');
+            const text = status && getComputedStyle(status).display !== 'none' ? status.innerText.trim() : '';
+            const last = window.__statusTexts[window.__statusTexts.length - 1];
+            if (text && (!last || last.text !== text)) window.__statusTexts.push({ at: performance.now(), text });
+        };
+        new MutationObserver(note).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+    });
+    const page = await context.newPage();
+    const session = await context.newCDPSession(page);
+    await session.send('Network.enable');
+    const Mbit = 4;
+    await session.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 40, downloadThroughput: (Mbit * 1e6) / 8, uploadThroughput: (Mbit * 1e6) / 8,
+    });
+    await page.goto(url);
+    const firstFrame = await waitForFirstFrame(page);
+    const statuses = await page.evaluate(() => window.__statusTexts);
+    const lastBytes = await page.evaluate(() =>
+        Object.fromEntries(performance.getEntriesByType('resource').map((e) => [e.name.replace(/.*\//, ''), e.responseEnd])),
+    );
+    const percent = (s) => Number(/(\d+)\s*%/.exec(s.text)?.[1] ?? NaN);
+    const shown = statuses.filter((s) => !Number.isNaN(percent(s)));
+    const full = shown.find((s) => percent(s) >= 100);
+    const compiling = statuses.find((s) => /compil/i.test(s.text));
+    const at = (ms) => (ms === undefined ? '-' : `${(ms / 1000).toFixed(2)} s`);
+    console.log(
+        `progress at ${Mbit} Mbit/s: ` +
+            [25, 50, 75, 100].map((p) => `${p} % at ${at(shown.find((s) => percent(s) >= p)?.at)}`).join(', ') +
+            `; last byte of tarnfield.js ${at(lastBytes['tarnfield.js'])}, .data ${at(lastBytes['tarnfield.data'])}, ` +
+            `.wasm ${at(lastBytes['tarnfield.wasm'])}; compiling shown ${at(compiling?.at)}; first frame ${at(firstFrame)}`,
+    );
+    const lastByte = Math.max(lastBytes['tarnfield.js'], lastBytes['tarnfield.data'], lastBytes['tarnfield.wasm']);
+    assert.ok(shown.length >= 3, `the page showed its progress (${statuses.map((s) => s.text).join(' | ')})`);
+    assert.ok(!full || full.at >= lastByte, `100 % showed at ${at(full?.at)}, before the last byte at ${at(lastByte)}`);
+    for (let i = 1; i < shown.length; ++i)
+        assert.ok(percent(shown[i]) >= percent(shown[i - 1]), `the progress went back from ${shown[i - 1].text} to ${shown[i].text}`);
+    // Progress half-way through the downloads is about half the bytes: the wasm is counted from the start.
+    const half = shown.find((s) => percent(s) >= 50);
+    assert.ok(half && half.at >= lastByte * 0.3, `50 % showed at ${at(half?.at)} of a ${at(lastByte)} download`);
+    assert.ok(compiling && compiling.at >= lastBytes['tarnfield.wasm'], `the page showed the compile step after the wasm arrived (${at(compiling?.at)})`);
+    await context.close();
+});
+
+// The game's info lines go to console.log, its warnings to console.warn, and a normal start logs no error.
+test('the game logs by level', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+    const { server, url } = await startServer();
+    const browser = await launchPhone();
+    t.after(async () => {
+        await browser.close();
+        server.kill();
+    });
+    const context = await newPhone(browser);
+    const page = await context.newPage();
+    const lines = [];
+    // A missing page icon is the browser's own request, not the game's log.
+    page.on('console', (m) => {
+        if (!/\/favicon\.ico$/.test(m.location().url)) lines.push({ type: m.type(), text: m.text() });
+    });
+    await page.goto(url);
+    await waitForFirstFrame(page);
+    await waitForLine(lines.map((l) => l.text), StartLine, 0);
+    await meanFrameTime(page, 10);
+    const of = (type) => lines.filter((l) => l.type === type).map((l) => l.text);
+    assert.deepEqual(of('error'), [], 'a normal start logs no error');
+    assert.ok(of('log').some((text) => /^\[info\] /.test(text)), `the game's info lines go to console.log:\n${of('log').join('\n')}`);
+    assert.ok(of('log').some((text) => /first frame drawn/.test(text)), "the page's own lines go to console.log");
+    assert.ok(of('warning').some((text) => /^\[warning\] Radial button/.test(text)), 'its warnings go to console.warn');
+    assert.ok(!of('log').some((text) => /^\[(warning|error)\] /.test(text)), 'no warning or error goes to console.log');
+    await context.close();
+});

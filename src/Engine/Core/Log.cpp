@@ -11,6 +11,10 @@ Log::Capture& CaptureSlot() {
     static Log::Capture capture;
     return capture;
 }
+Log::Sink& SinkSlot() {
+    static Log::Sink sink;
+    return sink;
+}
 bool& EchoSlot() {
     static bool echo = true;
     return echo;
@@ -41,11 +45,12 @@ void Log::Error(std::string_view message, const Object* context) {
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     LogEntry entry{level, std::string(message), context ? context->Name() : std::string()};
     if (EchoSlot()) {
-        if (entry.context.empty())
-            std::fprintf(stderr, "[%s] %s\n", LevelName(level), entry.message.c_str());
+        std::string line = std::string("[") + LevelName(level) + "] " + entry.message;
+        if (!entry.context.empty()) line += " (" + entry.context + ")";
+        if (SinkSlot())
+            SinkSlot()(level, line);
         else
-            std::fprintf(stderr, "[%s] %s (%s)\n", LevelName(level), entry.message.c_str(),
-                         entry.context.c_str());
+            std::fprintf(stderr, "%s\n", line.c_str());
     }
     if (CaptureSlot()) CaptureSlot()(entry);
 }
@@ -53,6 +58,12 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
 Log::Capture Log::SetCapture(Capture capture) {
     Capture previous = std::move(CaptureSlot());
     CaptureSlot() = std::move(capture);
+    return previous;
+}
+
+Log::Sink Log::SetSink(Sink sink) {
+    Sink previous = std::move(SinkSlot());
+    SinkSlot() = std::move(sink);
     return previous;
 }
 

@@ -6,6 +6,19 @@
 #include <emscripten/html5.h>
 #include <string>
 
+#include "Engine/Core/Log.h"
+
+// Writes a line to the browser's console: 0 console.log, 1 console.warn, 2 console.error.
+EM_JS(void, tarnfield_console_line, (int level, const char* line), {
+    var text = UTF8ToString(line);
+    if (level == 2)
+        console.error(text);
+    else if (level == 1)
+        console.warn(text);
+    else
+        console.log(text);
+});
+
 // The page's safe-area insets in CSS pixels, as left, bottom, right, top: the page reads them from CSS
 // (env(safe-area-inset-*), web/tarnfield-pre.js); none where the page has no reader.
 EM_JS(void, tarnfield_read_safe_insets, (double* out), {
@@ -84,6 +97,15 @@ void Listen(void* self, bool on) {
 }
 
 } // namespace
+
+void BrowserPlatform::SendLogToConsole() {
+    Log::SetSink([](LogLevel level, const std::string& line) {
+        tarnfield_console_line(level == LogLevel::Error     ? 2
+                               : level == LogLevel::Warning ? 1
+                                                            : 0,
+                               line.c_str());
+    });
+}
 
 BrowserPlatform::~BrowserPlatform() {
     Close();

@@ -14,6 +14,10 @@ public:
     // The canvas the page gives the game.
     static constexpr const char* Canvas = "#canvas";
 
+    // Sends the engine log to the browser's console by level: info lines to console.log, warnings to
+    // console.warn, errors to console.error. (Emscripten shows all of stderr as errors.)
+    static void SendLogToConsole();
+
     BrowserPlatform() = default;
     ~BrowserPlatform() override;
     BrowserPlatform(const BrowserPlatform&) = delete;
