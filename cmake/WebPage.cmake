@@ -23,3 +23,29 @@ target_link_options(tarnfield PRIVATE
 # A change of content or of the page's script packs again.
 set_property(TARGET tarnfield APPEND PROPERTY LINK_DEPENDS ${web_content} ${web_pre})
 configure_file(${PROJECT_SOURCE_DIR}/web/tarnfield.html ${PROJECT_BINARY_DIR}/tarnfield.html COPYONLY)
+
+# The page as an app on a phone: the icons and the web app manifest, drawn from the content's look by
+# web/draw-icons.py, and the service worker that keeps the whole build for offline play, stamped by
+# web/stamp-worker.py with the build's version (a hash of every file it keeps) after each link.
+find_program(TARNFIELD_PYTHON3 python3 REQUIRED)
+set(web_app_icons favicon.ico icon-16.png icon-32.png icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
+set(web_app_files ${web_app_icons} tarnfield.webmanifest)
+list(TRANSFORM web_app_files PREPEND ${PROJECT_BINARY_DIR}/)
+file(GLOB web_materials CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/assets/*Material.json)
+add_custom_command(
+  OUTPUT ${web_app_files}
+  COMMAND ${TARNFIELD_PYTHON3} ${PROJECT_SOURCE_DIR}/web/draw-icons.py ${PROJECT_SOURCE_DIR}/content
+          ${PROJECT_SOURCE_DIR}/web/tarnfield.webmanifest.in ${PROJECT_BINARY_DIR}
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/draw-icons.py ${PROJECT_SOURCE_DIR}/web/tarnfield.webmanifest.in
+          ${PROJECT_SOURCE_DIR}/content/scene.json ${web_materials}
+  COMMENT "Drawing the page's icons and manifest"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/tarnfield-sw.js
+  COMMAND ${TARNFIELD_PYTHON3} ${PROJECT_SOURCE_DIR}/web/stamp-worker.py ${PROJECT_BINARY_DIR}
+          ${PROJECT_SOURCE_DIR}/web/tarnfield-sw.js
+  DEPENDS tarnfield ${web_app_files} ${PROJECT_BINARY_DIR}/tarnfield.html ${PROJECT_SOURCE_DIR}/web/stamp-worker.py
+          ${PROJECT_SOURCE_DIR}/web/tarnfield-sw.js
+  COMMENT "Stamping the page's service worker with the build's version"
+  VERBATIM)
+add_custom_target(tarnfield_offline ALL DEPENDS ${PROJECT_BINARY_DIR}/tarnfield-sw.js)
