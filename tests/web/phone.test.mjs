@@ -3,9 +3,11 @@
 // level, that a drag on the joystick walks the character, that the stored level index survives a reload,
 // that the interface keeps out of the safe-area insets, and that turned sideways the page keeps the portrait
 // layout in a centred strip where the joystick still walks; then it prints the page's sizes, load time and
-// frame time.
+// frame time. A second block plays the page as an installed app: its manifest and icons, a load and play
+// without a network after one visit, and a rebuild taken whole on the next load; it prints what the first
+// visit downloads and the load time of a first and a repeat visit.
 //     node tests/web/phone.test.mjs [--shots DIR]
-// --shots writes phone-home.png, phone-play.png and phone-landscape.png into DIR. TARNFIELD_WEB_DIR names another build folder.
+// --shots writes phone-home.png, phone-play.png, phone-landscape.png and phone-offline.png into DIR. TARNFIELD_WEB_DIR names another build folder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -547,6 +549,15 @@ test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfiel
             assert.equal((await tapPlay(page, messages)).length, 1, 'PLAY starts the level offline');
             const walked = await walkFromJoystick(page, session);
             assert.ok(walked >= Walked, `the character moved ${walked.toFixed(2)} units offline`);
+            if (shotsDir) await saveShot(page, 'phone-offline.png');
+            // The game's cost per frame on the page's main thread: the browser's own count of script time
+            // (the game's WebAssembly included), finer than the page's clock, over display frames in play.
+            await session.send('Performance.enable');
+            const scriptSeconds = async () =>
+                (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+            const [before, framesBefore] = [await scriptSeconds(), await ask(page, 'frames')];
+            await meanFrameTime(page, FramesMeasured);
+            figures.scriptMs = ((await scriptSeconds()) - before) * 1000 / ((await ask(page, 'frames')) - framesBefore);
             assert.deepEqual(errors, [], 'the page raised no errors offline');
         } finally {
             await context.setOffline(false);
@@ -595,6 +606,7 @@ test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfiel
     console.log(
         `phone app: first visit ${rows.map(([n, b]) => `${n} ${(b / 1e6).toFixed(3)}`).join(', ')} MB gzipped, ` +
             `${(rows.reduce((s, [, b]) => s + b, 0) / 1e6).toFixed(2)} MB in all; load to first frame ` +
-            `${figures.firstMs?.toFixed(0)} ms on the first visit, ${figures.repeatMs?.toFixed(0)} ms on a repeat one (offline)`,
+            `${figures.firstMs?.toFixed(0)} ms on the first visit, ${figures.repeatMs?.toFixed(0)} ms on a repeat one (offline); ` +
+            `script time on the page's main thread ${figures.scriptMs?.toFixed(2)} ms per game frame in play`,
     );
 });
