@@ -581,6 +581,12 @@ test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfiel
         assert.deepEqual(await buildMarks(page), { page: null, script: null }, 'the load that finds the rebuild runs the old build');
         await waitForWorker(page, second.version, second.files);
         assert.deepEqual(await buildMarks(page), { page: null, script: null }, 'the running page keeps its build');
+        // The new worker serves the page that was open before it took over: what that page fetches now is
+        // still its own build's file, not the new one.
+        const fetched = await page.evaluate(async (marks) =>
+            Promise.all(Object.entries(marks).map(async ([name, mark]) => (await (await fetch(name)).text()).includes(mark))),
+            { 'tarnfield.html': BuildMark, 'tarnfield.js': 'tarnfieldTestBuild' });
+        assert.deepEqual(fetched, [false, false], 'the open page still gets its own build\'s page and script');
 
         // The next load runs the new build, whole, and plays it.
         const from = messages.length;
