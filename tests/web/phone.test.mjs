@@ -459,10 +459,19 @@ function pngSize(bytes) {
 test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
     const served = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-app-'));
     fs.cpSync(webDir, served, { recursive: true, filter: (from) => !/third_party|CMakeFiles/.test(from) });
+    // The server's log names every request, the browser's own too (its favicon.ico, which the page's
+    // events do not show).
+    const served404 = [];
     const { server, url } = await new Promise((resolve, reject) => {
         const server = spawn('/usr/bin/python3', [path.join(root, 'scripts', 'serve-web'), '0', served], {
-            env: { ...process.env, SERVE_WEB_QUIET: '1' },
-            stdio: ['ignore', 'pipe', 'inherit'],
+            env: { ...process.env, SERVE_WEB_QUIET: '0' },
+            stdio: ['ignore', 'pipe', 'pipe'],
+        });
+        server.stderr.on('data', (chunk) => {
+            for (const line of String(chunk).split('\n')) {
+                const answer = line.match(/"(GET|HEAD) (\S+)[^"]*" (\d{3})/);
+                if (answer && Number(answer[3]) >= 400) served404.push(`${answer[2]}: ${answer[3]}`);
+            }
         });
         server.stdout.once('data', (chunk) => resolve({ server, url: String(chunk).split('\n')[0].trim() }));
         server.on('exit', (code) => reject(new Error(`scripts/serve-web exited with ${code}`)));
@@ -529,7 +538,7 @@ test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfiel
         for (const link of links) assert.equal((await page.request.get(link)).status(), 200, `${link} is served`);
         await waitForWorker(page, first.version, first.files);
         const missing = answers.filter((a) => a.status >= 400).map((a) => `${a.url}: ${a.status}`);
-        assert.deepEqual([...missing, ...failures], [], 'every file of the first visit was there');
+        assert.deepEqual([...missing, ...failures, ...served404], [], 'every file of the first visit was there');
         assert.deepEqual(errors, [], 'the page raised no errors');
         figures.firstVisit = [...new Set(answers.map((a) => new URL(a.url).pathname.slice(1)))];
     });
