@@ -12,9 +12,12 @@ endif()
 set(TARNFIELD_TESTS OFF CACHE BOOL "Build the tests" FORCE)
 set(TARNFIELD_BENCH OFF CACHE BOOL "Build the benchmarks" FORCE)
 
-# Engine code throws (a dead reference, a faulty component): the page needs exceptions compiled in.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Engine code throws (a dead reference, a faulty component): the page needs exceptions compiled in. They
+# are WebAssembly's own exceptions (every phone browser of the last years has them): the JavaScript
+# emulation of -fexceptions wraps every call that may throw in a call out to JavaScript and back, which makes
+# the game larger and its frame slower. The libraries built by scripts/setup-web throw nothing.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # Emscripten's libc++ has coroutines only as <experimental/coroutine>, which its clang accepts with a
 # deprecation warning; Engine/Core/Coroutine.h takes that header only where <coroutine> is missing.
 add_compile_options(-Wno-deprecated-experimental-coroutine)

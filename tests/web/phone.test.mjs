@@ -3,16 +3,19 @@
 // level, that a drag on the joystick walks the character, that the stored level index survives a reload,
 // that the interface keeps out of the safe-area insets, and that turned sideways the page keeps the portrait
 // layout in a centred strip where the joystick still walks; then it prints the page's sizes, load time and
-// frame time.
-// In a profile of its own it then checks that progress is never rolled back or lost (tests/web/progress.mjs).
+// frame time. A second block plays the page as an installed app: its manifest and icons, a load and play
+// without a network after one visit, and a rebuild taken whole on the next load; it prints what the first
+// visit downloads and the load time of a first and a repeat visit.
+// In a profile of its own it also checks that progress is never rolled back or lost (tests/web/progress.mjs).
 //     node tests/web/phone.test.mjs [--shots DIR]
-// --shots writes phone-home.png, phone-play.png and phone-landscape.png into DIR. TARNFIELD_WEB_DIR names another build folder.
+// --shots writes phone-home.png, phone-play.png, phone-landscape.png and phone-offline.png into DIR. TARNFIELD_WEB_DIR names another build folder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { progressTests } from './progress.mjs';
@@ -603,10 +606,7 @@ test('the game logs by level', { skip: !built && `no ${webDir}/tarnfield.wasm` }
     const context = await newPhone(browser);
     const page = await context.newPage();
     const lines = [];
-    // A missing page icon is the browser's own request, not the game's log.
-    page.on('console', (m) => {
-        if (!/\/favicon\.ico$/.test(m.location().url)) lines.push({ type: m.type(), text: m.text() });
-    });
+    page.on('console', (m) => lines.push({ type: m.type(), text: m.text() }));
     await page.goto(url);
     await waitForFirstFrame(page);
     await waitForLine(lines.map((l) => l.text), StartLine, 0);
@@ -618,4 +618,250 @@ test('the game logs by level', { skip: !built && `no ${webDir}/tarnfield.wasm` }
     assert.ok(of('warning').some((text) => /^\[warning\] Radial button/.test(text)), 'its warnings go to console.warn');
     assert.ok(!of('log').some((text) => /^\[(warning|error)\] /.test(text)), 'no warning or error goes to console.log');
     await context.close();
+});
+
+// ---- The page as an app on the phone: its manifest and icons, play without a network, a new build ----
+// The page is served from a copy of the build folder, so the last case can rebuild it in place: it changes
+// the page and its script as a new build would and stamps the service worker again with the build's own
+// web/stamp-worker.py, then checks that the next load takes the whole new build and no load mixes the two.
+
+const BuildMark = 'tarnfield-test-build';
+
+// The version and file list the build stamped into the service worker of `folder`.
+// A build without a worker has no version and keeps nothing.
+function stampedWorker(folder) {
+    const file = path.join(folder, 'tarnfield-sw.js');
+    const text = fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
+    const version = text.match(/const Version = ("[^"]*");/);
+    const files = text.match(/const Files = (\[[^\]]*\]);/);
+    return { version: version && JSON.parse(version[1]), files: files ? JSON.parse(files[1]) : [] };
+}
+
+// Which build the page and its script came from: the mark a rebuild leaves in each (null in the first).
+async function buildMarks(page) {
+    return page.evaluate((mark) => ({
+        page: document.querySelector(`meta[name="${mark}"]`)?.content ?? null,
+        script: window.tarnfieldTestBuild ?? null,
+    }), BuildMark);
+}
+
+// Polls `check` in the page (an async function of `arg`) until it answers true, for up to `seconds`.
+async function waitInPage(page, check, arg, seconds, what) {
+    const deadline = Date.now() + seconds * 1000;
+    while (!(await page.evaluate(check, arg))) {
+        if (Date.now() > deadline) assert.fail(`waited ${seconds} s for ${what}`);
+        await new Promise((r) => setTimeout(r, 100));
+    }
+}
+
+// Waits until the worker of `version` is the active one and its cache holds its whole set.
+async function waitForWorker(page, version, files) {
+    await waitInPage(
+        page,
+        async ([version, count]) => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            if (!registration?.active || registration.installing || registration.waiting) return false;
+            if (registration.active.state !== 'activated') return false;
+            if (!(await caches.has('tarnfield-' + version))) return false;
+            return (await (await caches.open('tarnfield-' + version)).keys()).length === count;
+        },
+        [version, files.length],
+        60,
+        `the worker of build ${version}`,
+    );
+}
+
+async function cacheNames(page) {
+    return page.evaluate(async () => (await caches.keys()).sort());
+}
+
+async function walkFromJoystick(page, session) {
+    const start = await ask(page, 'position', 'Player');
+    const walked = async () => {
+        const now = await ask(page, 'position', 'Player');
+        return Math.hypot(now[0] - start[0], now[2] - start[2]);
+    };
+    const walking = async () => {
+        const until = (await ask(page, 'frames')) + 60;
+        while ((await walked()) < Walked && (await ask(page, 'frames')) < until)
+            await new Promise((r) => setTimeout(r, 100));
+    };
+    for (let attempt = 0; attempt < 4 && (await walked()) < Walked; ++attempt)
+        await drag(session, JoystickPress, 0, -90, walking);
+    return walked();
+}
+
+function pngSize(bytes) {
+    assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'a PNG file');
+    return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
+}
+
+test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+    const served = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-app-'));
+    fs.cpSync(webDir, served, { recursive: true, filter: (from) => !/third_party|CMakeFiles/.test(from) });
+    // The server's log names every request, the browser's own too (its favicon.ico, which the page's
+    // events do not show).
+    const served404 = [];
+    const { server, url } = await new Promise((resolve, reject) => {
+        const server = spawn('/usr/bin/python3', [path.join(root, 'scripts', 'serve-web'), '0', served], {
+            env: { ...process.env, SERVE_WEB_QUIET: '0' },
+            stdio: ['ignore', 'pipe', 'pipe'],
+        });
+        server.stderr.on('data', (chunk) => {
+            for (const line of String(chunk).split('\n')) {
+                const answer = line.match(/"(GET|HEAD) (\S+)[^"]*" (\d{3})/);
+                if (answer && Number(answer[3]) >= 400) served404.push(`${answer[2]}: ${answer[3]}`);
+            }
+        });
+        server.stdout.once('data', (chunk) => resolve({ server, url: String(chunk).split('\n')[0].trim() }));
+        server.on('exit', (code) => reject(new Error(`scripts/serve-web exited with ${code}`)));
+    });
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-app-profile-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        args: ChromiumArgs,
+        viewport: Viewport,
+        deviceScaleFactor: PixelRatio,
+        hasTouch: true,
+        isMobile: true,
+    });
+    t.after(async () => {
+        await context.close();
+        server.kill();
+        fs.rmSync(profile, { recursive: true, force: true });
+        fs.rmSync(served, { recursive: true, force: true });
+    });
+    await context.addInitScript(watchFirstFrame);
+    const page = context.pages()[0] ?? (await context.newPage());
+    const messages = [];
+    const errors = [];
+    // Every answer the page's loads got, and every request that got none (a missing favicon.ico is one).
+    const answers = [];
+    const failures = [];
+    page.on('console', (m) => messages.push(m.text()));
+    page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('response', (r) => answers.push({ url: r.url(), status: r.status(), worker: r.fromServiceWorker() }));
+    page.on('requestfailed', (r) => failures.push(`${r.url()}: ${r.failure()?.errorText}`));
+    const session = await context.newCDPSession(page);
+    const first = stampedWorker(served);
+    const figures = {};
+
+    await t.test('the manifest parses, names portrait and its icons exist', async () => {
+        await page.goto(url);
+        figures.firstMs = await waitForFirstFrame(page);
+        const href = await page.evaluate(() => document.querySelector('link[rel="manifest"]')?.href ?? null);
+        assert.ok(href, 'the page links a manifest');
+        const response = await page.request.get(href);
+        assert.equal(response.status(), 200, `${href} is served`);
+        const manifest = JSON.parse(await response.text());
+        assert.equal(manifest.name, 'Tarnfield');
+        assert.ok(manifest.short_name, 'a short name for the home screen');
+        assert.equal(manifest.orientation, 'portrait');
+        assert.ok(['standalone', 'fullscreen'].includes(manifest.display), `display ${manifest.display}`);
+        for (const key of ['theme_color', 'background_color'])
+            assert.match(manifest[key] ?? '', /^#[0-9a-f]{6}$/i, `${key} is a colour`);
+        const sizes = new Set();
+        for (const icon of manifest.icons) {
+            const answer = await page.request.get(new URL(icon.src, href).href);
+            assert.equal(answer.status(), 200, `the icon ${icon.src} is served`);
+            assert.equal(pngSize(await answer.body()), icon.sizes, `${icon.src} is as large as the manifest says`);
+            sizes.add(`${icon.sizes} ${icon.purpose ?? 'any'}`);
+        }
+        for (const wanted of ['192x192 any', '512x512 any', '512x512 maskable'])
+            assert.ok(sizes.has(wanted), `an icon ${wanted} (the manifest has ${[...sizes].join(', ')})`);
+        // The icons the page links for the tab and the home screen are there too, and nothing the page
+        // (or the browser for it) asked for is missing.
+        const links = await page.evaluate(() =>
+            [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')].map((l) => l.href));
+        assert.ok(links.length >= 2, 'the page links its icons');
+        for (const link of links) assert.equal((await page.request.get(link)).status(), 200, `${link} is served`);
+        await waitForWorker(page, first.version, first.files);
+        const missing = answers.filter((a) => a.status >= 400).map((a) => `${a.url}: ${a.status}`);
+        assert.deepEqual([...missing, ...failures, ...served404], [], 'every file of the first visit was there');
+        assert.deepEqual(errors, [], 'the page raised no errors');
+        figures.firstVisit = [...new Set(answers.map((a) => new URL(a.url).pathname.slice(1)))];
+    });
+
+    await t.test('after one online load the page loads and plays offline', async () => {
+        await context.setOffline(true);
+        try {
+            const from = messages.length;
+            answers.length = 0;
+            await page.reload();
+            figures.repeatMs = await waitForFirstFrame(page);
+            assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker serves the page');
+            const notCached = answers.filter((a) => !a.worker).map((a) => a.url);
+            assert.deepEqual(notCached, [], 'every file came from the worker');
+            const started = await waitForLine(messages, StartLine, from);
+            assert.equal(started.length, 1, `a level was loaded offline; the console said:\n${messages.slice(from).join('\n')}`);
+            assert.equal((await tapPlay(page, messages)).length, 1, 'PLAY starts the level offline');
+            const walked = await walkFromJoystick(page, session);
+            assert.ok(walked >= Walked, `the character moved ${walked.toFixed(2)} units offline`);
+            if (shotsDir) await saveShot(page, 'phone-offline.png');
+            // The game's cost per frame on the page's main thread: the browser's own count of script time
+            // (the game's WebAssembly included), finer than the page's clock, over display frames in play.
+            await session.send('Performance.enable');
+            const scriptSeconds = async () =>
+                (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+            const [before, framesBefore] = [await scriptSeconds(), await ask(page, 'frames')];
+            await meanFrameTime(page, FramesMeasured);
+            figures.scriptMs = ((await scriptSeconds()) - before) * 1000 / ((await ask(page, 'frames')) - framesBefore);
+            assert.deepEqual(errors, [], 'the page raised no errors offline');
+        } finally {
+            await context.setOffline(false);
+        }
+    });
+
+    await t.test('a rebuild is taken whole on the next load, never mixed with the old one', async () => {
+        // The rebuild: the page and its script both changed, the worker stamped again by the build's script.
+        const pageFile = path.join(served, 'tarnfield.html');
+        fs.writeFileSync(pageFile, fs.readFileSync(pageFile, 'utf8').replace('<head>', `<head>\n<meta name="${BuildMark}" content="second">`));
+        fs.appendFileSync(path.join(served, 'tarnfield.js'), "\nself.tarnfieldTestBuild = 'second';\n");
+        const stamp = spawn('/usr/bin/python3', [path.join(root, 'web', 'stamp-worker.py'), served], { stdio: 'inherit' });
+        assert.equal(await new Promise((r) => stamp.on('exit', r)), 0, 'web/stamp-worker.py stamped the rebuild');
+        const second = stampedWorker(served);
+        assert.notEqual(second.version, first.version, 'the rebuild has a new version');
+        assert.deepEqual(second.files, first.files);
+
+        // The load that finds the new build still runs the old one, whole: the new worker installs beside it.
+        await page.reload();
+        await waitForFirstFrame(page);
+        assert.deepEqual(await buildMarks(page), { page: null, script: null }, 'the load that finds the rebuild runs the old build');
+        await waitForWorker(page, second.version, second.files);
+        assert.deepEqual(await buildMarks(page), { page: null, script: null }, 'the running page keeps its build');
+        // The new worker serves the page that was open before it took over: what that page fetches now is
+        // still its own build's file, not the new one.
+        const fetched = await page.evaluate(async (marks) =>
+            Promise.all(Object.entries(marks).map(async ([name, mark]) => (await (await fetch(name)).text()).includes(mark))),
+            { 'tarnfield.html': BuildMark, 'tarnfield.js': 'tarnfieldTestBuild' });
+        assert.deepEqual(fetched, [false, false], 'the open page still gets its own build\'s page and script');
+
+        // The next load runs the new build, whole, and plays it.
+        const from = messages.length;
+        await page.reload();
+        await waitForFirstFrame(page);
+        assert.deepEqual(await buildMarks(page), { page: 'second', script: 'second' }, 'the next load runs the rebuild');
+        assert.equal((await waitForLine(messages, StartLine, from)).length, 1, 'the rebuild loads its level');
+        // Once no page runs the old build, its cache goes.
+        await waitInPage(page, async (version) => !(await caches.has('tarnfield-' + version)), first.version, 30,
+            'the old build to go');
+        assert.deepEqual(await cacheNames(page), ['tarnfield-' + second.version, 'tarnfield-notes']);
+        assert.deepEqual(errors, [], 'the page raised no errors');
+    });
+
+    const gzipped = (name) => {
+        const file = path.join(webDir, name);
+        return fs.existsSync(file) ? zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length : 0;
+    };
+    // The page's own requests and the worker's script; the worker's fetch of the same set right after is
+    // answered "not modified" by a server that revalidates (scripts/serve-web does).
+    const firstVisit = figures.firstVisit ? [...figures.firstVisit, 'tarnfield-sw.js'] : [];
+    const rows = firstVisit.map((name) => [name, gzipped(name)]);
+    console.log(
+        `phone app: first visit ${rows.map(([n, b]) => `${n} ${(b / 1e6).toFixed(3)}`).join(', ')} MB gzipped, ` +
+            `${(rows.reduce((s, [, b]) => s + b, 0) / 1e6).toFixed(2)} MB in all; load to first frame ` +
+            `${figures.firstMs?.toFixed(0)} ms on the first visit, ${figures.repeatMs?.toFixed(0)} ms on a repeat one (offline); ` +
+            `script time on the page's main thread ${figures.scriptMs?.toFixed(2)} ms per game frame in play`,
+    );
 });
