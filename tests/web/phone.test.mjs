@@ -741,7 +741,10 @@ test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfiel
     const failures = [];
     page.on('console', (m) => messages.push(m.text()));
     page.on('pageerror', (e) => errors.push(String(e)));
-    page.on('response', (r) => answers.push({ url: r.url(), status: r.status(), worker: r.fromServiceWorker() }));
+    // A blob: URL (the script, run from its downloaded bytes) is the page's own memory, never a request.
+    page.on('response', (r) => {
+        if (!/^(blob|data):/.test(r.url())) answers.push({ url: r.url(), status: r.status(), worker: r.fromServiceWorker() });
+    });
     page.on('requestfailed', (r) => failures.push(`${r.url()}: ${r.failure()?.errorText}`));
     const session = await context.newCDPSession(page);
     const first = stampedWorker(served);
@@ -815,9 +818,13 @@ test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfiel
 
     await t.test('a rebuild is taken whole on the next load, never mixed with the old one', async () => {
         // The rebuild: the page and its script both changed, the worker stamped again by the build's script.
+        // The page names its script's size, as the build writes it, so the new page names the new size.
         const pageFile = path.join(served, 'tarnfield.html');
-        fs.writeFileSync(pageFile, fs.readFileSync(pageFile, 'utf8').replace('<head>', `<head>\n<meta name="${BuildMark}" content="second">`));
-        fs.appendFileSync(path.join(served, 'tarnfield.js'), "\nself.tarnfieldTestBuild = 'second';\n");
+        const scriptFile = path.join(served, 'tarnfield.js');
+        fs.appendFileSync(scriptFile, "\nself.tarnfieldTestBuild = 'second';\n");
+        fs.writeFileSync(pageFile, fs.readFileSync(pageFile, 'utf8')
+            .replace('<head>', `<head>\n<meta name="${BuildMark}" content="second">`)
+            .replace(/'tarnfield\.js': [0-9]+/, `'tarnfield.js': ${fs.statSync(scriptFile).size}`));
         const stamp = spawn('/usr/bin/python3', [path.join(root, 'web', 'stamp-worker.py'), served], { stdio: 'inherit' });
         assert.equal(await new Promise((r) => stamp.on('exit', r)), 0, 'web/stamp-worker.py stamped the rebuild');
         const second = stampedWorker(served);
