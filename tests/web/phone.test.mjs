@@ -468,6 +468,17 @@ async function launchPhone() {
     return chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: ChromiumArgs });
 }
 
+// The page served for test `t` and a phone browser, both ended when the test ends.
+async function servedPhone(t) {
+    const { server, url } = await startServer();
+    const browser = await launchPhone();
+    t.after(async () => {
+        await browser.close();
+        server.kill();
+    });
+    return { url, browser };
+}
+
 async function newPhone(browser) {
     const context = await browser.newContext({ viewport: Viewport, deviceScaleFactor: PixelRatio, hasTouch: true, isMobile: true });
     await context.addInitScript(watchFirstFrame);
@@ -487,12 +498,7 @@ async function failureShown(page, ms) {
 }
 
 test('loads that fail say why and offer a retry', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
-    const { server, url } = await startServer();
-    const browser = await launchPhone();
-    t.after(async () => {
-        await browser.close();
-        server.kill();
-    });
+    const { url, browser } = await servedPhone(t);
     for (const broken of BrokenLoads) {
         await t.test(broken.what, async () => {
             const context = await newPhone(browser);
@@ -541,12 +547,7 @@ test('loads that fail say why and offer a retry', { skip: !built && `no ${webDir
 // On a 4 Mbit/s link the progress counts the bytes of every file the page fetches, so it shows 100 % only
 // once the last byte has arrived, and names the compile step after the downloads.
 test('the progress counts every download', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
-    const { server, url } = await startServer();
-    const browser = await launchPhone();
-    t.after(async () => {
-        await browser.close();
-        server.kill();
-    });
+    const { url, browser } = await servedPhone(t);
     const context = await newPhone(browser);
     // Notes every text the status shows, with the time it showed (navigation start is 0).
     await context.addInitScript(() => {
@@ -597,12 +598,7 @@ test('the progress counts every download', { skip: !built && `no ${webDir}/tarnf
 
 // The game's info lines go to console.log, its warnings to console.warn, and a normal start logs no error.
 test('the game logs by level', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
-    const { server, url } = await startServer();
-    const browser = await launchPhone();
-    t.after(async () => {
-        await browser.close();
-        server.kill();
-    });
+    const { url, browser } = await servedPhone(t);
     const context = await newPhone(browser);
     const page = await context.newPage();
     const lines = [];
