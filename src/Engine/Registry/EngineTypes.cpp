@@ -8,6 +8,7 @@
 #include "Engine/Cameras/CameraNoise.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Content/ContentRegistry.h"
+#include "Engine/Content/SoundAsset.h"
 #include "Engine/Navigation/NavAgent.h"
 #include "Engine/Navigation/NavMeshBuilder.h"
 #include "Engine/Navigation/NavMeshSource.h"
@@ -43,6 +44,8 @@ void RegisterEngineTypes() {
     R::Asset<Material>();
     R::Asset<Mesh>();
     R::Asset<AnimatorStateMachine>();
+    R::Asset<SoundAsset>();
+    R::Record<SoundLayer>();
     R::Record<ParticleBurst>();
     R::Record<AnimatorParameter>();
     R::Record<AnimatorState>();

@@ -1,0 +1,104 @@
+#include "Engine/Content/SoundAsset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <string_view>
+
+#include "Engine/Content/FieldReader.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/Content/SoundSynth.h"
+
+namespace Engine {
+
+SoundAsset::SoundAsset(std::string name) {
+    SetName(std::move(name));
+}
+
+void SoundLayer::RegisterFields(Fields<SoundLayer>& fields) {
+    fields.Enum("waveform", &SoundLayer::waveform,
+                {{"Sine", SoundWaveform::Sine},
+                 {"Square", SoundWaveform::Square},
+                 {"Saw", SoundWaveform::Saw},
+                 {"Triangle", SoundWaveform::Triangle},
+                 {"Noise", SoundWaveform::Noise}});
+    fields.Field("duty", &SoundLayer::duty).Range(0.05, 0.95);
+    fields.Field("delay", &SoundLayer::delay).Range(0, 10);
+    fields.Field("length", &SoundLayer::length).Range(0, 10);
+    fields.Field("attack", &SoundLayer::attack).Range(SoundAsset::MinimumEdge, 10);
+    fields.Field("decay", &SoundLayer::decay).Range(0.001, 10);
+    fields.Field("sustain", &SoundLayer::sustain).Range(0, 1);
+    fields.Field("release", &SoundLayer::release).Range(SoundAsset::MinimumEdge, 10);
+    fields.Field("startPitch", &SoundLayer::startPitch).Range(20, 24000);
+    fields.Field("endPitch", &SoundLayer::endPitch).Range(20, 24000);
+    fields.Field("arpeggioTime", &SoundLayer::arpeggioTime).Range(0, 10);
+    fields.Field("arpeggioMultiplier", &SoundLayer::arpeggioMultiplier).Range(0.25, 4);
+    fields.Field("vibratoRate", &SoundLayer::vibratoRate).Range(0, 50);
+    fields.Field("vibratoDepth", &SoundLayer::vibratoDepth).Range(0, 0.5);
+    fields.Enum("filter", &SoundLayer::filter,
+                {{"None", SoundFilter::None},
+                 {"LowPass", SoundFilter::LowPass},
+                 {"HighPass", SoundFilter::HighPass}});
+    fields.Field("filterStart", &SoundLayer::filterStart).Range(20, 24000);
+    fields.Field("filterEnd", &SoundLayer::filterEnd).Range(20, 24000);
+    fields.Field("volume", &SoundLayer::volume).Range(0, 1);
+}
+
+void SoundAsset::RegisterFields(Fields<SoundAsset>& fields) {
+    fields.Field("layers", &SoundAsset::layers);
+    fields.Field("duration", &SoundAsset::duration).Range(0.01, 10);
+    fields.Field("volume", &SoundAsset::volume).Range(0, 1);
+    fields.Field("priority", &SoundAsset::priority).Range(0, 100);
+    fields.Field("voiceLimit", &SoundAsset::voiceLimit).Range(1, 24);
+}
+
+namespace {
+
+// Refuses at the key of the element when the file has it, else at the element.
+[[noreturn]] void FailAt(const FieldReader& element, std::string_view key, const std::string& reason) {
+    if (element.Has(key)) element.Member(key).Fail(reason);
+    element.Fail(reason);
+}
+
+} // namespace
+
+void SoundAsset::OnLoaded(const FieldReader& fields) {
+    if (layers.empty()) FailAt(fields, "layers", "a sound needs at least one layer");
+    const FieldReader list = fields.Member("layers");
+    if (layers.size() > MaximumLayers)
+        list.Element(MaximumLayers)
+            .Fail(fmt::format("a sound mixes at most {} layers, this one has {}", MaximumLayers,
+                              layers.size()));
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const SoundLayer& layer = layers[i];
+        const FieldReader element = list.Element(i);
+        if (layer.delay >= duration)
+            FailAt(element, "delay",
+                   fmt::format("the layer starts at {} s, not before the sound ends at {} s", layer.delay,
+                               duration));
+        const float length = layer.length > 0.0f ? layer.length : duration - layer.delay;
+        // A float sum of two authored values may land a hair past the sound's end.
+        if (layer.delay + length > duration * (1.0f + 1e-5f))
+            FailAt(element, "length",
+                   fmt::format("the layer runs to {} s, past the sound's end at {} s", layer.delay + length,
+                               duration));
+        if (layer.attack + layer.release > length * (1.0f + 1e-5f))
+            FailAt(element, layer.length > 0.0f || !element.Has("release") ? "length" : "release",
+                   fmt::format("the layer's attack and release take {} s, longer than the layer's {} s",
+                               layer.attack + layer.release, length));
+    }
+    Render();
+    if (_peak >= 1.0f)
+        FailAt(
+            fields, "volume",
+            fmt::format("the layers mixed peak at {:.3f}, at or over full scale: lower the volumes", _peak));
+}
+
+void SoundAsset::Render() {
+    _samples = SynthesizeSound(layers, duration, volume, SampleRate, SoundSeed(Name()));
+    _peak = 0.0f;
+    for (const float s : _samples)
+        _peak = std::max(_peak, std::abs(s));
+}
+
+} // namespace Engine
