@@ -1,0 +1,17 @@
+#include "Engine/Audio/AudioSystem.h"
+
+#include "Engine/Core/Random.h"
+
+namespace Engine::Audio {
+
+AudioSystem::AudioSystem(Scene& scene) : SceneSystem(scene), _mixer([] { return Random::Value(); }) {}
+
+void AudioSystem::EndFrame(double seconds) {
+    _mixer.SetTimeScale(_scene.GetClock().timeScale);
+    _block.clear();
+    _mixer.Mix(seconds, _block);
+    for (const auto& sink : _sinks)
+        sink->Write(_block);
+}
+
+} // namespace Engine::Audio
