@@ -9,7 +9,9 @@
 
 #include "Engine/Audio/AudioSink.h"
 #include "Engine/Audio/Mixer.h"
+#include "Engine/Core/Ref.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Render/Camera.h"
 
 namespace Engine::Audio {
 
@@ -22,8 +24,8 @@ public:
     // Adds a sink; it is kept until the system goes.
     void AddSink(std::shared_ptr<AudioSink> sink) { _sinks.push_back(std::move(sink)); }
 
-    // Mixes `seconds` of real time (the frame's unscaled delta) at the scene's current time scale and writes
-    // the block to every sink.
+    // Mixes `seconds` of real time (the frame's unscaled delta) at the scene's current time scale, heard from
+    // the main camera where it is now, and writes the block to every sink.
     void EndFrame(double seconds);
     // The last block mixed, interleaved stereo.
     const std::vector<float>& LastBlock() const { return _block; }
@@ -32,6 +34,7 @@ private:
     Audio::Mixer _mixer;
     std::vector<std::shared_ptr<AudioSink>> _sinks;
     std::vector<float> _block;
+    Ref<Camera> _listener; // the main camera, found again once it is gone
 };
 
 } // namespace Engine::Audio

@@ -108,7 +108,8 @@ void Mixer::ResumeAll() {
 
 void Mixer::SetListener(const Vector3& position, const Vector3& forward, const Vector3& up) {
     _listener = position;
-    const Vector3 right = glm::cross(forward, up);
+    // The engine's axes are left-handed (+Z forward, +Y up, +X right), so the right hand is up x forward.
+    const Vector3 right = glm::cross(up, forward);
     const float length = glm::length(right);
     if (length > 1e-6f) _right = right / length;
 }
@@ -139,8 +140,10 @@ float Mixer::Limit(float sample) {
 size_t Mixer::Mix(double seconds, std::vector<float>& out) {
     if (!(seconds > 0)) return 0;
     const double wanted = seconds * SampleRate + _carry;
-    const size_t frames = static_cast<size_t>(std::floor(wanted));
-    _carry = wanted - static_cast<double>(frames);
+    // A frame of exactly 1/60 s is 800 samples, though 1/60 in binary falls a hair short of it: a millionth
+    // of a sample is forgiven, so such frames do not alternate 799 and 801.
+    const size_t frames = static_cast<size_t>(std::floor(wanted + 1e-6));
+    _carry = std::max(0.0, wanted - static_cast<double>(frames));
     _scratch.assign(frames * 2, 0.0f);
     const float rampStep = 1.0f / (PauseRampSeconds * SampleRate);
 

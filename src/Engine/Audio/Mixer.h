@@ -71,7 +71,8 @@ public:
 
     void SetMasterGain(float gain) { _masterGain = gain < 0 ? 0 : gain; }
     float MasterGain() const { return _masterGain; }
-    // The ears positional plays are heard from: the main camera.
+    // The ears positional plays are heard from: the main camera (the AudioSystem follows it each frame). A
+    // play is placed when it starts.
     void SetListener(const Vector3& position, const Vector3& forward, const Vector3& up);
     // The game's time scale, applied to the pitch of the sounds that follow it.
     void SetTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }

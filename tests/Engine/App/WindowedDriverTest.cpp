@@ -424,7 +424,7 @@ TEST(WindowedDriverSound, FocusLossPausesTheMixWithoutAClick) {
     std::vector<float> tone(Engine::Audio::SampleRate);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] =
-            0.6f * std::sin(2.0f * 3.14159265f * 220.0f * static_cast<float>(i) / Engine::Audio::SampleRate);
+            0.6f * std::sin(2.0f * 3.14159265f * 233.0f * static_cast<float>(i) / Engine::Audio::SampleRate);
     Engine::Audio::Sound sound;
     sound.buffer = Engine::Audio::MakeBuffer(tone);
     const auto voice = audio.Mixer().Play(sound);
@@ -449,7 +449,7 @@ TEST(WindowedDriverSound, FocusLossPausesTheMixWithoutAClick) {
     float step = 0;
     for (size_t i = 2; i < sink->stream.size(); ++i)
         step = std::max(step, std::fabs(sink->stream[i] - sink->stream[i - 2]));
-    EXPECT_LT(step, 0.6f * 2 * 3.14159265f * 220.0f / Engine::Audio::SampleRate * 1.5f);
+    EXPECT_LT(step, 0.6f * 2 * 3.14159265f * 233.0f / Engine::Audio::SampleRate * 1.5f);
     // The tone played on after the background: sound came back.
     float after = 0;
     for (size_t i = pausedTo * 2 + ramp * 2; i < sink->stream.size(); ++i)

@@ -186,7 +186,7 @@ TEST(Mixer, PitchSpreadFollowsTheSeed) {
     EXPECT_GT(lengths.back() - lengths.front(), length / 20) << "repeats do not all sound the same";
 }
 
-// A constant buffer placed around a listener at the origin looking along -Z, up +Y.
+// A constant buffer placed around a listener at the origin looking along +Z, up +Y: +X is its right.
 struct PlaceCase {
     const char* name;
     Vector3 position;
@@ -200,7 +200,7 @@ class MixerPlacement : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(MixerPlacement, DistanceAttenuatesAndTheSideLeans) {
     const PlaceCase& c = GetParam();
     Mixer mixer(Seeded(1));
-    mixer.SetListener(Vector3(0.0f), Vector3(0, 0, -1), Vector3(0, 1, 0));
+    mixer.SetListener(Vector3(0.0f), Vector3(0, 0, 1), Vector3(0, 1, 0));
     Sound sound = Constant(0.5f, SampleRate);
     sound.minDistance = c.minDistance;
     sound.rollOff = c.rollOff;
@@ -221,8 +221,8 @@ TEST_P(MixerPlacement, DistanceAttenuatesAndTheSideLeans) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixerPlacement,
-                         ::testing::Values(PlaceCase{"AheadWithinMinDistance", {0, 0, -1}, 2, 1, 1, 0},
-                                           PlaceCase{"BehindFar", {0, 0, 6}, 2, 1, 2.0f / 6.0f, 0},
+                         ::testing::Values(PlaceCase{"AheadWithinMinDistance", {0, 0, 1}, 2, 1, 1, 0},
+                                           PlaceCase{"BehindFar", {0, 0, -6}, 2, 1, 2.0f / 6.0f, 0},
                                            PlaceCase{"Right", {3, 0, 0}, 3, 1, 1, 1},
                                            PlaceCase{"LeftTwiceMinDistance", {-4, 0, 0}, 2, 1, 0.5f, -1},
                                            PlaceCase{"SteepRollOff", {0, 0, -4}, 2, 3, 0.25f, 0},
@@ -231,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixerPlacement,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mixer, TheListenerTurnsThePan) {
-    // Facing +X, the world's -Z is on the left.
+    // Facing +X, the world's +Z is on the left (the engine's axes are left-handed, as a Transform's Right).
     Mixer mixer(Seeded(1));
     mixer.SetListener(Vector3(10, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0));
-    EXPECT_LT(mixer.Place(Constant(1, 1), Vector3(10, 0, -5)).pan, -0.99f);
-    EXPECT_GT(mixer.Place(Constant(1, 1), Vector3(10, 0, 5)).pan, 0.99f);
+    EXPECT_LT(mixer.Place(Constant(1, 1), Vector3(10, 0, 5)).pan, -0.99f);
+    EXPECT_GT(mixer.Place(Constant(1, 1), Vector3(10, 0, -5)).pan, 0.99f);
 }
 
 TEST(Mixer, TheLimiterBendsSmoothlyAndNeverReachesFullScale) {
@@ -351,6 +351,11 @@ TEST(Mixer, EachBlockIsItsFramesLengthWithTheFractionCarried) {
         EXPECT_EQ(out.size(), frames * 2);
         EXPECT_EQ(mixer.FramesMixed(), frames);
     }
+    // A frame of a whole number of samples is that many, every time.
+    Mixer exact(Seeded(1));
+    std::vector<float> blocks;
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(exact.Mix(1.0 / 60, blocks), 800u) << "frame " << i;
     Mixer mixer(Seeded(1));
     std::vector<float> out;
     EXPECT_EQ(mixer.Mix(0, out), 0u);
