@@ -65,7 +65,7 @@ VoiceHandle Mixer::Play(const Sound& sound, const PlayParams& params) {
         gain *= placed.gain;
         pan += placed.pan;
     }
-    *voice = Voice{};
+    if (voice->id) FadeOut(*voice);
     voice->id = _nextId++;
     if (_nextId == 0) _nextId = 1;
     voice->buffer = sound.buffer;
@@ -80,13 +80,29 @@ VoiceHandle Mixer::Play(const Sound& sound, const PlayParams& params) {
     return {voice->id};
 }
 
+void Mixer::FadeOut(Voice& voice) {
+    // A free slot, else the one nearest its end.
+    Voice* slot = &_fading[0];
+    for (Voice& f : _fading) {
+        if (!f.buffer) {
+            slot = &f;
+            break;
+        }
+        if (f.fade < slot->fade) slot = &f;
+    }
+    *slot = voice;
+    slot->id = 0;
+    slot->fade = 1;
+    voice = Voice{};
+}
+
 void Mixer::Stop(VoiceHandle voice) {
-    if (Voice* v = Find(voice)) *v = Voice{};
+    if (Voice* v = Find(voice)) FadeOut(*v);
 }
 
 void Mixer::StopAll() {
     for (Voice& v : _voices)
-        v = Voice{};
+        if (v.id) FadeOut(v);
 }
 
 bool Mixer::IsPlaying(VoiceHandle voice) const {
@@ -137,6 +153,19 @@ float Mixer::Limit(float sample) {
     return sample < 0 ? -held : held;
 }
 
+bool Mixer::Sum(Voice& v, float gain, float& left, float& right) {
+    const std::vector<float>& samples = v.buffer->Samples();
+    const size_t index = static_cast<size_t>(v.position);
+    if (index >= samples.size()) return false;
+    const float fraction = static_cast<float>(v.position - static_cast<double>(index));
+    const float next = index + 1 < samples.size() ? samples[index + 1] : 0.0f;
+    const float s = (samples[index] + (next - samples[index]) * fraction) * gain;
+    left += s * v.left;
+    right += s * v.right;
+    v.position += static_cast<double>(v.rate * (v.followsTimeScale ? _timeScale : 1.0f));
+    return true;
+}
+
 size_t Mixer::Mix(double seconds, std::vector<float>& out) {
     if (!(seconds > 0)) return 0;
     const double wanted = seconds * SampleRate + _carry;
@@ -146,26 +175,19 @@ size_t Mixer::Mix(double seconds, std::vector<float>& out) {
     _carry = std::max(0.0, wanted - static_cast<double>(frames));
     _scratch.assign(frames * 2, 0.0f);
     const float rampStep = 1.0f / (PauseRampSeconds * SampleRate);
+    const float fadeStep = 1.0f / (StopFadeSeconds * SampleRate);
 
     // Sample by sample, so the pause ramp and each voice's advance agree on every frame of the block.
     for (size_t i = 0; i < frames; ++i) {
         _pauseGain = _paused ? std::max(0.0f, _pauseGain - rampStep) : std::min(1.0f, _pauseGain + rampStep);
         if (_pauseGain <= 0) continue; // held: no voice moves while the mix is silent
         float left = 0, right = 0;
-        for (Voice& v : _voices) {
-            if (!v.id) continue;
-            const std::vector<float>& samples = v.buffer->Samples();
-            const size_t index = static_cast<size_t>(v.position);
-            if (index >= samples.size()) {
-                v = Voice{};
-                continue;
-            }
-            const float fraction = static_cast<float>(v.position - static_cast<double>(index));
-            const float next = index + 1 < samples.size() ? samples[index + 1] : 0.0f;
-            const float s = samples[index] + (next - samples[index]) * fraction;
-            left += s * v.left;
-            right += s * v.right;
-            v.position += static_cast<double>(v.rate * (v.followsTimeScale ? _timeScale : 1.0f));
+        for (Voice& v : _voices)
+            if (v.id && !Sum(v, 1.0f, left, right)) v = Voice{};
+        for (Voice& f : _fading) {
+            if (!f.buffer) continue;
+            f.fade -= fadeStep;
+            if (f.fade <= 0 || !Sum(f, f.fade, left, right)) f = Voice{};
         }
         const float gain = _masterGain * _pauseGain;
         _scratch[i * 2] = Limit(left * gain);

@@ -52,6 +52,9 @@ public:
     static constexpr int VoiceCount = 24;
     // Pause all and resume all fade the whole mix over this long, so neither clicks.
     static constexpr float PauseRampSeconds = 0.005f;
+    // A voice stopped or stolen fades out over this long beside the voices (it holds none), so a cut does not
+    // click either.
+    static constexpr float StopFadeSeconds = 0.002f;
 
     // `random` gives a uniform number in [0, 1]; the pitch spread draws one per play.
     explicit Mixer(std::function<float()> random);
@@ -107,13 +110,19 @@ private:
         float rate = 1;       // buffer samples a stream sample, before the time scale
         bool followsTimeScale = true;
         float left = 1, right = 1;
+        float fade = 1; // a fading voice's gain, falling to 0
     };
     Voice* Find(VoiceHandle voice);
     const Voice* Find(VoiceHandle voice) const;
     Voice* Choose(const Sound& sound);
+    // Hands a playing voice's rest to a fading slot, and frees the voice.
+    void FadeOut(Voice& voice);
+    // Adds one stream frame of `voice` (times `gain`) to left and right; false once it has played its last.
+    bool Sum(Voice& voice, float gain, float& left, float& right);
 
     std::function<float()> _random;
     std::array<Voice, VoiceCount> _voices{};
+    std::array<Voice, VoiceCount> _fading{}; // in use while it holds a buffer
     uint32_t _nextId = 1;
     uint64_t _plays = 0;
     float _masterGain = 1;

@@ -46,6 +46,14 @@ size_t FramesUntilSilent(Mixer& mixer, size_t limit = SampleRate * 10) {
     return frames;
 }
 
+// The largest change from one sample to the next on either side.
+float LargestStep(const std::vector<float>& stereo) {
+    float step = 0;
+    for (size_t i = 2; i < stereo.size(); ++i)
+        step = std::max(step, std::fabs(stereo[i] - stereo[i - 2]));
+    return step;
+}
+
 TEST(Mixer, ASoundOverItsLimitStealsItsOwnOldestVoice) {
     Mixer mixer(Seeded(1));
     const Sound shot = Constant(0.1f, SampleRate, 0, 3);
@@ -69,7 +77,10 @@ TEST(Mixer, ASoundOverItsLimitStealsItsOwnOldestVoice) {
     std::vector<float> expected;
     mixer.Mix(0.01, block);
     three.Mix(0.01, expected);
-    EXPECT_EQ(block, expected);
+    // Once the stolen voices have faded out (they were cut as they began).
+    const auto faded = static_cast<std::ptrdiff_t>(2 * Mixer::StopFadeSeconds * SampleRate);
+    EXPECT_EQ(std::vector<float>(block.begin() + faded, block.end()),
+              std::vector<float>(expected.begin() + faded, expected.end()));
 }
 
 TEST(Mixer, ALimitOfNoneRefusesAndAnEmptyBufferPlaysNothing) {
@@ -280,14 +291,6 @@ TEST(Mixer, MasterGainScalesTheMix) {
     EXPECT_EQ(mixer.MasterGain(), 0);
 }
 
-// The largest change from one sample to the next on either side.
-float LargestStep(const std::vector<float>& stereo) {
-    float step = 0;
-    for (size_t i = 2; i < stereo.size(); ++i)
-        step = std::max(step, std::fabs(stereo[i] - stereo[i - 2]));
-    return step;
-}
-
 TEST(Mixer, PauseAndResumeRampWithoutAStepAndHoldTheVoices) {
     const Sound tone = Sine(0.8f, 440, 2);
     // A sine's own largest step between samples; a cut to silence would step by up to its amplitude.
@@ -320,6 +323,31 @@ TEST(Mixer, PauseAndResumeRampWithoutAStepAndHoldTheVoices) {
     while (mixer.ActiveVoices())
         mixer.Mix(1.0 / 60, out);
     EXPECT_NEAR(static_cast<double>(out.size() / 2), unpaused.size() / 2.0 + held, SampleRate / 60.0 + 2);
+}
+
+// Stopping a loud voice, or stealing it for another sound, fades it out instead of cutting it.
+TEST(Mixer, AStopOrAStealDoesNotClick) {
+    const float level = 0.7f;
+    for (bool steal : {false, true}) {
+        Mixer mixer(Seeded(1));
+        const Sound loud = Constant(level, SampleRate, 0, 1);
+        const VoiceHandle voice = mixer.Play(loud);
+        std::vector<float> out;
+        mixer.Mix(0.01, out);
+        if (steal) {
+            mixer.Play(Constant(0.0f, SampleRate, 0, 1)); // a silent sound on every voice
+            for (int i = 1; i < Mixer::VoiceCount; ++i)
+                mixer.Play(Constant(0.0f, SampleRate));
+        } else {
+            mixer.Stop(voice);
+        }
+        EXPECT_FALSE(mixer.IsPlaying(voice));
+        mixer.Mix(0.01, out);
+        const float centre = level * std::cos(3.14159265f / 4);
+        EXPECT_LT(LargestStep(out), centre / (Mixer::StopFadeSeconds * SampleRate) * 1.5f)
+            << "steal " << steal;
+        EXPECT_EQ(out.back(), 0.0f) << "steal " << steal;
+    }
 }
 
 TEST(Mixer, TheTimeScaleLowersThePitchOfTheSoundsThatFollowIt) {
@@ -379,7 +407,8 @@ TEST(Mixer, AStoppedOrStolenHandleTouchesNoOtherVoice) {
     EXPECT_EQ(mixer.ActiveVoices(), 0);
     std::vector<float> out;
     mixer.Mix(0.01, out);
-    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0; }));
+    const auto faded = static_cast<std::ptrdiff_t>(2 * Mixer::StopFadeSeconds * SampleRate);
+    EXPECT_TRUE(std::all_of(out.begin() + faded, out.end(), [](float s) { return s == 0; }));
 }
 
 TEST(Mixer, AVoiceFreesOnceItsLastSampleIsPlayed) {
