@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,6 +19,10 @@
 #include "Engine/App/Screenshot.h"
 #include "Engine/App/StopSignal.h"
 #include "Engine/App/WindowedDriver.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Audio/OpenAlSink.h"
+#include "Engine/Audio/WavWriter.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Transform.h"
@@ -130,6 +135,38 @@ int ReportBot(const Tarnfield::GameOptions& options, const Tarnfield::Autoplay::
     return 0;
 }
 
+// The scene's sound and where it goes: the WAV file --audio-out names, and in a window the audio device.
+// A device that cannot open is logged once and the game plays on silent; headless opens none. False when
+// the file cannot be written.
+bool OpenSound(Engine::Scene& scene, const Engine::CommandLine& options, bool withDevice,
+               std::shared_ptr<Engine::Audio::WavWriter>& file) {
+    auto& audio = scene.GetSystem<Engine::Audio::AudioSystem>();
+    std::string error;
+    if (!options.audioOut.empty()) {
+        file = std::make_shared<Engine::Audio::WavWriter>();
+        if (!file->Open(options.audioOut, error)) {
+            std::fprintf(stderr, "tarnfield: --audio-out: %s\n", error.c_str());
+            return false;
+        }
+        audio.AddSink(file);
+    }
+    if (withDevice) {
+        if (auto device = Engine::Audio::OpenAlSink::Open(error))
+            audio.AddSink(std::move(device));
+        else
+            Engine::Log::Warning("no audio device: " + error + "; the game plays silent");
+    }
+    return true;
+}
+
+// Closes the --audio-out file, if any; false (with the reason on stderr) when it could not be written whole.
+bool CloseSound(const std::shared_ptr<Engine::Audio::WavWriter>& file, const Engine::CommandLine& options) {
+    if (!file || file->Close()) return true;
+    std::fprintf(stderr, "tarnfield: the sound file %s could not be written whole\n",
+                 options.audioOut.string().c_str());
+    return false;
+}
+
 // A run as the command line asked for it, once everything it needs is read and opened.
 struct Run {
     const Engine::CommandLine& options;
@@ -151,6 +188,8 @@ int RunHeadless(const Run& run) {
     Engine::Scene scene;
     scene.Load(run.scene);
     ShowDebugText(run.options);
+    std::shared_ptr<Engine::Audio::WavWriter> soundFile;
+    if (!OpenSound(scene, run.options, false, soundFile)) return ExitFailure;
     Tarnfield::Autoplay::AutoplayBot bot;
     const auto botFinger = BotFinger(run.game, bot, scene);
     // A replay runs as long as its recording; a bot bounded by levels alone plays until it has won them.
@@ -169,7 +208,8 @@ int RunHeadless(const Run& run) {
     });
     Engine::Prefs::Commit();
     if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
-    return ReportBot(run.game, bot, scene, Engine::StopSignal::Requested());
+    const int status = ReportBot(run.game, bot, scene, Engine::StopSignal::Requested());
+    return CloseSound(soundFile, run.options) ? status : ExitFailure;
 }
 
 // The game in the opened window until it is closed, stopped or --seconds have passed.
@@ -186,6 +226,8 @@ int PlayInWindow(const Run& run, Engine::SdlPlatform& platform) {
         return ExitFailure;
     }
     int status = 0;
+    std::shared_ptr<Engine::Audio::WavWriter> soundFile;
+    if (!OpenSound(scene, run.options, true, soundFile)) return ExitFailure;
     Engine::WindowedDriver driver(platform, scene, backend);
     Tarnfield::Autoplay::AutoplayBot bot;
     driver.beforeFrame = BotFinger(run.game, bot, scene);
@@ -204,6 +246,7 @@ int PlayInWindow(const Run& run, Engine::SdlPlatform& platform) {
     if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
     const int botStatus = ReportBot(run.game, bot, scene, closed);
     if (status == 0) status = botStatus;
+    if (!CloseSound(soundFile, run.options)) status = ExitFailure;
     if (!run.options.screenshot.empty() && !shot) {
         std::fprintf(stderr, "tarnfield: no screenshot: the window closed before %g seconds\n",
                      run.options.seconds);

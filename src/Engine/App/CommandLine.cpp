@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "Engine/App/InputRecording.h"
+#include "Engine/Audio/AudioBuffer.h"
 #include "Engine/Core/CharConv.h"
 
 namespace Engine {
@@ -237,6 +238,10 @@ std::vector<CommandLineOption> CommandLine::Table(CommandLine& line) {
                  std::to_string(InputRecording::MaximumFileBytes >> 20) + " MiB, lines of at most " +
                  std::to_string(InputRecording::MaximumLineBytes) + " bytes)",
              line.replay),
+        Path("--audio-out", "FILE.wav",
+             "write the mixed sound to FILE.wav (16-bit stereo, " + std::to_string(Audio::SampleRate) +
+                 " Hz), beside the device or, headless, instead of it",
+             line.audioOut),
     };
 }
 

@@ -70,6 +70,7 @@ struct CommandLine {
     std::optional<uint32_t> seed;     // the random seed; none: a fresh one each run
     std::filesystem::path record;     // write the pointer input of every frame and the seed here
     std::filesystem::path replay;     // play this recording back headless (its seed, its frames)
+    std::filesystem::path audioOut;   // write the mixed sound to this WAV file; empty: none
 
     // The engine's options, taking their values into `line`.
     static std::vector<CommandLineOption> Table(CommandLine& line);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/App/StopSignal.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Services/Prefs.h"
 
@@ -13,6 +14,10 @@ namespace Engine {
 
 void FrameLoop::Frame(Scene& scene, float delta) {
     scene.Advance(delta);
+    // The frame's sound, mixed once the game has played what the frame asked for: its real length, so the
+    // stream keeps pace with the clock whatever the time scale.
+    if (auto* audio = scene.FindSystem<Audio::AudioSystem>())
+        audio->EndFrame(scene.GetClock().unscaledDeltaTime);
     Prefs::Commit();
 }
 

@@ -19,7 +19,8 @@ public:
     using BeforeFrame = std::function<bool(long frame, float delta)>;
     static long RunHeadless(Scene& scene, double seconds, int framesPerSecond = 60,
                             const BeforeFrame& beforeFrame = {});
-    // One frame of `delta` seconds followed by the frame-end commit.
+    // One frame of `delta` seconds, then the frame's sound (when the scene has an AudioSystem), then the
+    // frame-end commit.
     static void Frame(Scene& scene, float delta);
 };
 

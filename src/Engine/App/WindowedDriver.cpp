@@ -4,6 +4,7 @@
 
 #include "Engine/App/FrameLoop.h"
 #include "Engine/App/StopSignal.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Input/Pointer.h"
@@ -51,10 +52,13 @@ void WindowedDriver::HandleEvents() {
                 _pointerQueue.push_back(up);
             }
             _focused = false;
+            // The mix fades out with the game and holds every voice where it is.
+            if (auto* audio = _scene.FindSystem<Audio::AudioSystem>()) audio->Mixer().PauseAll();
             break;
         }
         case Kind::FocusGained:
             _focused = true;
+            if (auto* audio = _scene.FindSystem<Audio::AudioSystem>()) audio->Mixer().ResumeAll();
             break;
         case Kind::Quit:
             _quit = true;
@@ -114,9 +118,14 @@ bool WindowedDriver::RunFrame() {
         return false;
     }
     if (!_focused) {
-        // No game time passes in the background; the clock restarts from the moment focus returns.
+        // No game time passes in the background; the clock restarts from the moment focus returns. The
+        // stream goes on in real time: first the pause's fade, then silence, so the device never stops
+        // on a sample that is not zero.
         _platform.Sleep(BackgroundPollSeconds);
-        _last = _platform.Seconds();
+        const double now = _platform.Seconds();
+        if (auto* audio = _scene.FindSystem<Audio::AudioSystem>())
+            audio->EndFrame(std::clamp(now - _last, 0.0, static_cast<double>(MaximumFrameDelta)));
+        _last = now;
         return true;
     }
     const double now = _platform.Seconds();

@@ -147,7 +147,13 @@ TEST(CommandLineParse, ReadsTheOptionsOfTheExecutableBesideTheEngines) {
 
     const std::string usage = CommandLine::Usage("tarnfield", table);
     EXPECT_TRUE(usage.starts_with("usage: tarnfield [--help] [--headless] [--seconds N]")) << usage;
-    EXPECT_NE(usage.find("[--fast] [--laps K] [--pilot NAME]"), std::string::npos) << usage;
+    // The game's options follow the engine's, in their order, wherever the synopsis wraps.
+    std::string synopsis;
+    for (char c : usage.substr(0, usage.find("\n  --"))) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space || (!synopsis.empty() && synopsis.back() != ' ')) synopsis += space ? ' ' : c;
+    }
+    EXPECT_NE(synopsis.find("[--fast] [--laps K] [--pilot NAME]"), std::string::npos) << usage;
     EXPECT_NE(usage.find("  --laps K               drive K laps (1 to 99)\n"), std::string::npos) << usage;
 }
 
@@ -159,7 +165,8 @@ TEST(CommandLineUsage, ShowsEachOptionWithTheLimitsItsParseHoldsTo) {
          {"  --help, -h ", "  --seconds N            stop after N seconds of game time (0 to 1000000000)",
           "  --size WxH             open the window W by H (64 to 16384 each; default 540x960)",
           "  --seed N               seed the random numbers with N (0 to 4294967295)",
-          "(at most 64 MiB, lines of at most 256 bytes)"})
+          "(at most 64 MiB, lines of at most 256 bytes)",
+          "  --audio-out FILE.wav   write the mixed sound to FILE.wav (16-bit stereo, 48000 Hz)"})
         EXPECT_NE(usage.find(line), std::string::npos) << line << "\n" << usage;
     std::string error;
     EXPECT_TRUE(Parse({"--seconds", "1000000000", "--size", "16384x64", "--seed", "4294967295"}, error))

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "Engine/App/FrameLoop.h"
 #include "Engine/App/StopSignal.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Input/Pointer.h"
@@ -79,5 +82,45 @@ TEST(FrameLoopHeadless, AStopSignalEndsTheRunBeforeTheNextFrame) {
         EXPECT_EQ(frames, 3) << "the frame that saw the signal runs; none after it";
         EXPECT_EQ(scene.Prefs().PendingCount(), 0u);
         EXPECT_EQ(scene.Prefs().GetInt("lastWords", 0), 9);
+    }
+}
+
+namespace {
+// Keeps every block the scene's sound hands its sinks.
+struct BlockSink : Engine::Audio::AudioSink {
+    std::vector<size_t> blocks; // stereo frames in each
+    std::vector<float> stream;
+    void Write(std::span<const float> stereo) override {
+        blocks.push_back(stereo.size() / 2);
+        stream.insert(stream.end(), stereo.begin(), stereo.end());
+    }
+};
+} // namespace
+
+// Each frame mixes one block after the game's frame, as long as the frame was in real time, whatever the
+// game's time scale; a play made in a frame is heard from the start of that frame's block.
+TEST(FrameLoopHeadless, MixesOneBlockAFrameAfterTheGamesFrame) {
+    for (float timeScale : {1.0f, 0.25f}) {
+        Testing::TestScene scene;
+        scene.GetClock().timeScale = timeScale;
+        auto& audio = scene.GetSystem<Engine::Audio::AudioSystem>();
+        auto sink = std::make_shared<BlockSink>();
+        audio.AddSink(sink);
+        Engine::Audio::Sound click;
+        click.buffer = Engine::Audio::MakeBuffer(std::vector<float>(10, 0.5f));
+        EXPECT_EQ(Engine::FrameLoop::RunHeadless(scene, 1.0, 60,
+                                                 [&](long frame, float) {
+                                                     if (frame == 30) audio.Mixer().Play(click);
+                                                     return true;
+                                                 }),
+                  60);
+        ASSERT_EQ(sink->blocks.size(), 60u) << timeScale;
+        for (size_t block : sink->blocks)
+            EXPECT_EQ(block, 800u) << timeScale;
+        // The first sample that is not silent is the first of frame 30's block.
+        size_t first = 0;
+        while (first < sink->stream.size() && sink->stream[first] == 0)
+            ++first;
+        EXPECT_EQ(first, 30u * 800u * 2u) << timeScale;
     }
 }

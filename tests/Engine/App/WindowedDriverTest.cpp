@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Engine/App/FrameStats.h"
 #include "Engine/App/StopSignal.h"
 #include "Engine/App/WindowedDriver.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Core/Time.h"
@@ -396,4 +399,60 @@ TEST(FrameStats, ReportsMedianAndWorstFrameTimesAndDrawCalls) {
     for (auto [seconds, calls] : frames)
         stats.Add(seconds, calls);
     EXPECT_EQ(stats.Line(), "frames 4: median 5.0 ms, worst 11.8 ms; draw calls median 88, worst 93");
+}
+
+namespace {
+struct StreamSink : Engine::Audio::AudioSink {
+    std::vector<float> stream;
+    void Write(std::span<const float> stereo) override {
+        stream.insert(stream.end(), stereo.begin(), stereo.end());
+    }
+};
+} // namespace
+
+// The window going to the background fades the mix out and holds it silent while no game time passes; the
+// stream goes on in real time so the device ends on silence, and coming back fades the held tone back in.
+// Nowhere does a sample jump.
+TEST(WindowedDriverSound, FocusLossPausesTheMixWithoutAClick) {
+    Testing::TestScene scene;
+    ScriptedPlatform platform;
+    platform.script = {{}, {}, {}, {{{.kind = Kind::FocusLost}}}, {}, {}, {{{.kind = Kind::FocusGained}}},
+                       {}, {}, {}};
+    auto& audio = scene.GetSystem<Engine::Audio::AudioSystem>();
+    auto sink = std::make_shared<StreamSink>();
+    audio.AddSink(sink);
+    std::vector<float> tone(Engine::Audio::SampleRate);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] =
+            0.6f * std::sin(2.0f * 3.14159265f * 233.0f * static_cast<float>(i) / Engine::Audio::SampleRate);
+    Engine::Audio::Sound sound;
+    sound.buffer = Engine::Audio::MakeBuffer(tone);
+    const auto voice = audio.Mixer().Play(sound);
+    Engine::WindowedDriver driver(platform, scene, std::make_shared<Engine::NullRenderBackend>());
+    size_t pausedFrom = 0, pausedTo = 0;
+    int pass = 0;
+    driver.Begin();
+    while (driver.RunFrame()) {
+        ++pass;
+        if (pass == 4) pausedFrom = sink->stream.size() / 2;
+        if (pass == 6) pausedTo = sink->stream.size() / 2;
+    }
+    driver.Finish();
+    EXPECT_TRUE(audio.Mixer().IsPlaying(voice));
+    EXPECT_FALSE(audio.Mixer().Paused());
+    // From the ramp's end to the end of the background the stream is silent, and it is not empty there.
+    const size_t ramp =
+        static_cast<size_t>(Engine::Audio::Mixer::PauseRampSeconds * Engine::Audio::SampleRate);
+    ASSERT_GT(pausedTo, pausedFrom + ramp + 1000);
+    for (size_t i = (pausedFrom + ramp) * 2; i < pausedTo * 2; ++i)
+        ASSERT_EQ(sink->stream[i], 0.0f) << i;
+    float step = 0;
+    for (size_t i = 2; i < sink->stream.size(); ++i)
+        step = std::max(step, std::fabs(sink->stream[i] - sink->stream[i - 2]));
+    EXPECT_LT(step, 0.6f * 2 * 3.14159265f * 233.0f / Engine::Audio::SampleRate * 1.5f);
+    // The tone played on after the background: sound came back.
+    float after = 0;
+    for (size_t i = pausedTo * 2 + ramp * 2; i < sink->stream.size(); ++i)
+        after = std::max(after, std::fabs(sink->stream[i]));
+    EXPECT_GT(after, 0.3f);
 }
