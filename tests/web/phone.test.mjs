@@ -200,12 +200,9 @@ async function tapPlay(page, messages) {
     return matching(messages, ActionLine, from);
 }
 
-const built = fs.existsSync(path.join(webDir, 'tarnfield.wasm'));
-
-test('the browser build on a phone', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
-    const { server, url } = await startServer();
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-phone-'));
-    const context = await chromium.launchPersistentContext(profile, {
+// A phone browser (the viewport, pixel ratio and touch of the phone) keeping its data in the folder `profile`.
+function launchPhoneProfile(profile) {
+    return chromium.launchPersistentContext(profile, {
         executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
         headless: true,
         args: ChromiumArgs,
@@ -214,6 +211,14 @@ test('the browser build on a phone', { skip: !built && `no ${webDir}/tarnfield.w
         hasTouch: true,
         isMobile: true,
     });
+}
+
+const built = fs.existsSync(path.join(webDir, 'tarnfield.wasm'));
+
+test('the browser build on a phone', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+    const { server, url } = await startServer();
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-phone-'));
+    const context = await launchPhoneProfile(profile);
     const messages = [];
     const errors = [];
     t.after(async () => {
@@ -387,15 +392,7 @@ test('progress is never rolled back or lost', { skip: !built && `no ${webDir}/ta
     const { server, url } = await startServer();
     t.after(() => server.kill());
     const launch = async (profile) => {
-        const context = await chromium.launchPersistentContext(profile, {
-            executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-            headless: true,
-            args: ChromiumArgs,
-            viewport: Viewport,
-            deviceScaleFactor: PixelRatio,
-            hasTouch: true,
-            isMobile: true,
-        });
+        const context = await launchPhoneProfile(profile);
         await context.addInitScript(watchFirstFrame);
         return context;
     };
@@ -713,15 +710,7 @@ test('the page as an app on the phone', { skip: !built && `no ${webDir}/tarnfiel
         server.on('exit', (code) => reject(new Error(`scripts/serve-web exited with ${code}`)));
     });
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-app-profile-'));
-    const context = await chromium.launchPersistentContext(profile, {
-        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-        headless: true,
-        args: ChromiumArgs,
-        viewport: Viewport,
-        deviceScaleFactor: PixelRatio,
-        hasTouch: true,
-        isMobile: true,
-    });
+    const context = await launchPhoneProfile(profile);
     t.after(async () => {
         await context.close();
         server.kill();
