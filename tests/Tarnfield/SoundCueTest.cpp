@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,8 +64,8 @@ TEST_F(SoundCueTest, ATableThatLeavesACueOutOrNamesAWeaponTwiceIsRefusedAtTheFie
     };
     std::string all;
     for (int cue = 0; cue < static_cast<int>(SoundCue::Count); ++cue)
-        all += "\"" + std::string(Brackwater::Settings::SoundCueField(static_cast<SoundCue>(cue))) +
-               "\": \"BeepSound\", ";
+        all += fmt::format("\"{}\": \"BeepSound\", ",
+                           Brackwater::Settings::SoundCueField(static_cast<SoundCue>(cue)));
     const std::string twice =
         all +
         R"("weapons": [{"weapon": "pistol", "sound": "BeepSound"}, {"weapon": "pistol", "sound": "BeepSound"}])";
