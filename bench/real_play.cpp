@@ -4,7 +4,8 @@
 // render data built for the null backend, the sound mixed, the store committed every frame.
 //
 // Reports one row a level (and one over all levels), every seed's frames of that level together: the game
-// frame's median, 99th percentile and worst (the bot's own time measured apart, before the frame), the heap
+// frame's median, 99th percentile and worst (the bot's own time measured apart, before the frame; the p99
+// and worst also in processor time, which leaves out time the frame spent off the core), the heap
 // allocations per frame after the level's first second (every hook counted, restart frames included), the
 // most in one such frame, and the frames that load a level: each restart, the switch from the level before,
 // and for the first level the scene's first frame, which loads it. Load frames are left out of the median,
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <time.h>
 #include <vector>
 
 #include "Brackwater/Level.h"
@@ -61,6 +63,14 @@ double Micros(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::micro>(to - from).count();
 }
 
+// The processor time this thread has used, in microseconds: a frame's wall time less this is time it spent
+// off the core (another program run in its place, the store's own thread, a wait on the disk).
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+
 // A frame that loaded a level: its time and what it allocated.
 struct LoadFrame {
     double micros = 0;
@@ -70,6 +80,7 @@ struct LoadFrame {
 // What the frames of one level came to, over every seed played.
 struct LevelFigures {
     std::vector<double> frames; // the game's frame, load frames left out
+    std::vector<double> cpu;    // the processor time of each of those frames
     std::vector<double> bot;    // the bot's decision before each frame
     long lateFrames = 0;        // frames after the level's first second, load frames included
     long lateAllocations = 0;
@@ -84,6 +95,7 @@ struct LevelFigures {
 
     void Merge(const LevelFigures& other) {
         frames.insert(frames.end(), other.frames.begin(), other.frames.end());
+        cpu.insert(cpu.end(), other.cpu.begin(), other.cpu.end());
         bot.insert(bot.end(), other.bot.begin(), other.bot.end());
         lateFrames += other.lateFrames;
         lateAllocations += other.lateAllocations;
@@ -181,7 +193,9 @@ bool Play(const Engine::Template& sceneTemplate, uint32_t seed, int levels,
             bot.BeforeFrame(*scene, delta);
             const auto frameStart = Clock::now();
             const long beforeFrame = Bench::Allocations();
+            const double cpuStart = ThreadMicros();
             Engine::FrameLoop::Frame(*scene, delta);
+            const double cpuMicros = ThreadMicros() - cpuStart;
             const auto frameEnd = Clock::now();
             const long allocations = Bench::Allocations() - beforeFrame;
             const double micros = Micros(frameStart, frameEnd);
@@ -209,7 +223,10 @@ bool Play(const Engine::Template& sceneTemplate, uint32_t seed, int levels,
             LevelFigures& level = played[number];
             level.bot.push_back(Micros(botStart, frameStart));
             level.botAllocations += beforeFrame - beforeBot;
-            if (!loaded) level.frames.push_back(micros);
+            if (!loaded) {
+                level.frames.push_back(micros);
+                level.cpu.push_back(cpuMicros);
+            }
             if (levelFrame++ >= FirstSecondFrames) {
                 ++level.lateFrames;
                 level.lateAllocations += allocations;
@@ -274,6 +291,8 @@ void Report(benchmark::State& state, const LevelFigures& level) {
     state.counters["mean_us"] = sum / static_cast<double>(std::max<size_t>(1, level.frames.size()));
     state.counters["p99_us"] = Percentile(level.frames, 99);
     state.counters["worst_us"] = Worst(level.frames);
+    state.counters["p99_cpu_us"] = Percentile(level.cpu, 99);
+    state.counters["worst_cpu_us"] = Worst(level.cpu);
     state.counters["bot_median_us"] = Percentile(level.bot, 50);
     state.counters["bot_worst_us"] = Worst(level.bot);
     state.counters["bot_allocs/frame"] = static_cast<double>(level.botAllocations) /
