@@ -39,10 +39,9 @@ long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond, c
         if (StopSignal::Requested() || (beforeFrame && !beforeFrame(run, delta))) break;
         Frame(scene, delta);
         if (!stats) continue;
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const RenderSystem* render = scene.FindSystem<RenderSystem>();
-        stats->Add(seconds, render ? render->Backend().DrawCalls() : 0);
+        stats->Add(took, render ? render->Backend().DrawCalls() : 0);
     }
     Prefs::Commit();
     return run;
