@@ -6,10 +6,10 @@
 // Reports one row a level (and one over all levels), every seed's frames of that level together: the game
 // frame's median, 99th percentile and worst (the bot's own time measured apart, before the frame; the p99
 // and worst also in processor time, which leaves out time the frame spent off the core), the heap
-// allocations per frame after the level's first second (every hook counted, restart frames included), the
-// most in one such frame, and the frames that load a level: each restart, the switch from the level before,
-// and for the first level the scene's first frame, which loads it. Load frames are left out of the median,
-// p99 and worst and reported on their own.
+// allocations per frame after the level's first second (every hook counted, restart frames included; also
+// by library) and the most in one such frame, and the frames that load a level: each restart, the switch
+// from the level before, and for the first level the scene's first frame, which loads it. Load frames are
+// left out of the median, p99 and worst and reported on their own.
 //
 //   real_play [--seeds=1,2,3] [--levels=K] [benchmark flags]
 //
@@ -71,6 +71,25 @@ double ThreadMicros() {
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
 }
 
+// Allocations so far by where they come from. The engine's recycling pools hold Bullet's and SQLite's, so
+// those two are parts of `pools`.
+struct Sources {
+    long cpp = 0, navigation = 0, pools = 0, bullet = 0, sqlite = 0;
+
+    static Sources Now() {
+        return {Bench::CppAllocations(), Bench::NavigationAllocations(), Bench::PoolAllocations(),
+                Bench::PhysicsAllocations(), Bench::StoreAllocations()};
+    }
+    Sources& operator+=(const Sources& o) {
+        cpp += o.cpp, navigation += o.navigation, pools += o.pools, bullet += o.bullet, sqlite += o.sqlite;
+        return *this;
+    }
+    Sources operator-(const Sources& o) const {
+        return {cpp - o.cpp, navigation - o.navigation, pools - o.pools, bullet - o.bullet,
+                sqlite - o.sqlite};
+    }
+};
+
 // A frame that loaded a level: its time and what it allocated.
 struct LoadFrame {
     double micros = 0;
@@ -84,6 +103,7 @@ struct LevelFigures {
     std::vector<double> bot;    // the bot's decision before each frame
     long lateFrames = 0;        // frames after the level's first second, load frames included
     long lateAllocations = 0;
+    Sources lateSources;
     long mostInAFrame = 0;
     long allocatingFrames = 0;
     long botAllocations = 0;
@@ -99,6 +119,7 @@ struct LevelFigures {
         bot.insert(bot.end(), other.bot.begin(), other.bot.end());
         lateFrames += other.lateFrames;
         lateAllocations += other.lateAllocations;
+        lateSources += other.lateSources;
         mostInAFrame = std::max(mostInAFrame, other.mostInAFrame);
         allocatingFrames += other.allocatingFrames;
         botAllocations += other.botAllocations;
@@ -193,11 +214,13 @@ bool Play(const Engine::Template& sceneTemplate, uint32_t seed, int levels,
             bot.BeforeFrame(*scene, delta);
             const auto frameStart = Clock::now();
             const long beforeFrame = Bench::Allocations();
+            const Sources sourcesBefore = Sources::Now();
             const double cpuStart = ThreadMicros();
             Engine::FrameLoop::Frame(*scene, delta);
             const double cpuMicros = ThreadMicros() - cpuStart;
             const auto frameEnd = Clock::now();
             const long allocations = Bench::Allocations() - beforeFrame;
+            const Sources sources = Sources::Now() - sourcesBefore;
             const double micros = Micros(frameStart, frameEnd);
 
             // A level is loaded when the level manager holds another instance after the frame; the old one
@@ -230,6 +253,7 @@ bool Play(const Engine::Template& sceneTemplate, uint32_t seed, int levels,
             if (levelFrame++ >= FirstSecondFrames) {
                 ++level.lateFrames;
                 level.lateAllocations += allocations;
+                level.lateSources += sources;
                 level.mostInAFrame = std::max(level.mostInAFrame, allocations);
                 if (allocations > 0) ++level.allocatingFrames;
             }
@@ -299,6 +323,12 @@ void Report(benchmark::State& state, const LevelFigures& level) {
                                          static_cast<double>(std::max<size_t>(1, level.bot.size()));
     state.counters["allocs/frame"] =
         static_cast<double>(level.lateAllocations) / static_cast<double>(std::max<long>(1, level.lateFrames));
+    const double late = static_cast<double>(std::max<long>(1, level.lateFrames));
+    state.counters["cpp_allocs/frame"] = static_cast<double>(level.lateSources.cpp) / late;
+    state.counters["nav_allocs/frame"] = static_cast<double>(level.lateSources.navigation) / late;
+    state.counters["pool_allocs/frame"] = static_cast<double>(level.lateSources.pools) / late;
+    state.counters["bullet_allocs/frame"] = static_cast<double>(level.lateSources.bullet) / late;
+    state.counters["sqlite_allocs/frame"] = static_cast<double>(level.lateSources.sqlite) / late;
     state.counters["most_allocs"] = static_cast<double>(level.mostInAFrame);
     state.counters["allocating_frames"] = static_cast<double>(level.allocatingFrames);
     ReportLoads(state, level.restarts, "restart");
