@@ -15,6 +15,7 @@
 #include "Brackwater/Utility/Logger.h"
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/FrameLoop.h"
+#include "Engine/App/FrameStats.h"
 #include "Engine/App/InputRecorder.h"
 #include "Engine/App/InputRecording.h"
 #include "Engine/App/Screenshot.h"
@@ -207,7 +208,7 @@ int RunHeadless(const Run& run) {
                            : run.game.autoplay && !(run.options.seconds > 0)
                                ? Engine::CommandLine::MaximumSeconds
                                : run.options.seconds;
-    Engine::FrameLoop::RunHeadless(scene, seconds, run.framesPerSecond, [&](long frame, float delta) {
+    const auto beforeFrame = [&](long frame, float delta) {
         if (run.replay && frame < static_cast<long>(run.replay->frames.size())) {
             const Engine::InputRecording::Frame& input = run.replay->frames[static_cast<size_t>(frame)];
             Engine::Pointer::Feed(input.pressed, input.position);
@@ -215,8 +216,12 @@ int RunHeadless(const Run& run) {
         if (botFinger && !botFinger(delta)) return false;
         run.RecordPointer();
         return true;
-    });
+    };
+    Engine::FrameStats stats;
+    Engine::FrameLoop::RunHeadless(scene, seconds, run.framesPerSecond, beforeFrame,
+                                   run.options.stats ? &stats : nullptr);
     Engine::Prefs::Commit();
+    if (run.options.stats) std::printf("%s\n", stats.Line().c_str());
     if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
     const int status = ReportBot(run.game, bot, scene, Engine::StopSignal::Requested());
     return CloseSound(soundFile, run.options) ? status : ExitFailure;
