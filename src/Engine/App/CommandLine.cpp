@@ -242,6 +242,10 @@ std::vector<CommandLineOption> CommandLine::Table(CommandLine& line) {
              "write the mixed sound to FILE.wav (16-bit stereo, " + std::to_string(Audio::SampleRate) +
                  " Hz), beside the device or, headless, instead of it",
              line.audioOut),
+        Flag("--watch",
+             "watch the content folder and bring each edited file into the running game between frames (a "
+             "refused one is shown over the game)",
+             line.watch),
     };
 }
 

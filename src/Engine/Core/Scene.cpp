@@ -143,6 +143,26 @@ void Scene::Load(const Template& source) {
         if (!top->IsDestroying() && top->ActiveInHierarchy()) top->ActivateWalk();
 }
 
+void Scene::Restart(const Template& source) {
+    g_current = this;
+    // Destroying may make more objects (an OnDestroy handler spawning one): go on until none is left, a
+    // few rounds at most, so that a handler which always makes another cannot hold the restart for ever.
+    constexpr int MaximumRounds = 8;
+    for (int round = 0; round < MaximumRounds && !_roots.empty(); ++round) {
+        std::vector<SceneObject*> roots = _roots;
+        for (SceneObject* root : roots)
+            Destroy(*root);
+        DestroyQueuedNow();
+    }
+    ClassWideRegistry::ResetAll();
+    Load(source);
+}
+
+void Scene::DestroyQueuedNow() {
+    FlushDestroyed();
+    CompactComponents();
+}
+
 void Scene::Destroy(SceneObject& object) {
     if (_tearingDown || object._destroying) return;
     object.VisitDepthFirst(true, [](const SceneObject& o) {
