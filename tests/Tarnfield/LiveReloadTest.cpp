@@ -207,8 +207,10 @@ TEST_F(LiveReloadTest, ASettingsAssetEditReachesTheObjectsThatReadIt) {
     nlohmann::json pistol = Read("assets/PistolData.json");
     pistol["fields"]["range"] = 11.5;
     Write("assets/PistolData.json", pistol);
+    scene->GetClock().timeScale = 0.2f; // the weapon wheel was open
     const auto result = reload->Apply(*scene, {"assets/PistolData.json"});
     ASSERT_EQ(result.outcome, Outcome::SceneRestarted) << result.message;
+    EXPECT_EQ(scene->GetClock().timeScale, 1.0f);
     scene->Run(0.5f);
     ASSERT_TRUE(Pistol());
     EXPECT_FLOAT_EQ(Pistol()->data->Range(), 11.5f);

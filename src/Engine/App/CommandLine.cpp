@@ -257,10 +257,11 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     if (!Options::Parse(table, argc, argv, error)) return std::nullopt;
     // A replay repeats its recording exactly: its own seed, its own length, the fixed step of a headless run.
     if (!line.replay.empty()) {
-        if (line.seed || line.seconds > 0 || !line.screenshot.empty()) {
+        if (line.seed || line.seconds > 0 || !line.screenshot.empty() || line.watch) {
             error = line.seed          ? "--replay runs on the recording's seed; drop --seed"
                     : line.seconds > 0 ? "--replay runs as long as the recording; drop --seconds"
-                                       : "--replay runs headless; drop --screenshot";
+                    : line.watch ? "--replay repeats the recorded run on unchanging content; drop --watch"
+                                 : "--replay runs headless; drop --screenshot";
             return std::nullopt;
         }
         line.headless = true;

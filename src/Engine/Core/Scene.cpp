@@ -155,6 +155,12 @@ void Scene::Restart(const Template& source) {
         DestroyQueuedNow();
     }
     ClassWideRegistry::ResetAll();
+    // Game time runs on, but what the old scene set of the clock (a slow motion it was in) goes with it.
+    const Clock fresh;
+    _clock.timeScale = fresh.timeScale;
+    _clock.fixedDeltaTime = fresh.fixedDeltaTime;
+    _clock.targetFrameRate = fresh.targetFrameRate;
+    _clock.physicsAccumulator = 0;
     Load(source);
 }
 
