@@ -244,4 +244,22 @@ TEST_F(LiveReloadTest, AnAssetOnlyTheLevelsReadRebuildsTheLevel) {
     EXPECT_EQ(reload->Apply(*scene, {"assets/Unused.json"}).outcome, Outcome::Unused);
 }
 
+// A level other than the one in play is not built now, but its next load builds the edited file.
+TEST_F(LiveReloadTest, AnEditedLevelNotInPlayIsTakenAtItsNextLoad) {
+    const Engine::Ref<Brackwater::Level> playing = *Brackwater::Manager::LevelManager::CurrentLevel;
+    nlohmann::json level = Read("templates/levels/Level-2.json");
+    ASSERT_EQ(level["children"][0]["name"], "Floor");
+    level["children"][0]["position"] = {0, -0.5, 21.0};
+    Write("templates/levels/Level-2.json", level);
+    const auto result = reload->Apply(*scene, {"templates/levels/Level-2.json"});
+    EXPECT_EQ(result.outcome, Outcome::LevelsReplaced) << result.message;
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(*Brackwater::Manager::LevelManager::CurrentLevel, playing);
+
+    Brackwater::Manager::LevelManager::Instance()->LoadLevel(true); // as the first level's win does
+    scene->Step();
+    EXPECT_EQ(CurrentLevel().GetSceneObject().Name(), "Level-2");
+    EXPECT_EQ(FloorPosition(), Engine::Vector3(0.0f, -0.5f, 21.0f));
+}
+
 } // namespace
