@@ -49,15 +49,18 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    int Count(const std::string& text) {
+        const std::string log = Log();
+        int found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++found;
+        return found;
+    }
     // Waits for the log to hold `text` `count` times; false if it never does (or the game ended first).
     bool AwaitLogged(const std::string& text, int count = 1) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < giveUp) {
-            const std::string log = Log();
-            int found = 0;
-            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-                ++found;
-            if (found >= count) return true;
+            if (Count(text) >= count) return true;
             if (waitpid(_game, nullptr, WNOHANG) == _game) {
                 _game = -1;
                 return false;
@@ -75,11 +78,17 @@ protected:
         const size_t at = edited.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         edited.replace(at, from.size(), to);
-        std::ofstream out(path, std::ios::trunc);
-        out.flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        out << edited;
+        const auto emptied = std::chrono::steady_clock::now();
+        {
+            std::ofstream out(path, std::ios::trunc);
+            out.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            out << edited;
+        }
+        // Held up past the game's settle time, the empty file may rightly have been taken (and refused).
+        if (std::chrono::steady_clock::now() - emptied > std::chrono::milliseconds(80)) stalled = true;
     }
+    bool stalled = false;
     int Stop() {
         kill(_game, SIGTERM);
         int status = 0;
@@ -114,6 +123,10 @@ TEST_F(WatchGame, EditsUnderTheRunningGameAreRefusedOrBroughtIn) {
     ASSERT_TRUE(AwaitLogged("content: scene.json: the scene restarted in place")) << Log();
     EXPECT_TRUE(AwaitLogged("New Game Mode: Brackwater.Manager.ShopMode", 3)) << Log();
 
+    // Each save empties the file before writing it: none of them was taken half-written.
+    if (!stalled) {
+        EXPECT_EQ(Count("content: refused"), 1) << Log();
+    }
     EXPECT_EQ(Stop(), 0) << Log();
 }
 

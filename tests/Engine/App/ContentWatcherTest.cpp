@@ -51,7 +51,17 @@ TEST_P(ContentWatcherTest, ReportsEachSettledEditOnceAndWhole) {
     {
         std::ofstream out(folder.Path() / "templates" / "Enemy.json", std::ios::trunc);
         out.flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The game looks between its frames, also while the file is empty. (A machine that stalls this
+        // thread past the settle time makes the check meaningless: the file has then settled, empty.)
+        const auto emptied = std::chrono::steady_clock::now();
+        const auto written = emptied + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < written) {
+            const std::vector<std::string> report = watcher.Settled();
+            if (std::chrono::steady_clock::now() - emptied > std::chrono::milliseconds(80))
+                GTEST_SKIP() << "the test was held up past the settle time";
+            EXPECT_EQ(report, std::vector<std::string>{}) << "reported while half-written";
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         out << whole;
     }
     std::ofstream(folder.Path() / "notes.txt") << "not content";
