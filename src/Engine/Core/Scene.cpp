@@ -143,6 +143,32 @@ void Scene::Load(const Template& source) {
         if (!top->IsDestroying() && top->ActiveInHierarchy()) top->ActivateWalk();
 }
 
+void Scene::Restart(const Template& source) {
+    g_current = this;
+    // Destroying may make more objects (an OnDestroy handler spawning one): go on until none is left, a
+    // few rounds at most, so that a handler which always makes another cannot hold the restart for ever.
+    constexpr int MaximumRounds = 8;
+    for (int round = 0; round < MaximumRounds && !_roots.empty(); ++round) {
+        std::vector<SceneObject*> roots = _roots;
+        for (SceneObject* root : roots)
+            Destroy(*root);
+        DestroyQueuedNow();
+    }
+    ClassWideRegistry::ResetAll();
+    // Game time runs on, but what the old scene set of the clock (a slow motion it was in) goes with it.
+    const Clock fresh;
+    _clock.timeScale = fresh.timeScale;
+    _clock.fixedDeltaTime = fresh.fixedDeltaTime;
+    _clock.targetFrameRate = fresh.targetFrameRate;
+    _clock.physicsAccumulator = 0;
+    Load(source);
+}
+
+void Scene::DestroyQueuedNow() {
+    FlushDestroyed();
+    CompactComponents();
+}
+
 void Scene::Destroy(SceneObject& object) {
     if (_tearingDown || object._destroying) return;
     object.VisitDepthFirst(true, [](const SceneObject& o) {
