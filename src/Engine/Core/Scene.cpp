@@ -76,6 +76,7 @@ SceneObject& Scene::BuildNode(const TemplateNode& node,
     t._localPosition = node.position;
     t._localRotation = node.rotation;
     t._localScale = node.scale;
+    t._worldStale = true; // no children yet, so the subtree is this transform alone
     std::vector<SceneObject::PendingComponent> pending;
     pending.reserve(node.components.size());
     for (const TemplateComponent& c : node.components)
@@ -482,6 +483,7 @@ void Scene::FreeObject(SceneObject& object) {
         auto& siblings = parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t._parent = nullptr;
+        t.InvalidateWorld();
     } else if (!_tearingDown) {
         RemoveRoot(object);
     }
