@@ -22,6 +22,7 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Audio/OpenAlSink.h"
 #include "Engine/Audio/WavWriter.h"
+#include "Engine/Content/FieldGuide.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
@@ -34,6 +35,7 @@
 #include "GameOptions.h"
 #include "GameStart.h"
 #include "Tarnfield/Autoplay/AutoplayBot.h"
+#include "Tarnfield/Check/ContentCheck.h"
 
 namespace {
 
@@ -305,6 +307,17 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     GameStart::RegisterTypes();
+    if (game.describeFields) {
+        std::fputs(Engine::DescribeFields().c_str(), stdout);
+        return 0;
+    }
+    if (game.check) {
+        const auto report =
+            Tarnfield::Check::ContentCheck::Run(FindContent(options->contentDir), game.SeedCount(),
+                                                [] { return Engine::StopSignal::Requested(); });
+        std::fputs(report.Text().c_str(), stdout);
+        return report.Passed() ? 0 : ExitFailure;
+    }
     const auto sceneTemplate = GameStart::LoadScene(FindContent(options->contentDir), error);
     if (!sceneTemplate) {
         std::fprintf(stderr, "tarnfield: %s\n", error.c_str());

@@ -76,6 +76,8 @@ public:
     }
 
     const std::filesystem::path& Folder() const { return _folder; }
+    // Every file the loads so far have read, by its path in the folder ("templates/Player.json").
+    std::vector<std::string> FilesRead() const;
 
     // Objects nested by "children", inlined templates included (a scene's top-level objects are at the
     // first level).
