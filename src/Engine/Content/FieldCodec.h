@@ -159,7 +159,7 @@ struct FieldCodec<std::shared_ptr<const T>> {
 // By template name; the template's root must carry a T. Null for none.
 template <class T> struct FieldCodec<TemplateRef<T>> {
     static constexpr bool Supported = true, Plain = true;
-    static std::string Kind() { return "template of a " + ContentTypeName<T>(); }
+    static std::string Kind() { return "template (root " + ContentTypeName<T>() + ")"; }
     static TemplateRef<T> Decode(const FieldReader& r, const FieldInfo&) {
         if (r.IsNull()) return {};
         return TemplateRef<T>(r.LoadTemplate(r.ReadString(), ContentTypeName<T>()));
@@ -169,7 +169,7 @@ template <class T> struct FieldCodec<TemplateRef<T>> {
 // An object (T = SceneObject) or a component inside the template, by path; resolved to the copy being made.
 template <class T> struct FieldCodec<Ref<T>> {
     static constexpr bool Supported = true, Plain = false;
-    static std::string Kind() { return "path to a " + TypeNameOf<T>(); }
+    static std::string Kind() { return "path to " + TypeNameOf<T>(); }
     static FieldWriter<Ref<T>> Read(const FieldReader& r, const FieldInfo&) {
         if (r.IsNull()) return [](Ref<T>& ref, const CopyContext*) { ref.Reset(); };
         std::string path = r.ReadReference(TypeNameOf<T>());

@@ -40,9 +40,10 @@ void Describe(std::string& out, const std::string& name, const FieldTable& table
     if (table.Entries().empty()) {
         out += "No authored fields.\n";
     } else {
-        out += "| Field | Value | Limits |\n|---|---|---|\n";
+        out += "| Field | Value | Limits | What it does |\n|---|---|---|---|\n";
         for (const FieldInfo& field : table.Entries()) {
-            out += fmt::format("| `{}` | {} | {} |\n", field.name, Cell(field.kind), Cell(Limits(field)));
+            out += fmt::format("| `{}` | {} | {} | {} |\n", field.name, Cell(field.kind), Cell(Limits(field)),
+                               Cell(field.help));
             if (field.record) records.emplace(field.recordType, &field.record());
         }
     }

@@ -27,6 +27,8 @@ struct FieldInfo {
     std::function<FieldSetter(const FieldReader& value, const FieldInfo& info)> read;
     // What the value is, as an author writes it ("number", "list of text", "asset Engine.Material").
     std::string kind;
+    // What the field does, for the content guide; empty where the registration says nothing.
+    std::string help;
     // A record field (or a list of records): the record's type and its fields.
     std::string recordType;
     const FieldTable& (*record)() = nullptr;

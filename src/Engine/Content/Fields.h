@@ -2,7 +2,7 @@
 //
 //     static void RegisterFields(Engine::Fields<Turret>& f) {
 //         f.Base<Weapon>();                                  // the fields Weapon registered, first
-//         f.Field("fireRate", &Turret::fireRate).Range(0.2f, 20.0f);
+//         f.Field("fireRate", &Turret::fireRate).Range(0.2f, 20.0f).Help("shots a second");
 //         f.Field("target", &Turret::target);              // Ref<T>: path inside the template
 //         f.Enum("kind", &Turret::kind, {{"Pistol", Kind::Pistol}, {"Rifle", Kind::Rifle}});
 //         f.Flags("locks", &Turret::locks, {{"Yaw", Lock::Yaw}, {"Pitch", Lock::Pitch}}); // "Yaw | Pitch"
@@ -52,6 +52,11 @@ public:
         info.hasRange = true;
         info.min = min;
         info.max = max;
+        return *this;
+    }
+    // What the field does, in a line, for the content guide (--describe-fields).
+    FieldOption& Help(std::string text) {
+        _table->At(_index).help = std::move(text);
         return *this;
     }
     // This whole number is how many copies of the template named by the field `templateField` (registered
