@@ -1,5 +1,7 @@
 #include "Engine/Content/FieldGuide.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
 #include <map>
 #include <string_view>
@@ -11,13 +13,25 @@ namespace Engine {
 
 namespace {
 
-// A number as an author would type it: no trailing zeros, no exponent for the limits the game uses.
+// A number as an author would type it: whole numbers in full, others without trailing zeros.
 std::string Number(double value) {
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return fmt::format("{}", static_cast<int64_t>(value));
     return fmt::format("{:g}", value);
 }
 
+// A limit at the end of a 32-bit integer's range or beyond (a float's largest) is no limit to an author.
+bool Open(double limit) {
+    return std::abs(limit) >= 2147483647.0;
+}
+
 std::string Limits(const FieldInfo& field) {
-    if (field.hasRange) return Number(field.min) + " to " + Number(field.max);
+    if (field.hasRange) {
+        if (Open(field.min) && Open(field.max)) return {};
+        if (Open(field.max)) return "at least " + Number(field.min);
+        if (Open(field.min)) return "at most " + Number(field.max);
+        return Number(field.min) + " to " + Number(field.max);
+    }
     if (field.enumNames.empty()) return {};
     std::string names;
     for (const auto& [name, value] : field.enumNames)
