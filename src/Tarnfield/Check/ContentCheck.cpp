@@ -70,11 +70,15 @@ public:
     LogWatch() {
         Engine::Log::SetEcho(false);
         _previous = Engine::Log::SetCapture([this](const Engine::LogEntry& entry) {
-            if (entry.level == Engine::LogLevel::Info || !_into) return;
-            std::string line = (entry.level == Engine::LogLevel::Error ? "logged an error: " : "logged: ") +
-                               entry.message + (entry.context.empty() ? "" : " (" + entry.context + ")");
-            if (std::find(_into->begin(), _into->end(), line) == _into->end())
-                _into->push_back(std::move(line));
+            if (entry.level == Engine::LogLevel::Info) return;
+            // Outside a level's play (a scene starting) only an error counts: the warnings a scene gives
+            // as it starts are its own, the same for every level.
+            const bool error = entry.level == Engine::LogLevel::Error;
+            std::vector<std::string>* into = _into ? _into : error ? &_outside : nullptr;
+            if (!into) return;
+            std::string line = (error ? "logged an error: " : "logged: ") + entry.message +
+                               (entry.context.empty() ? "" : " (" + entry.context + ")");
+            if (std::find(into->begin(), into->end(), line) == into->end()) into->push_back(std::move(line));
         });
     }
     ~LogWatch() {
@@ -83,12 +87,14 @@ public:
     }
     LogWatch(const LogWatch&) = delete;
     LogWatch& operator=(const LogWatch&) = delete;
-    // Where the coming lines go; null: dropped.
+    // Where the coming lines go; null: errors to Outside(), warnings dropped.
     void Into(std::vector<std::string>* lines) { _into = lines; }
+    const std::vector<std::string>& Outside() const { return _outside; }
 
 private:
     Engine::Log::Capture _previous;
     std::vector<std::string>* _into = nullptr;
+    std::vector<std::string> _outside;
 };
 
 void Step(Engine::Scene& scene) {
@@ -329,6 +335,8 @@ ContentCheck::Report ContentCheck::Run(const std::filesystem::path& folder, int 
             report.failures.push_back("stopped before every level was played");
             break;
         }
+    for (const std::string& error : log.Outside())
+        report.failures.push_back("the scene, starting: " + error);
     for (const Level& level : report.levels) {
         for (const std::string& warning : level.warnings)
             report.failures.push_back(LevelName(level) + ": " + warning);
