@@ -172,6 +172,30 @@ TEST(ContentCheck, NamesTheLevelOrFileAtFault) {
          },
          {"check: Level 2 (levels/Level-2): the coin pool holds 32, the level can drop 35"},
          1},
+        {"a shop zone outside the walls",
+         [](ContentCopy& test) {
+             // Level 1's arena ends at x -10.5; nothing beyond is walkable.
+             test.Edit(test.Level(1), [](json& level) {
+                 (*Named(level, "ShopZone"))["position"] = {-14, 0, -5};
+             });
+         },
+         {"check: Level 1 (levels/Level-1): shop zone ShopZone cannot be reached on the navigation mesh"},
+         2},
+        {"an enemy outside every group",
+         [](ContentCopy& test) {
+             // Level 2's first group at z 10 gives up its first enemy to the action mode itself, where no
+             // detector wakes it (it is still there to be shot, so the level is still won).
+             test.Edit(test.Level(2), [](json& level) {
+                 json& group = *Named(level, "EnemyGroup-1");
+                 json enemy = group["children"][0];
+                 group["children"].erase(group["children"].begin());
+                 enemy["name"] = "Stray";
+                 enemy["position"] = {-5, 0, 12};
+                 (*Named(level, "ActionMode"))["children"].push_back(enemy);
+             });
+         },
+         {"check: Level 2 (levels/Level-2): enemy ActionMode/Stray has no detector"},
+         1},
         {"a broken file nothing names",
          [](ContentCopy& test) {
              std::ofstream(test.content / "templates" / "Stray.json") << "{\"name\": \"Stray\", ";
