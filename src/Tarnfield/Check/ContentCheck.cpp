@@ -87,9 +87,14 @@ public:
     }
     LogWatch(const LogWatch&) = delete;
     LogWatch& operator=(const LogWatch&) = delete;
-    // Where the coming lines go; null: errors to Outside(), warnings dropped.
+    // Where the coming lines go; null: errors kept aside (TakeAside), warnings dropped.
     void Into(std::vector<std::string>* lines) { _into = lines; }
-    const std::vector<std::string>& Outside() const { return _outside; }
+    // The errors kept aside since the last call, moved onto the end of `lines`.
+    void TakeAside(std::vector<std::string>& lines) {
+        for (std::string& line : _outside)
+            if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+        _outside.clear();
+    }
 
 private:
     Engine::Log::Capture _previous;
@@ -232,14 +237,20 @@ std::vector<ContentCheck::Level> SurveyLevels(const Engine::Template& scene, Con
         auto manager = LevelManager::Instance();
         if (i == 0) {
             if (!manager) {
+                log.TakeAside(report.failures);
                 report.failures.push_back("scene.json: no level manager, so no level to play");
                 break;
             }
             levels.resize(manager->levelPrefabs.size());
             if (levels.empty()) report.failures.push_back("scene.json: the level manager lists no level");
         }
-        if (i >= levels.size()) break;
+        if (i >= levels.size()) {
+            log.TakeAside(report.failures);
+            break;
+        }
         ContentCheck::Level& entry = levels[i];
+        // The first frame built this level: an error in it is the level's.
+        log.TakeAside(entry.warnings);
         entry.number = static_cast<int>(i) + 1;
         entry.templateName = manager->levelPrefabs[i] ? manager->levelPrefabs[i]->Name() : "none";
         if (!*LevelManager::CurrentLevel) {
@@ -268,6 +279,7 @@ bool PlayAll(const Engine::Template& scene, int seed, std::vector<ContentCheck::
         Engine::Scene game;
         game.Load(scene);
         Step(game);
+        log.TakeAside(levels[next].warnings);
         log.Into(&levels[next].warnings);
         Autoplay::AutoplayBot bot;
         int won = 0; // levels won in this scene
@@ -302,12 +314,11 @@ bool PlayAll(const Engine::Template& scene, int seed, std::vector<ContentCheck::
     return true;
 }
 
-std::string Seconds(float seconds) {
+std::string Seconds(double seconds) {
     return fmt::format("{:.1f}", seconds);
 }
 
-template <class T> T Median(std::vector<T> values) {
-    if (values.empty()) return T{};
+double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
@@ -335,8 +346,6 @@ ContentCheck::Report ContentCheck::Run(const std::filesystem::path& folder, int 
             report.failures.push_back("stopped before every level was played");
             break;
         }
-    for (const std::string& error : log.Outside())
-        report.failures.push_back("the scene, starting: " + error);
     for (const Level& level : report.levels) {
         for (const std::string& warning : level.warnings)
             report.failures.push_back(LevelName(level) + ": " + warning);
@@ -360,8 +369,7 @@ std::string ContentCheck::Report::Text() const {
                     "coins/pool", "boxes", seedColumns, "median tries", "median s", "warnings");
     for (const Level& level : levels) {
         std::string won;
-        std::vector<int> tries;
-        std::vector<float> seconds;
+        std::vector<double> tries, seconds;
         for (const Play& play : level.plays) {
             won += fmt::format(" {:>7}", play.won ? "won" : "LOST");
             if (!play.won) continue;
@@ -371,11 +379,11 @@ std::string ContentCheck::Report::Text() const {
         std::string warnings;
         for (const std::string& warning : level.warnings)
             warnings += (warnings.empty() ? "" : "; ") + warning;
-        out += fmt::format("{:<26} {:>7} {:>7} {:>10} {:>5}{} {:>12} {:>8}  {}\n", LevelName(level),
-                           level.objects, level.enemies, fmt::format("{}/{}", level.coins, level.coinPool),
-                           level.boxes, won, tries.empty() ? std::string("-") : std::to_string(Median(tries)),
-                           seconds.empty() ? std::string("-") : Seconds(Median(seconds)),
-                           warnings.empty() ? "-" : warnings);
+        out += fmt::format(
+            "{:<26} {:>7} {:>7} {:>10} {:>5}{} {:>12} {:>8}  {}\n", LevelName(level), level.objects,
+            level.enemies, fmt::format("{}/{}", level.coins, level.coinPool), level.boxes, won,
+            tries.empty() ? std::string("-") : fmt::format("{:g}", Median(tries)),
+            seconds.empty() ? std::string("-") : Seconds(Median(seconds)), warnings.empty() ? "-" : warnings);
     }
     for (const std::string& note : notes)
         out += "check: note: " + note + "\n";
