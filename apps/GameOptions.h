@@ -37,7 +37,7 @@ struct GameOptions {
                  "load all the content, let the bot play every level headless, print a table; "
                  "exit 1 on any failure",
                  check),
-            Number("--seeds", "N", "with --check, play every level on the seeds 1 to N (default 3)",
+            Number("--seeds", "N", "with --check, play every level on the seeds 1 to N, 3 by default",
                    "a number of seeds", 1u, uint32_t{Tarnfield::Check::ContentCheck::MaximumSeeds}, seeds),
             Flag("--describe-fields", "print every field content may set, with its limits, and exit",
                  describeFields),
