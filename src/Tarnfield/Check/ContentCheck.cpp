@@ -26,6 +26,7 @@
 #include "Tarnfield/Damageable/Enemy/EnemyBase.h"
 #include "Tarnfield/Damageable/Enemy/PlayerDetector.h"
 #include "Tarnfield/Damageable/SecretBox.h"
+#include "Tarnfield/FinishArea.h"
 #include "Tarnfield/Shop/Shop.h"
 
 namespace Tarnfield::Check {
@@ -214,6 +215,10 @@ void Survey(Engine::Scene& game, ContentCheck::Level& entry) {
     for (const auto& shop : level.GetComponentsInChildren<Shop::Shop>(true))
         if (!Reaches(*navigation, start, shop->GetTransform().Position()))
             entry.warnings.push_back("shop zone " + PathIn(shop->GetSceneObject(), level) +
+                                     " cannot be reached on the navigation mesh");
+    for (const auto& finish : level.GetComponentsInChildren<FinishArea>(true))
+        if (!Reaches(*navigation, start, finish->GetTransform().Position()))
+            entry.warnings.push_back("finish area " + PathIn(finish->GetSceneObject(), level) +
                                      " cannot be reached on the navigation mesh");
     for (const auto& enemy : enemies)
         if (!Reaches(*navigation, start, enemy->GetTransform().Position()))
