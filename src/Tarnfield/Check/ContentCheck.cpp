@@ -1,9 +1,22 @@
 #include "Tarnfield/Check/ContentCheck.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fmt/format.h>
 #include <set>
 #include <system_error>
+#if !defined(__EMSCRIPTEN__)
+#include <poll.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include "Brackwater/Level.h"
 #include "Brackwater/Manager/LevelManager.h"
@@ -319,6 +332,151 @@ bool PlayAll(const Engine::Template& scene, int seed, std::vector<ContentCheck::
     return true;
 }
 
+#if !defined(__EMSCRIPTEN__)
+// The seeds are played at once, each in a process of its own (forked once the content is loaded and
+// surveyed), since the engine's state is the process's. A child writes what it adds to the levels as lines
+// on a pipe: "P level won tries seconds" for a play, "W level text" for a warning, "S" when it was stopped.
+std::string Serialize(const std::vector<ContentCheck::Level>& levels,
+                      const std::vector<size_t>& warningsBefore, bool stopped) {
+    std::string out;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        for (const ContentCheck::Play& play : levels[i].plays)
+            out += fmt::format("P {} {} {} {}\n", i, play.won ? 1 : 0, play.tries, play.seconds);
+        for (size_t w = warningsBefore[i]; w < levels[i].warnings.size(); ++w) {
+            std::string text = levels[i].warnings[w];
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            out += fmt::format("W {} {}\n", i, text);
+        }
+    }
+    if (stopped) out += "S\n";
+    return out;
+}
+
+// Takes a child's lines into `levels`; false when the child was stopped or wrote nothing whole.
+bool Merge(const std::string& lines, std::vector<ContentCheck::Level>& levels) {
+    bool stopped = lines.empty();
+    size_t at = 0;
+    for (size_t end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = lines.substr(at, end - at);
+        size_t level = 0;
+        ContentCheck::Play play;
+        int won = 0;
+        char text[2] = {};
+        if (line == "S") {
+            stopped = true;
+        } else if (std::sscanf(line.c_str(), "P %zu %d %d %f", &level, &won, &play.tries, &play.seconds) ==
+                       4 &&
+                   level < levels.size()) {
+            play.won = won != 0;
+            levels[level].plays.push_back(play);
+        } else if (std::sscanf(line.c_str(), "W %zu %1c", &level, text) == 2 && level < levels.size()) {
+            std::string warning = line.substr(line.find(' ', 2) + 1);
+            auto& warnings = levels[level].warnings;
+            if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end())
+                warnings.push_back(std::move(warning));
+        }
+    }
+    return !stopped;
+}
+
+// Plays seeds first..last, one child process each, and merges their plays in the order of the seeds. False,
+// with the reason among `failures`, when stopped (a stop asked of this process is passed on to the
+// children) or when a child could not be made or did not end well.
+bool PlayAtOnce(const Engine::Template& scene, int first, int last, std::vector<ContentCheck::Level>& levels,
+                LogWatch& log, const std::function<bool()>& stopRequested,
+                std::vector<std::string>& failures) {
+    struct Child {
+        pid_t pid = -1;
+        int pipe = -1;
+        std::string lines;
+        int seed = 0;
+    };
+    std::vector<size_t> warningsBefore;
+    for (const ContentCheck::Level& level : levels)
+        warningsBefore.push_back(level.warnings.size());
+    std::vector<Child> children;
+    for (int seed = first; seed <= last; ++seed) {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            failures.push_back(fmt::format("seed {}: no pipe to play it in: {}", seed, std::strerror(errno)));
+            break;
+        }
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+#if defined(__linux__)
+            // A check killed outright (a test's time limit) takes its players along.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+            close(ends[0]);
+            std::vector<ContentCheck::Level> mine = levels;
+            for (ContentCheck::Level& level : mine)
+                level.plays.clear();
+            const bool played = PlayAll(scene, seed, mine, log, stopRequested);
+            const std::string out = Serialize(mine, warningsBefore, !played);
+            for (size_t written = 0; written < out.size();) {
+                const ssize_t n = write(ends[1], out.data() + written, out.size() - written);
+                if (n <= 0) break;
+                written += static_cast<size_t>(n);
+            }
+            _exit(0);
+        }
+        close(ends[1]);
+        if (pid < 0) {
+            close(ends[0]);
+            failures.push_back(
+                fmt::format("seed {}: no process to play it in: {}", seed, std::strerror(errno)));
+            break;
+        }
+        children.push_back({pid, ends[0], {}, seed});
+    }
+    bool stopSent = false;
+    for (size_t open = children.size(); open > 0;) {
+        if (!stopSent && stopRequested && stopRequested()) {
+            for (const Child& child : children)
+                kill(child.pid, SIGTERM);
+            stopSent = true;
+        }
+        std::vector<pollfd> waiting;
+        for (const Child& child : children)
+            if (child.pipe >= 0) waiting.push_back({child.pipe, POLLIN, 0});
+        if (poll(waiting.data(), waiting.size(), 100) <= 0) continue;
+        for (Child& child : children) {
+            if (child.pipe < 0) continue;
+            auto it = std::find_if(waiting.begin(), waiting.end(),
+                                   [&](const pollfd& p) { return p.fd == child.pipe; });
+            if (it == waiting.end() || !(it->revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            const ssize_t n = read(child.pipe, buffer, sizeof buffer);
+            if (n > 0) {
+                child.lines.append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(child.pipe);
+                child.pipe = -1;
+                --open;
+            }
+        }
+    }
+    bool whole = children.size() == static_cast<size_t>(last - first + 1);
+    for (const Child& child : children) {
+        int status = 0;
+        waitpid(child.pid, &status, 0);
+        const bool stopped = !Merge(child.lines, levels);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failures.push_back(fmt::format("seed {}: its play ended abnormally ({})", child.seed,
+                                           WIFSIGNALED(status)
+                                               ? std::string("signal ") + strsignal(WTERMSIG(status))
+                                               : fmt::format("status {}", WEXITSTATUS(status))));
+            whole = false;
+        } else if (stopped) {
+            whole = false;
+        }
+    }
+    if (stopSent || !whole) failures.push_back("stopped before every level was played");
+    return whole && !stopSent;
+}
+#endif
+
 std::string Seconds(double seconds) {
     return fmt::format("{:.1f}", seconds);
 }
@@ -346,11 +504,21 @@ ContentCheck::Report ContentCheck::Run(const std::filesystem::path& folder, int 
     if (!scene) return report;
 
     report.levels = SurveyLevels(*scene, report, log);
+#if defined(__EMSCRIPTEN__)
     for (int seed = 1; seed <= seeds; ++seed)
         if (!PlayAll(*scene, seed, report.levels, log, stopRequested)) {
             report.failures.push_back("stopped before every level was played");
             break;
         }
+#else
+    // As many seeds at once as this process may use cores.
+    cpu_set_t cores;
+    const int batch = sched_getaffinity(0, sizeof cores, &cores) == 0 ? std::max(1, CPU_COUNT(&cores)) : 1;
+    for (int first = 1; first <= seeds; first += batch)
+        if (!PlayAtOnce(*scene, first, std::min(seeds, first + batch - 1), report.levels, log, stopRequested,
+                        report.failures))
+            break;
+#endif
     for (const Level& level : report.levels) {
         for (const std::string& warning : level.warnings)
             report.failures.push_back(LevelName(level) + ": " + warning);
