@@ -233,6 +233,11 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
         record->body = std::make_unique<btRigidBody>(info);
         record->body->setUserIndex(BodyObject);
         record->body->setUserPointer(record.get());
+        // Room for a body's usual colliders, so that its first attach in play (a pooled bullet's first
+        // shot, a ragdoll's part) grows no list.
+        record->members.reserve(4);
+        record->solids.reserve(4);
+        record->triggers.reserve(2);
     }
     record->rigidbody = &rigidbody;
     record->transform = &rigidbody.GetTransform();

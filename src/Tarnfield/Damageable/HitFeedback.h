@@ -51,6 +51,8 @@ public:
     static void RegisterFields(Engine::Fields<HitFeedback>& fields);
 
 protected:
+    // Gathers the body and makes its flash materials, so that no hit builds them mid-level.
+    void OnCreate() override;
     // A body switched off mid-flash (or the object taken away) keeps the colour it had before the hit.
     void OnDisable() override;
 
@@ -67,11 +69,12 @@ private:
     std::shared_ptr<const Engine::Material>
     FlashMaterialOf(const std::shared_ptr<const Engine::Material>& original);
 
+    void Gather();
     void StartFlash();
     void EndFlash();
     Engine::Routine FlashUntilDone();
 
-    // The body's renderers, gathered on the first flash, with what each drew with when the flash began.
+    // The body's renderers, gathered on creation, with what each drew with when the flash began.
     std::vector<Part> _parts;
     std::vector<std::pair<const Engine::Material*, std::shared_ptr<Engine::Material>>> _flashMaterials;
     bool _gathered = false;
