@@ -105,7 +105,9 @@ std::vector<SceneObject*> Scene::BuildCopy(const std::vector<const TemplateNode*
     CopyContext context = sceneCopy ? CopyContext(built) : CopyContext(*built[0]);
     for (auto& [component, source] : setups)
         for (auto& apply : source->setup)
-            Guard(component, "field setup", [&, component = component] { apply(*component, context); });
+            // Inline: a std::function made of this call would allocate for every field of the copy.
+            RunGuardedInline(component, "field setup",
+                             [&, component = component] { apply(*component, context); });
     return built;
 }
 
