@@ -22,6 +22,8 @@ bool Guard(const Component* component, const char* what, const std::function<voi
 Scene::Scene() {
     g_current = this;
     ClassWideRegistry::ResetAll();
+    // Room for the routines of a busy level, so that one started in play grows no list.
+    _routines.reserve(512);
 }
 
 Scene::~Scene() {

@@ -45,6 +45,13 @@ PhysicsWorldImpl::PhysicsWorldImpl(Scene& s)
     wokenStatics.reserve(64);
     dirtyColliders.reserve(256);
     dirtyBodies.reserve(64);
+    // Room for a busy level's colliders and bodies, switched on and off, so that one switched on in play
+    // (a ragdoll's part) grows no list.
+    colliders.reserve(2048);
+    bodies.reserve(512);
+    parkedColliders.reserve(2048);
+    parkedBodies.reserve(512);
+    bodyByObject.reserve(512);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {

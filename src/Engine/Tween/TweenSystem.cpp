@@ -23,6 +23,7 @@ std::vector<TweenSystem*>& Systems() {
 
 TweenSystem::TweenSystem(Scene& scene) : SceneSystem(scene), _serial(g_nextSerial++) {
     Systems().push_back(this);
+    _hiddenMaterials.reserve(64);
 }
 
 TweenSystem::~TweenSystem() {
