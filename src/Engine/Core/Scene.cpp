@@ -78,16 +78,29 @@ SceneObject& Scene::BuildNode(const TemplateNode& node,
     t._localPosition = node.position;
     t._localRotation = node.rotation;
     t._localScale = node.scale;
-    std::vector<SceneObject::PendingComponent> pending;
-    pending.reserve(node.components.size());
-    for (const TemplateComponent& c : node.components)
+    // Emptied before the children are built, so one list serves every node.
+    std::vector<SceneObject::PendingComponent>& pending = _pendingComponents;
+    pending.clear();
+    bool companions = false;
+    for (const TemplateComponent& c : node.components) {
         pending.push_back({c.create(), c.companions ? &c.companions() : nullptr, &c, c.callIns});
-    for (size_t i : object.CompanionOrder(pending)) {
-        const TemplateComponent* source = pending[i].source;
-        Component& component =
-            object.Attach(std::move(pending[i].component), pending[i].companions, pending[i].callIns);
-        if (source) setups.emplace_back(&component, source);
+        companions = companions || (pending.back().companions && !pending.back().companions->empty());
     }
+    object._components.reserve(object._components.size() + pending.size());
+    auto attach = [&](SceneObject::PendingComponent& p) {
+        const TemplateComponent* source = p.source;
+        Component& component = object.Attach(std::move(p.component), p.companions, p.callIns);
+        if (source) setups.emplace_back(&component, source);
+    };
+    // Without companions the listed order stands, and no order need be worked out.
+    if (!companions) {
+        for (SceneObject::PendingComponent& p : pending)
+            attach(p);
+    } else {
+        for (size_t i : object.CompanionOrder(pending))
+            attach(pending[i]);
+    }
+    pending.clear();
     for (const TemplateNode& childNode : node.children) {
         SceneObject& child = BuildNode(childNode, setups);
         child.GetTransform().SetParent(&t, false);
