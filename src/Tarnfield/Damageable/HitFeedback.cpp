@@ -42,9 +42,13 @@ void HitFeedback::OnCreate() {
 }
 
 void HitFeedback::Gather() {
-    if (_gathered) return;
-    _gathered = true;
     const Engine::Transform& root = body ? *body : GetTransform();
+    // Again when the body was changed since (by code, after creation); never mid-flash, whose parts hold
+    // what to give back.
+    if (_gathered && (_gatheredFrom == &root || _flashing)) return;
+    _gathered = true;
+    _gatheredFrom = &root;
+    _parts.clear();
     for (const Engine::Ref<Engine::Renderer>& renderer :
          root.GetSceneObject().GetComponentsInChildren<Engine::Renderer>(true)) {
         _parts.push_back({renderer, nullptr, nullptr, false, {}});
