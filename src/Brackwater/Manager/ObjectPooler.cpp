@@ -1,7 +1,6 @@
 #include "Brackwater/Manager/ObjectPooler.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -28,6 +27,7 @@ void ObjectPooler::RegisterFields(Engine::Fields<ObjectPooler>& fields) {
 void ObjectPooler::OnCreate() {
     MonoSingleton::OnCreate();
     _poolDictionary.clear();
+    _resetOrder.clear();
     for (const Pool& pool : pools) {
         if (_poolDictionary.count(pool.tag)) {
             Engine::Log::Error(
@@ -57,7 +57,8 @@ void ObjectPooler::OnCreate() {
             pooled->_poolTag = pool.tag;
             queue.copies.push_back(pooled);
         }
-        _poolDictionary.emplace(pool.tag, std::move(queue));
+        // Map nodes stay where they are as the map grows.
+        _resetOrder.push_back(&_poolDictionary.emplace(pool.tag, std::move(queue)).first->second);
     }
 }
 
@@ -76,7 +77,7 @@ Engine::Ref<PoolObject> ObjectPooler::SpawnFromPool(std::string_view objectTag,
 
 Engine::Ref<PoolObject> ObjectPooler::Spawn(std::string_view tag, const Engine::Vector3& position,
                                             const Engine::Quaternion* rotation, Engine::Transform* parent) {
-    auto it = _poolDictionary.find(std::string(tag));
+    auto it = _poolDictionary.find(tag);
     if (it == _poolDictionary.end()) {
         Engine::Log::Error("Check the tag!: " + std::string(tag), this);
         return {};
@@ -128,21 +129,17 @@ Engine::Ref<PoolObject> ObjectPooler::Spawn(std::string_view tag, const Engine::
 }
 
 void ObjectPooler::ResetPools() {
-    std::unordered_set<std::string> done;
-    for (const Pool& pool : pools) {
-        if (!done.insert(pool.tag).second) continue;
-        auto it = _poolDictionary.find(pool.tag);
-        if (it == _poolDictionary.end()) continue;
-        it->second.ForEachInQueueOrder([](const Engine::Ref<PoolObject>& copy) {
+    for (CopyRing* queue : _resetOrder) {
+        queue->ForEachInQueueOrder([](const Engine::Ref<PoolObject>& copy) {
             if (copy) copy->Deactivate();
         });
-        it->second.usage.inUse = 0;
-        it->second.warned = false;
+        queue->usage.inUse = 0;
+        queue->warned = false;
     }
 }
 
 std::vector<Engine::Ref<PoolObject>> ObjectPooler::Copies(std::string_view tag) const {
-    auto it = _poolDictionary.find(std::string(tag));
+    auto it = _poolDictionary.find(tag);
     if (it == _poolDictionary.end()) return {};
     std::vector<Engine::Ref<PoolObject>> copies;
     it->second.ForEachInQueueOrder([&](const Engine::Ref<PoolObject>& copy) { copies.push_back(copy); });
@@ -150,7 +147,7 @@ std::vector<Engine::Ref<PoolObject>> ObjectPooler::Copies(std::string_view tag) 
 }
 
 ObjectPooler::Usage ObjectPooler::UsageOf(std::string_view tag) const {
-    auto it = _poolDictionary.find(std::string(tag));
+    auto it = _poolDictionary.find(tag);
     if (it == _poolDictionary.end()) return {};
     Usage usage = it->second.usage;
     usage.size = static_cast<int32_t>(it->second.copies.size());

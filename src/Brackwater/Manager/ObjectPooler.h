@@ -5,6 +5,7 @@
 // between two resets, and counted: a pool is sized so that it never happens in play.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,7 +91,14 @@ private:
                 f(copies[(front + i) % copies.size()]);
         }
     };
-    std::unordered_map<std::string, CopyRing> _poolDictionary;
+    // Looked up by a view of the tag, so that a spawn builds no string, whatever the tag's length.
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view tag) const { return std::hash<std::string_view>{}(tag); }
+    };
+    std::unordered_map<std::string, CopyRing, TagHash, std::equal_to<>> _poolDictionary;
+    // Each tag once, in the order of `pools`, for the resets.
+    std::vector<CopyRing*> _resetOrder;
 };
 
 } // namespace Brackwater::Manager

@@ -7,6 +7,7 @@
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Physics.h"
 #include "Engine/Physics/Rigidbody.h"
 
 namespace Brackwater::Utility {
@@ -28,6 +29,13 @@ void RagdollSwitcher::RegisterFields(Engine::Fields<RagdollSwitcher>& fields) {
 
 void RagdollSwitcher::OnCreate() {
     _colliders = GetComponents<Engine::Collider>();
+    // The ragdoll is made with its owner: switched on once and off again here, its parts are created and
+    // their physics records built and kept while it is off, so the death that shows it builds nothing.
+    if (ragdollBody && !ragdollBody->ActiveSelf()) {
+        ragdollBody->SetActive(true);
+        Engine::Physics::SyncTransforms();
+        ragdollBody->SetActive(false);
+    }
 }
 
 void RagdollSwitcher::TurnOnRagdoll() {

@@ -1,6 +1,7 @@
 // The calls content authors for one occasion (a button's click, an event's response), run in their order.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,19 +12,22 @@ namespace Engine {
 class CallList {
 public:
     CallList() = default;
-    explicit CallList(std::vector<AuthoredCall> calls) : _calls(std::move(calls)) {}
+    explicit CallList(std::vector<AuthoredCall> calls)
+        : _calls(std::make_shared<const std::vector<AuthoredCall>>(std::move(calls))) {}
 
     // Runs every call in order; one whose target is gone is skipped. The list as it was when the run began
     // is run, so a call that changes the list (or frees its holder) does not disturb the run.
     void Invoke() const;
 
-    void Add(AuthoredCall call) { _calls.push_back(std::move(call)); }
-    const std::vector<AuthoredCall>& Calls() const { return _calls; }
-    size_t Size() const { return _calls.size(); }
-    bool Empty() const { return _calls.empty(); }
+    void Add(AuthoredCall call);
+    const std::vector<AuthoredCall>& Calls() const;
+    size_t Size() const { return _calls ? _calls->size() : 0; }
+    bool Empty() const { return Size() == 0; }
 
 private:
-    std::vector<AuthoredCall> _calls;
+    // Never changed once made: a change makes a new list, so a run in progress (or a copy of this list,
+    // as a copied template's button holds) keeps the one it began with, and a run copies nothing.
+    std::shared_ptr<const std::vector<AuthoredCall>> _calls;
 };
 
 // A list of calls, each as AuthoredCall reads it.

@@ -86,7 +86,8 @@ public:
                 continue;
             }
             const Object* who = e.token ? e.token->object : nullptr;
-            RunGuarded(who, "event handler", [&] { e.call(args...); });
+            // Inline: a std::function made of this call would allocate on every raise.
+            RunGuardedInline(who, "event handler", [&] { e.call(args...); });
         }
         if (sawDead) {
             auto& list = Mutable();

@@ -22,6 +22,8 @@ bool Guard(const Component* component, const char* what, const std::function<voi
 Scene::Scene() {
     g_current = this;
     ClassWideRegistry::ResetAll();
+    // Room for the routines of a busy level, so that one started in play grows no list.
+    _routines.reserve(512);
 }
 
 Scene::~Scene() {
@@ -77,16 +79,29 @@ SceneObject& Scene::BuildNode(const TemplateNode& node,
     t._localRotation = node.rotation;
     t._localScale = node.scale;
     t._worldStale = true; // no children yet, so the subtree is this transform alone
-    std::vector<SceneObject::PendingComponent> pending;
-    pending.reserve(node.components.size());
-    for (const TemplateComponent& c : node.components)
+    // Emptied before the children are built, so one list serves every node.
+    std::vector<SceneObject::PendingComponent>& pending = _pendingComponents;
+    pending.clear();
+    bool companions = false;
+    for (const TemplateComponent& c : node.components) {
         pending.push_back({c.create(), c.companions ? &c.companions() : nullptr, &c, c.callIns});
-    for (size_t i : object.CompanionOrder(pending)) {
-        const TemplateComponent* source = pending[i].source;
-        Component& component =
-            object.Attach(std::move(pending[i].component), pending[i].companions, pending[i].callIns);
-        if (source) setups.emplace_back(&component, source);
+        companions = companions || (pending.back().companions && !pending.back().companions->empty());
     }
+    object._components.reserve(object._components.size() + pending.size());
+    auto attach = [&](SceneObject::PendingComponent& p) {
+        const TemplateComponent* source = p.source;
+        Component& component = object.Attach(std::move(p.component), p.companions, p.callIns);
+        if (source) setups.emplace_back(&component, source);
+    };
+    // Without companions the listed order stands, and no order need be worked out.
+    if (!companions) {
+        for (SceneObject::PendingComponent& p : pending)
+            attach(p);
+    } else {
+        for (size_t i : object.CompanionOrder(pending))
+            attach(pending[i]);
+    }
+    pending.clear();
     for (const TemplateNode& childNode : node.children) {
         SceneObject& child = BuildNode(childNode, setups);
         child.GetTransform().SetParent(&t, false);
@@ -106,7 +121,9 @@ std::vector<SceneObject*> Scene::BuildCopy(const std::vector<const TemplateNode*
     CopyContext context = sceneCopy ? CopyContext(built) : CopyContext(*built[0]);
     for (auto& [component, source] : setups)
         for (auto& apply : source->setup)
-            Guard(component, "field setup", [&, component = component] { apply(*component, context); });
+            // Inline: a std::function made of this call would allocate for every field of the copy.
+            RunGuardedInline(component, "field setup",
+                             [&, component = component] { apply(*component, context); });
     return built;
 }
 

@@ -183,6 +183,8 @@ private:
 
     Clock _clock;
     std::vector<std::unique_ptr<SceneObject>> _objects;
+    // The components of the node being built, kept between nodes: a copy builds thousands.
+    std::vector<SceneObject::PendingComponent> _pendingComponents;
     std::vector<SceneObject*> _roots;
     // Per call-in, in registration order, the components whose class overrides it; the first-frame list
     // holds every component not yet started. Null slots are compacted at frame end.

@@ -86,12 +86,20 @@ public:
     }
     template <class T> std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<Ref<T>> found;
+        GetComponentsInChildren(found, includeInactive);
+        return found;
+    }
+    // The same into `found`, emptied first: a list kept by the caller grows only to the most ever found, so
+    // that a search repeated in play allocates nothing.
+    template <class T>
+    void GetComponentsInChildren(std::vector<Ref<T>>& found, bool includeInactive = false) const {
+        found.clear();
         VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
-            for (auto& r : o.GetComponents<T>())
-                found.push_back(r);
+            for (const auto& c : o._components)
+                if (auto* t = ComponentCast<T>::From(c.get()); t && !c->IsDestroying())
+                    found.emplace_back(t, *c);
             return true;
         });
-        return found;
     }
     // This object first, then its ancestors nearest first. Inactive ones are skipped unless includeInactive.
     template <class T> Ref<T> GetComponentInParent(bool includeInactive = false) const;

@@ -15,6 +15,15 @@ Collider::~Collider() {
     if (_parked) _parked->world->Discard(*this);
 }
 
+// Made switched off (a coin's until it lands): its record is made now and kept as a switched-off one's is, so
+// that its first switch on builds none.
+void Collider::OnCreate() {
+    if (Enabled()) return;
+    PhysicsWorld& world = GetScene().GetSystem<PhysicsWorld>();
+    world.Impl().Register(*this);
+    world.Impl().Unregister(*this, true);
+}
+
 void Collider::OnEnable() {
     PhysicsWorld& world = GetScene().GetSystem<PhysicsWorld>();
     _world = &world;

@@ -54,6 +54,7 @@ protected:
 
 private:
     friend struct PhysicsWorldImpl;
+    void OnCreate() override;
     void OnEnable() final;
     void OnDisable() final;
 

@@ -63,6 +63,13 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     return found;
 }
 
+void Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                            LayerMask mask) {
+    results.clear();
+    if (PhysicsWorld* world = CurrentWorld())
+        world->OverlapSphere(center, radius, mask, QueriesHitTriggers(), {}, &results);
+}
+
 int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,
                                    LayerMask mask) {
     PhysicsWorld* world = CurrentWorld();

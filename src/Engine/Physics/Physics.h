@@ -40,6 +40,10 @@ public:
     // Every collider touching or inside the sphere (its surface included), in no particular order.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                                 LayerMask mask = LayerMask::All());
+    // Every one of them into `results`, emptied first: a list kept by the caller grows only to the most
+    // ever found, so that the same call later allocates nothing.
+    static void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                              LayerMask mask = LayerMask::All());
     // The same into a caller's buffer: returns how many were written, never more than the buffer holds;
     // when more overlap, which ones are written is unspecified. Allocates nothing once the scene is warm.
     static int OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results,

@@ -45,6 +45,13 @@ PhysicsWorldImpl::PhysicsWorldImpl(Scene& s)
     wokenStatics.reserve(64);
     dirtyColliders.reserve(256);
     dirtyBodies.reserve(64);
+    // Room for a busy level's colliders and bodies, switched on and off, so that one switched on in play
+    // (a ragdoll's part) grows no list.
+    colliders.reserve(2048);
+    bodies.reserve(512);
+    parkedColliders.reserve(2048);
+    parkedBodies.reserve(512);
+    bodyByObject.reserve(512);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -233,6 +240,11 @@ void PhysicsWorldImpl::Register(Rigidbody& rigidbody) {
         record->body = std::make_unique<btRigidBody>(info);
         record->body->setUserIndex(BodyObject);
         record->body->setUserPointer(record.get());
+        // Room for a body's usual colliders, so that its first attach in play (a pooled bullet's first
+        // shot, a ragdoll's part) grows no list.
+        record->members.reserve(4);
+        record->solids.reserve(4);
+        record->triggers.reserve(2);
     }
     record->rigidbody = &rigidbody;
     record->transform = &rigidbody.GetTransform();

@@ -29,6 +29,17 @@ Rigidbody::~Rigidbody() {
     if (_parked) _parked->world->Discard(*this);
 }
 
+// Made switched off (one switched on later in play): its record is made now and kept as a switched-off one's
+// is, so that its first switch on builds none.
+void Rigidbody::OnCreate() {
+    if (Enabled()) return;
+    PhysicsWorld& world = GetScene().GetSystem<PhysicsWorld>();
+    // A second body of one object is refused when switched on, and warned about then.
+    if (world.Impl().bodyByObject.count(&GetSceneObject())) return;
+    world.Impl().Register(*this);
+    world.Impl().Unregister(*this, true);
+}
+
 void Rigidbody::OnEnable() {
     PhysicsWorld& world = GetScene().GetSystem<PhysicsWorld>();
     _world = &world;

@@ -100,6 +100,7 @@ public:
 
 private:
     friend struct PhysicsWorldImpl;
+    void OnCreate() override;
     void OnEnable() final;
     void OnDisable() final;
     // The body in the world with its settings applied; null while out of the world.

@@ -22,7 +22,16 @@ template <class T> void Remove(std::vector<T*>& list, T* item) {
 } // namespace
 
 RenderSystem::RenderSystem(Scene& scene)
-    : SceneSystem(scene), _backend(std::make_shared<NullRenderBackend>()) {}
+    : SceneSystem(scene), _backend(std::make_shared<NullRenderBackend>()) {
+    // Room for a busy level's drawn parts, so that a part switched on in play (a ragdoll, a coin's sparkle)
+    // grows no list.
+    _renderers.reserve(2048);
+    _particleSystems.reserve(256);
+    _shadows.reserve(256);
+    _frame.meshes.reserve(2048);
+    _frame.particles.reserve(256);
+    _frame.shadows.reserve(256);
+}
 
 RenderSystem::~RenderSystem() = default;
 

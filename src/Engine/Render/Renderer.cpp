@@ -17,10 +17,21 @@ void Renderer::SetSharedMaterial(std::shared_ptr<const Material> material) {
 
 Material& Renderer::OwnMaterial() {
     if (!_own) {
-        _own = _material ? _material->Copy() : std::make_shared<Material>("Default-Material (Instance)");
+        if (_prepared && _preparedFrom == _material)
+            _own = std::move(_prepared);
+        else
+            _own = _material ? _material->Copy() : std::make_shared<Material>("Default-Material (Instance)");
+        _prepared.reset();
+        _preparedFrom.reset();
         _material = _own;
     }
     return *_own;
+}
+
+void Renderer::PrepareOwnMaterial() {
+    if (_own || (_prepared && _preparedFrom == _material)) return;
+    _prepared = _material ? _material->Copy() : std::make_shared<Material>("Default-Material (Instance)");
+    _preparedFrom = _material;
 }
 
 void Renderer::OnEnable() {

@@ -29,6 +29,10 @@ public:
     // renderer only. The copy lives as long as the renderer uses it.
     Material& OwnMaterial();
     bool HasOwnMaterial() const { return _own != nullptr; }
+    // Makes now the copy a later first OwnMaterial hands out while the shared material is still the one
+    // drawn now, so that the call itself allocates nothing (a death's fade mid-level, say). Until then the
+    // shared material is drawn.
+    void PrepareOwnMaterial();
 
     // Adds this renderer's draws to the frame; called only while active and enabled.
     virtual void Collect(RenderFrame& frame) const = 0;
@@ -40,6 +44,9 @@ public:
 private:
     std::shared_ptr<const Material> _material; // what is drawn; the own copy once there is one
     std::shared_ptr<Material> _own;
+    // The prepared copy and the shared material it was made from.
+    std::shared_ptr<Material> _prepared;
+    std::shared_ptr<const Material> _preparedFrom;
 };
 
 } // namespace Engine

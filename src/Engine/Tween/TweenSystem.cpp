@@ -23,6 +23,7 @@ std::vector<TweenSystem*>& Systems() {
 
 TweenSystem::TweenSystem(Scene& scene) : SceneSystem(scene), _serial(g_nextSerial++) {
     Systems().push_back(this);
+    _hiddenMaterials.reserve(64);
 }
 
 TweenSystem::~TweenSystem() {
@@ -43,6 +44,7 @@ void TweenSystem::Grow() {
     _free.reserve(_free.size() + ChunkSize);
     _active.reserve(Capacity());
     _dead.reserve(Capacity());
+    _itemLists.reserve(Capacity());
     // Lowest index on top, so slots are handed out in order.
     for (size_t i = ChunkSize; i-- > 0;) {
         TweenSlot& slot = _chunks.back()[i];
@@ -59,6 +61,10 @@ TweenSlot& TweenSystem::Acquire(Object* target, TweenKind kind) {
     s.kind = kind;
     s.ease = kind == TweenKind::Sequence ? Ease::Linear : Ease::OutQuad;
     s.createdFrame = _scene.GetClock().frameCount;
+    if (kind == TweenKind::Sequence && s.items.capacity() == 0 && !_itemLists.empty()) {
+        s.items = std::move(_itemLists.back());
+        _itemLists.pop_back();
+    }
     s.target = target;
     if (target) {
         s.token = target->Token();
@@ -118,7 +124,10 @@ void TweenSystem::Free(TweenSlot& s) {
     s = TweenSlot{};
     s.index = index;
     s.generation = generation;
-    s.items = std::move(items);
+    if (items.capacity() > 0 && _itemLists.size() < _itemLists.capacity())
+        _itemLists.push_back(std::move(items));
+    else
+        s.items = std::move(items);
     s.path = std::move(path);
     _free.push_back(index);
 }

@@ -112,6 +112,9 @@ private:
     std::vector<std::uint32_t> _active;          // top-level slots in creation order
     std::vector<std::uint32_t> _dead;            // marked dead, recycled at the end of the update
     std::vector<const Object*> _hiddenMaterials; // scratch of ObjectDeactivated; keeps its capacity
+    // The item lists of freed sequences, handed to the next sequences made whatever slot they land in, so
+    // that once as many sequences have lived at once as will, a new one grows no list.
+    std::vector<std::vector<SequenceItem>> _itemLists;
 };
 
 } // namespace Engine

@@ -25,6 +25,12 @@ void Explosive::RegisterFields(Engine::Fields<Explosive>& fields) {
     fields.Field("barrel", &Explosive::barrel).Help("the visible barrel, switched off by the explosion");
 }
 
+void Explosive::OnCreate() {
+    DamageableBase::OnCreate();
+    _found.reserve(64);
+    _inRange.reserve(64);
+}
+
 void Explosive::Die() {
     // Collider off first: the blast below must not find this barrel, nor the blast of a barrel it sets off.
     DamageableBase::Die();
@@ -37,11 +43,9 @@ void Explosive::Explode() {
     if (barrel) barrel->SetActive(false);
 
     // Handles, not the query's raw pointers: every victim runs its own death inside this loop.
-    std::vector<Engine::Ref<Engine::Collider>> inRange;
-    for (Engine::Collider* found :
-         Engine::Physics::OverlapSphere(GetTransform().Position(), explosionRadius, targetLayer))
-        inRange.emplace_back(found);
-    for (const Engine::Ref<Engine::Collider>& collider : inRange) {
+    Engine::Physics::OverlapSphere(GetTransform().Position(), explosionRadius, _found, targetLayer);
+    _inRange.assign(_found.begin(), _found.end());
+    for (const Engine::Ref<Engine::Collider>& collider : _inRange) {
         // A victim that died since the query (in the blast of a barrel this one set off) has its collider
         // off: it is no target any more, as for every other weapon, and must not die a second time.
         if (!collider || !collider->IsActiveAndEnabled()) continue;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Core/Layers.h"
 #include "Engine/Core/Ref.h"
 #include "Tarnfield/Damageable/DamageableBase.h"
 
 namespace Engine {
+class Collider;
 class ParticleSystem;
 class SceneObject;
 } // namespace Engine
@@ -36,10 +38,16 @@ public:
 
     static void RegisterFields(Engine::Fields<Explosive>& fields);
 
+protected:
+    void OnCreate() override;
+
 private:
     void Explode();
 
     bool _hasExploded = false;
+    // The blast's finds, kept so that the blast in the middle of play allocates nothing.
+    std::vector<Engine::Collider*> _found;
+    std::vector<Engine::Ref<Engine::Collider>> _inRange;
 };
 
 } // namespace Tarnfield::Damageable

@@ -37,14 +37,28 @@ void HitFeedback::OnHit(int32_t damage, bool killed) {
     if (flash && flashDuration > 0.0f) StartFlash();
 }
 
-void HitFeedback::StartFlash() {
-    if (!_gathered) {
-        _gathered = true;
-        const Engine::Transform& root = body ? *body : GetTransform();
-        for (const Engine::Ref<Engine::Renderer>& renderer :
-             root.GetSceneObject().GetComponentsInChildren<Engine::Renderer>(true))
-            _parts.push_back({renderer, nullptr, nullptr, false, {}});
+void HitFeedback::OnCreate() {
+    if (flash && flashDuration > 0.0f) Gather();
+}
+
+void HitFeedback::Gather() {
+    const Engine::Transform& root = body ? *body : GetTransform();
+    // Again when the body was changed since (by code, after creation); never mid-flash, whose parts hold
+    // what to give back.
+    if (_gathered && (_gatheredFrom == &root || _flashing)) return;
+    _gathered = true;
+    _gatheredFrom = &root;
+    _parts.clear();
+    for (const Engine::Ref<Engine::Renderer>& renderer :
+         root.GetSceneObject().GetComponentsInChildren<Engine::Renderer>(true)) {
+        _parts.push_back({renderer, nullptr, nullptr, false, {}});
+        if (!renderer->HasOwnMaterial() && renderer->SharedMaterial())
+            FlashMaterialOf(renderer->SharedMaterial());
     }
+}
+
+void HitFeedback::StartFlash() {
+    Gather();
     _flashEnd = Engine::Time::Now() + flashDuration;
     // A hit during a flash only makes it last longer: what to give back is what was found first.
     if (_flashing) return;

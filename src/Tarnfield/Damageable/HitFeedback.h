@@ -2,9 +2,9 @@
 // number at the hit. Placed beside the damageable component in content; each part is switched by its own
 // field, and an object without this component takes its hits silently.
 //
-// The flash draws the body's renderers with a flash copy of each material they use, made on the first
-// flash and kept, and puts the materials they had back afterwards: the shared assets never change, no hit
-// allocates once the object has flashed, and the renderers draw batched with others again between flashes.
+// The flash draws the body's renderers with a flash copy of each material they use, made on creation and
+// kept, and puts the materials they had back afterwards: the shared assets never change, no hit allocates,
+// and the renderers draw batched with others again between flashes.
 // A renderer that already has its own material copy (a fade running on it) is tinted in that copy instead
 // and given back the colour it had.
 #pragma once
@@ -51,6 +51,8 @@ public:
     static void RegisterFields(Engine::Fields<HitFeedback>& fields);
 
 protected:
+    // Gathers the body and makes its flash materials, so that no hit builds them mid-level.
+    void OnCreate() override;
     // A body switched off mid-flash (or the object taken away) keeps the colour it had before the hit.
     void OnDisable() override;
 
@@ -67,14 +69,16 @@ private:
     std::shared_ptr<const Engine::Material>
     FlashMaterialOf(const std::shared_ptr<const Engine::Material>& original);
 
+    void Gather();
     void StartFlash();
     void EndFlash();
     Engine::Routine FlashUntilDone();
 
-    // The body's renderers, gathered on the first flash, with what each drew with when the flash began.
+    // The body's renderers, gathered on creation, with what each drew with when the flash began.
     std::vector<Part> _parts;
     std::vector<std::pair<const Engine::Material*, std::shared_ptr<Engine::Material>>> _flashMaterials;
     bool _gathered = false;
+    const Engine::Transform* _gatheredFrom = nullptr; // the body the parts were gathered under
     bool _flashing = false;
     double _flashEnd = 0.0;
     Engine::RoutineHandle _flashRoutine;

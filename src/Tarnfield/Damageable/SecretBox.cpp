@@ -17,6 +17,12 @@ void SecretBox::RegisterFields(Engine::Fields<SecretBox>& fields) {
     fields.Field("obstacle", &SecretBox::obstacle).Help("the blocking object removed when the box breaks");
 }
 
+void SecretBox::OnCreate() {
+    DamageableBase::OnCreate();
+    // Room for the pieces it has now, so that the search at the break allocates nothing.
+    GetSceneObject().GetComponentsInChildren(_pieces);
+}
+
 void SecretBox::Die() {
     DamageableBase::Die();
     if (_isBroken) return;
@@ -28,7 +34,8 @@ void SecretBox::Break() {
     if (obstacle) obstacle->SetActive(false);
 
     const Engine::Vector3 center = GetTransform().Position();
-    for (const Engine::Ref<Engine::Rigidbody>& piece : GetComponentsInChildren<Engine::Rigidbody>()) {
+    GetSceneObject().GetComponentsInChildren(_pieces);
+    for (const Engine::Ref<Engine::Rigidbody>& piece : _pieces) {
         piece->isKinematic = false;
         piece->AddExplosionForce(PieceForce, center, PieceForceRadius, PieceUpwardsModifier,
                                  Engine::ForceMode::Force);

@@ -2,14 +2,17 @@
 // apart (kinematic rigid bodies on the box and its descendants until then) and drops coins.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "Engine/Core/Ref.h"
 #include "Tarnfield/Damageable/DamageableBase.h"
 
 namespace Engine {
+class Rigidbody;
 class SceneObject;
-}
+} // namespace Engine
 
 namespace Tarnfield::Damageable {
 
@@ -33,10 +36,15 @@ public:
 
     static void RegisterFields(Engine::Fields<SecretBox>& fields);
 
+protected:
+    void OnCreate() override;
+
 private:
     void Break();
 
     bool _isBroken = false;
+    // The pieces the break scatters; kept, so that finding them at the break allocates nothing.
+    std::vector<Engine::Ref<Engine::Rigidbody>> _pieces;
 };
 
 } // namespace Tarnfield::Damageable

@@ -9,6 +9,7 @@
 #include "Engine/Content/ContentLoader.h"
 #include "Engine/Registry/EngineTypes.h"
 #include "Engine/Tween/Tweens.h"
+#include "Harness/CountedAllocations.h"
 #include "Harness/TempFolder.h"
 #include "SpineFixture.h"
 
@@ -58,6 +59,28 @@ TEST_F(ObjectPool, SpawnsRotateAndTheOldestIsTakenAgain) {
     EXPECT_TRUE(Engine::Math::Approximately(first->GetTransform().Position(), Vector3(3, 0, 0)));
     EXPECT_EQ(spawnedEvents, 4);
     EXPECT_EQ(first->GetTransform().Parent(), nullptr) << "no parent puts it at the scene root";
+}
+
+// A tag longer than a string keeps in place (a bullet pool's "machineGunBullet", say) is looked up without
+// building one: once every copy has been out, spawning allocates nothing, whatever the tag's length.
+TEST_F(ObjectPool, SpawningAllocatesNothingWhateverTheTagsLength) {
+    const std::string tags[] = {"coin", "machineGunBullet", "aPoolTagFarLongerThanAnySmallStringBuffer"};
+    std::vector<ObjectPooler::Pool> pools;
+    for (const std::string& tag : tags)
+        pools.push_back(MakePool(tag, 2));
+    BuildPools(std::move(pools));
+    // Each copy goes out and comes back, as bullets and coins do in play.
+    auto spawnAndReturn = [&](const std::string& tag, int times) {
+        for (int i = 0; i < times; ++i)
+            if (auto copy = Pooler().SpawnFromPool(tag.c_str(), Vector3(float(i), 0, 0))) copy->Deactivate();
+    };
+    for (const std::string& tag : tags)
+        spawnAndReturn(tag, 2);
+    for (const std::string& tag : tags) {
+        const long before = Testing::Allocations();
+        spawnAndReturn(tag, 4);
+        EXPECT_EQ(Testing::Allocations() - before, 0) << tag;
+    }
 }
 
 TEST_F(ObjectPool, UnknownTagLogsAndRaisesNothing) {

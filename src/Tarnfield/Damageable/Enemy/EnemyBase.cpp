@@ -60,6 +60,9 @@ void EnemyBase::OnCreate() {
         for (const Engine::Ref<Engine::Renderer>& renderer : GetComponentsInChildren<Engine::Renderer>(true))
             if (renderer == _renderer || renderer->SharedMaterial() == _renderer->SharedMaterial())
                 _bodyRenderers.push_back(renderer);
+    // The copies the death fades, made now rather than in the frame of the death.
+    for (const Engine::Ref<Engine::Renderer>& renderer : _bodyRenderers)
+        renderer->PrepareOwnMaterial();
 }
 
 void EnemyBase::OnEnable() {
