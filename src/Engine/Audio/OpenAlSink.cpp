@@ -4,12 +4,90 @@
 #include <AL/alc.h>
 #include <array>
 #include <cstdio>
+#include <vector>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "Engine/Audio/AudioBuffer.h"
 #include "Engine/Audio/WavWriter.h"
+
+#ifdef __EMSCRIPTEN__
+// In a page, emscripten's OpenAL plays through a Web Audio context. A browser starts that context only in
+// answer to the user (a touch, a click, a key), so until the first one it holds still; and a hidden page
+// should make no sound at all. The page's side of that is here, beside the source it feeds.
+// The context and its state are kept as Module.tarnfieldAudio (a test reads them):
+//   context   the AudioContext everything plays through
+//   gesture   whether the user has pressed or typed in the page yet
+//   allowed   whether the context has ever run (the browser let it, gesture or not)
+EM_JS(void, tarnfield_audio_attach, (), {
+    var al = AL.currentCtx;
+    if (!al) return;
+    var context = al.audioCtx;
+    var master = al.gain; // between every source and the speakers
+    var audio = {context : context, gesture : false, allowed : context.state == 'running', suspending : 0};
+    Module['tarnfieldAudio'] = audio;
+    // The hide's and the show's ramps, so neither cuts a sound that is not at zero.
+    var Fade = 0.01;
+    function visible() {
+        return document.visibilityState != 'hidden';
+    }
+    function start() {
+        if (context.state != 'running' && context.state != 'closed') context.resume().catch(function(){});
+    }
+    context.addEventListener(
+        'statechange', function() {
+            if (context.state == 'running') audio.allowed = true;
+        });
+    // Every press and key counts, not only the first: a context can stop again later (a phone call takes
+    // the sound), and the next touch brings it back. Browsers grant the start on different events of a
+    // press (a finger's lift, a mouse's press), so all of them ask.
+    function gesture(e) {
+        if (!e.isTrusted) return;
+        audio.gesture = true;
+        if (visible()) start();
+    }
+    [ 'pointerdown', 'pointerup', 'touchend', 'mousedown', 'click', 'keydown' ].forEach(
+        function(type) { window.addEventListener(type, gesture, {capture : true, passive : true}); });
+    function rampTo(value) {
+        var now = context.currentTime;
+        var from = master.gain.value;
+        master.gain.cancelScheduledValues(now);
+        master.gain.setValueAtTime(from, now);
+        master.gain.linearRampToValueAtTime(value, now + Fade);
+    }
+    document.addEventListener(
+        'visibilitychange', function() {
+            clearTimeout(audio.suspending);
+            if (!visible()) {
+                // Out, then suspended once the ramp is down (a hidden page's timers may come late: the ramp
+                // has made it silent by then all the same).
+                rampTo(0);
+                audio.suspending = setTimeout(
+                    function() {
+                        if (!visible()) context.suspend();
+                    },
+                    Fade * 2000);
+            } else {
+                rampTo(1);
+                // Back without a touch, if it had been allowed to play before.
+                if (audio.allowed || audio.gesture) start();
+            }
+        });
+});
+
+// Whether a block written now will be heard in its time: the page is shown and its context runs, or is
+// about to (a gesture asked it to start). Otherwise the block would wait in the queue and come out late.
+EM_JS(int, tarnfield_audio_listening, (), {
+    var audio = Module['tarnfieldAudio'];
+    if (!audio) return 1;
+    if (document.visibilityState == 'hidden') return 0;
+    return audio.context.state == 'running' || audio.gesture ? 1 : 0;
+});
+#endif
 
 namespace Engine::Audio {
 
@@ -22,6 +100,16 @@ struct OpenAlSink::Impl {
     int queued = 0;
     bool playing = false;
     std::vector<int16_t> pcm;
+
+    // Stops the source and takes back every buffer it holds, played or not (a source stopped, or never
+    // started, lets go of its whole queue at once).
+    void Flush() {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        free.assign(buffers.begin(), buffers.end());
+        queued = 0;
+        playing = false;
+    }
 
     ~Impl() {
         if (source) {
@@ -38,10 +126,15 @@ struct OpenAlSink::Impl {
 };
 
 namespace {
+#ifdef __EMSCRIPTEN__
+ALCdevice* OpenDevice() {
+    return alcOpenDevice(nullptr);
+}
+#else
 // While the device is looked for, the libraries under OpenAL (ALSA among them) write their own lines to
 // stderr for each backend they try: without a device a dozen lines of chatter would stand for the one line
 // the game logs. They are sent nowhere for that call alone.
-ALCdevice* OpenQuietly() {
+ALCdevice* OpenDevice() {
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
     const int nowhere = open("/dev/null", O_WRONLY);
@@ -53,17 +146,29 @@ ALCdevice* OpenQuietly() {
     if (saved >= 0) close(saved);
     return device;
 }
+#endif
+
+// Whether the device plays what is written now; on the desktop it always does.
+bool Listening() {
+#ifdef __EMSCRIPTEN__
+    return tarnfield_audio_listening() != 0;
+#else
+    return true;
+#endif
+}
 } // namespace
 
 std::unique_ptr<OpenAlSink> OpenAlSink::Open(std::string& error) {
     auto impl = std::make_unique<Impl>();
-    impl->device = OpenQuietly();
+    impl->device = OpenDevice();
     if (!impl->device) {
         error = "no device could be opened";
         return nullptr;
     }
     const ALCint attributes[] = {ALC_FREQUENCY, SampleRate, 0};
     impl->context = alcCreateContext(impl->device, attributes);
+    // A device that refuses the mixer's rate gets the stream at its own: OpenAL converts the buffers.
+    if (!impl->context) impl->context = alcCreateContext(impl->device, nullptr);
     if (!impl->context || !alcMakeContextCurrent(impl->context)) {
         error = "the device gave no context";
         return nullptr;
@@ -80,6 +185,9 @@ std::unique_ptr<OpenAlSink> OpenAlSink::Open(std::string& error) {
     alSource3f(impl->source, AL_POSITION, 0, 0, 0);
     alSourcef(impl->source, AL_GAIN, 1.0f);
     impl->free.assign(impl->buffers.begin(), impl->buffers.end());
+#ifdef __EMSCRIPTEN__
+    tarnfield_audio_attach();
+#endif
     const ALCchar* name = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
     return std::unique_ptr<OpenAlSink>(new OpenAlSink(std::move(impl), name ? name : "the default device"));
 }
@@ -89,11 +197,31 @@ OpenAlSink::OpenAlSink(std::unique_ptr<Impl> impl, std::string deviceName)
 
 OpenAlSink::~OpenAlSink() = default;
 
+int OpenAlSink::Queued() const {
+    return _impl->queued;
+}
+
 void OpenAlSink::Write(std::span<const float> stereo) {
     Impl& a = *_impl;
+    if (!Listening()) {
+        // A device that does not play now (a page before the user's first touch, or hidden) is given
+        // nothing, and what it holds is let go: queued, it would come out stale once the device plays.
+        if (a.queued > 0) a.Flush();
+        return;
+    }
     // Only a playing source frees what it has played. One that has not started counts what is queued as
     // processed too: freed then, the blocks being primed would never add up to a start.
     if (a.playing) {
+#ifdef __EMSCRIPTEN__
+        // Emscripten's OpenAL moves a source on to the present only when it is asked its offset (or given a
+        // buffer): asked first, the state and the count below are of now, not of the last block.
+        ALfloat offset = 0;
+        alGetSourcef(a.source, AL_SEC_OFFSET, &offset);
+#endif
+        // The state before the count: a source that has stopped has played all it held, so a count read
+        // after it misses none.
+        ALint state = AL_STOPPED;
+        alGetSourcei(a.source, AL_SOURCE_STATE, &state);
         ALint processed = 0;
         alGetSourcei(a.source, AL_BUFFERS_PROCESSED, &processed);
         while (processed-- > 0) {
@@ -102,11 +230,12 @@ void OpenAlSink::Write(std::span<const float> stereo) {
             a.free.push_back(done);
             --a.queued;
         }
-        ALint state = AL_STOPPED;
-        alGetSourcei(a.source, AL_SOURCE_STATE, &state);
         // Ran dry (a stall, the window in the background): everything queued was played and is free now;
         // it starts again once primed.
-        if (state != AL_PLAYING) a.playing = false;
+        if (state != AL_PLAYING) {
+            a.playing = false;
+            ++_underruns;
+        }
     }
     if (stereo.size() < 2 || a.free.empty() || a.queued >= MaximumQueued) return;
 

@@ -1,7 +1,10 @@
 // The audio device as the stream's sink: one OpenAL source fed the mixed blocks as a queue of buffers.
 // Only this module's OpenAL files include OpenAL's headers; the rest of the engine sees an AudioSink.
+// The same sink plays on the desktop (OpenAL Soft) and in a page (emscripten's OpenAL over Web Audio),
+// where it also waits for the user's first touch and goes quiet while the page is hidden.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +31,10 @@ public:
     void Write(std::span<const float> stereo) override;
     // The device's name as OpenAL gives it, for the log.
     const std::string& DeviceName() const { return _deviceName; }
+    // Times the device ran dry while playing (the game's frames came too late for it) and started again.
+    uint64_t Underruns() const { return _underruns; }
+    // Blocks handed to the device and not yet played out.
+    int Queued() const;
 
     struct Impl;
 
@@ -35,6 +42,7 @@ private:
     explicit OpenAlSink(std::unique_ptr<Impl> impl, std::string deviceName);
     std::unique_ptr<Impl> _impl;
     std::string _deviceName;
+    uint64_t _underruns = 0;
 };
 
 } // namespace Engine::Audio

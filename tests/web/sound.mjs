@@ -1,0 +1,234 @@
+// The page's sound in a phone browser: the audio context waits for the first touch while the game plays
+// on, the touch starts it and what the game plays comes out of it, hiding the page pauses the mix and
+// suspends the context and showing it resumes both without a touch, and a browser without Web Audio plays
+// silent with one log line. Run by phone.test.mjs.
+//
+// Headless Chromium lets any page start its sound, so the page is given a phone's rule instead: an audio
+// context made before the user's first press or key starts suspended, and resume() does nothing until
+// one. The context's output also goes through a recorder, so the test hears what the page plays (with
+// --shots it is kept as phone-sound.wav).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+// Runs in the page before its own scripts.
+function phoneSound() {
+    const Native = window.AudioContext;
+    if (!Native) return;
+    // The events a phone browser starts sound on (its user activation), trusted ones only.
+    let activated = false;
+    for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend'])
+        window.addEventListener(type, (e) => (activated ||= e.isTrusted), true);
+    // Everything the page's contexts play: 4096-frame blocks, their peak, and their samples (the first
+    // minute of them).
+    const heard = (window.__heard = { blocks: 0, loud: 0, peak: 0, rate: 0, left: [], right: [], kept: 0 });
+    window.AudioContext = class PhoneAudioContext extends Native {
+        constructor(options) {
+            super(options);
+            if (!activated) super.suspend();
+            heard.rate = this.sampleRate;
+            const tap = super.createGain();
+            const recorder = super.createScriptProcessor(4096, 2, 2);
+            tap.connect(super.destination);
+            tap.connect(recorder);
+            recorder.connect(super.destination); // a recorder runs only while connected; it outputs silence
+            recorder.onaudioprocess = (e) => {
+                let peak = 0;
+                for (let c = 0; c < 2; ++c)
+                    for (const s of e.inputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(s));
+                heard.blocks += 1;
+                heard.loud += peak > 0.02 ? 1 : 0;
+                heard.peak = Math.max(heard.peak, peak);
+                if (heard.kept < 60 * this.sampleRate) {
+                    heard.left.push(new Float32Array(e.inputBuffer.getChannelData(0)));
+                    heard.right.push(new Float32Array(e.inputBuffer.getChannelData(1)));
+                    heard.kept += e.inputBuffer.length;
+                }
+            };
+            this.__tap = tap;
+        }
+        get destination() {
+            return this.__tap ?? super.destination;
+        }
+        resume() {
+            return activated ? super.resume() : new Promise(() => {});
+        }
+    };
+}
+
+// A browser with no Web Audio at all.
+function noWebAudio() {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+}
+
+async function heard(page) {
+    return page.evaluate(() => {
+        const { blocks, loud, peak } = window.__heard;
+        return { blocks, loud, peak };
+    });
+}
+
+// What the recorder heard as a 16-bit stereo WAV file.
+async function heardWav(page) {
+    const base64 = await page.evaluate(() => {
+        const { left, right, kept, rate } = window.__heard;
+        const bytes = new Uint8Array(44 + kept * 4);
+        const view = new DataView(bytes.buffer);
+        const text = (at, s) => [...s].forEach((c, i) => view.setUint8(at + i, c.charCodeAt(0)));
+        text(0, 'RIFF');
+        view.setUint32(4, 36 + kept * 4, true);
+        text(8, 'WAVEfmt ');
+        view.setUint32(16, 16, true);
+        view.setUint16(20, 1, true);
+        view.setUint16(22, 2, true);
+        view.setUint32(24, rate, true);
+        view.setUint32(28, rate * 4, true);
+        view.setUint16(32, 4, true);
+        view.setUint16(34, 16, true);
+        text(36, 'data');
+        view.setUint32(40, kept * 4, true);
+        let at = 44;
+        const pcm = (s) => Math.round(Math.max(-1, Math.min(1, s)) * 32767);
+        left.forEach((l, block) => {
+            for (let i = 0; i < l.length; ++i, at += 4) {
+                view.setInt16(at, pcm(l[i]), true);
+                view.setInt16(at + 2, pcm(right[block][i]), true);
+            }
+        });
+        let binary = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return btoa(binary);
+    });
+    return Buffer.from(base64, 'base64');
+}
+
+// Hides or shows the page as a phone does when the user leaves the browser or comes back. (Headless
+// Chromium keeps every page visible, so the page's visibility is set and its change announced.)
+async function setHidden(page, hidden) {
+    await page.evaluate((hidden) => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+}
+
+// `helpers`: the page's `url`; `launch(profile)`, a phone browser on a profile folder; `ask(page, name,
+// ...args)`, a call of window.tarnfield; `waitForFirstFrame(page)`; `tapPlay(page, messages)`, which taps
+// PLAY until the game is in play; `shotsDir`, where to keep the recording (or null).
+export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPlay, shotsDir }) {
+    const audio = (page) => ask(page, 'audio');
+    // Runs the game's frames until `done()` holds or `frames` more have been drawn; returns whether it held.
+    const within = async (page, frames, done) => {
+        const until = (await ask(page, 'frames')) + frames;
+        while (!(await done())) {
+            if ((await ask(page, 'frames')) >= until) return false;
+            await new Promise((r) => setTimeout(r, 30));
+        }
+        return true;
+    };
+    // Waits while the game draws `frames` more frames.
+    const framesPass = (page, frames) => within(page, frames, async () => false);
+
+    const opened = async (initScripts) => {
+        const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnfield-sound-'));
+        const context = await launch(profile);
+        for (const script of initScripts) await context.addInitScript(script);
+        const page = context.pages()[0] ?? (await context.newPage());
+        const messages = [];
+        const errors = [];
+        page.on('console', (m) => messages.push(m.text()));
+        page.on('pageerror', (e) => errors.push(String(e)));
+        t.after(async () => {
+            await context.close();
+            fs.rmSync(profile, { recursive: true, force: true });
+        });
+        await page.goto(url);
+        await waitForFirstFrame(page);
+        return { page, messages, errors };
+    };
+
+    const { page, messages, errors } = await opened([phoneSound]);
+    const figures = {};
+
+    await t.test('before any touch the sound waits, nothing piles up for it, and the game plays on', async () => {
+        const from = await ask(page, 'frames');
+        // A sound the game plays before the touch is mixed (and so not owed later), but nothing is queued
+        // for a device that does not play.
+        await ask(page, 'playTestSound');
+        await framesPass(page, 60);
+        const now = await audio(page);
+        assert.ok((await ask(page, 'frames')) - from >= 60, 'the game drew its frames while the sound waited');
+        assert.equal(now.state, 'suspended', 'the audio context waits for a touch');
+        assert.ok(now.plays >= 1, `the game played its sound into the mix (${now.plays} plays)`);
+        assert.equal(now.queued, 0, 'nothing waits in the device for it to start');
+        assert.equal(now.paused, false, 'the mix itself is not paused');
+        assert.equal((await heard(page)).blocks, 0, 'nothing came out');
+    });
+
+    await t.test('the first tap starts the sound, and what the game plays is heard', async () => {
+        const lines = await tapPlay(page, messages);
+        assert.equal(lines.length, 1, 'the tap on PLAY started the level');
+        assert.ok(await within(page, 120, async () => (await audio(page)).state === 'running'), 'the context runs after the tap');
+        const before = await audio(page);
+        const loudBefore = (await heard(page)).loud;
+        let deepest = 0;
+        await ask(page, 'playTestSound');
+        const played = await within(page, 240, async () => {
+            deepest = Math.max(deepest, (await audio(page)).queued);
+            return (await heard(page)).loud > loudBefore;
+        });
+        // The rest of the sound, into the recording.
+        await framesPass(page, 30);
+        const now = await audio(page);
+        const sound = await heard(page);
+        assert.ok(now.plays > before.plays, `the count of sounds played rose from ${before.plays} to ${now.plays}`);
+        assert.ok(played, `the page played it: ${sound.loud} of ${sound.blocks} blocks heard were loud`);
+        assert.ok(sound.peak < 1, `and never at full scale (peak ${sound.peak.toFixed(3)})`);
+        // A frame's block waits behind two at most: the latency is two frames and the device's own.
+        assert.ok(deepest <= 3, `at most three blocks were queued (${deepest})`);
+        Object.assign(figures, { deepest, latency: now.latency, peak: sound.peak });
+    });
+
+    await t.test('hiding the page pauses the mix and suspends the sound; showing resumes both without a touch', async () => {
+        await setHidden(page, true);
+        const hidden = await within(page, 120, async () => {
+            const now = await audio(page);
+            return now.state === 'suspended' && now.paused && now.queued === 0;
+        });
+        assert.ok(hidden, `hidden: ${JSON.stringify(await audio(page))}`);
+        await setHidden(page, false);
+        const shown = await within(page, 120, async () => {
+            const now = await audio(page);
+            return now.state === 'running' && !now.paused;
+        });
+        assert.ok(shown, `shown again: ${JSON.stringify(await audio(page))}`);
+        const loudBefore = (await heard(page)).loud;
+        await ask(page, 'playTestSound');
+        assert.ok(await within(page, 120, async () => (await heard(page)).loud > loudBefore), 'a sound played after is heard');
+        figures.underruns = (await audio(page)).underruns;
+        assert.deepEqual(errors, [], 'the page raised no errors');
+        if (shotsDir) fs.writeFileSync(path.join(shotsDir, 'phone-sound.wav'), await heardWav(page));
+    });
+
+    await t.test('without Web Audio the game plays silent and says so once', async () => {
+        const silent = await opened([noWebAudio]);
+        const from = await ask(silent.page, 'frames');
+        await ask(silent.page, 'playTestSound');
+        await framesPass(silent.page, 60);
+        assert.ok((await ask(silent.page, 'frames')) - from >= 60, 'the game plays on');
+        assert.equal((await audio(silent.page)).state, 'none');
+        const said = silent.messages.filter((m) => /no audio device/.test(m));
+        assert.equal(said.length, 1, `one line says so:\n${silent.messages.join('\n')}`);
+        assert.match(said[0], /^\[warning\] no audio device: .*; the game plays silent$/);
+        assert.deepEqual(silent.errors, [], 'the page raised no errors');
+    });
+
+    const ms = (s) => (s * 1000).toFixed(0);
+    console.log(
+        `phone sound: at most ${figures.deepest} blocks queued (a frame's mix waits behind two at most), device ` +
+            `latency ${figures.latency === null ? 'unknown' : ms(figures.latency) + ' ms'}, peak heard ` +
+            `${figures.peak?.toFixed(3)}, ${figures.underruns} underruns (headless, software frames)`,
+    );
+}
