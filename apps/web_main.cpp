@@ -256,10 +256,12 @@ EMSCRIPTEN_KEEPALIVE const char* tarnfield_sound() {
     static std::string json;
     auto* audio = game && game->scene ? game->scene->FindSystem<Engine::Audio::AudioSystem>() : nullptr;
     const bool device = game && game->sound;
-    json = "{\"plays\":" + std::to_string(audio ? audio->Mixer().Plays() : 0) +
-           ",\"paused\":" + (audio && audio->Mixer().Paused() ? "true" : "false") +
-           ",\"queued\":" + std::to_string(device ? game->sound->Queued() : -1) + ",\"underruns\":" +
-           std::to_string(device ? static_cast<long long>(game->sound->Underruns()) : -1) + "}";
+    json =
+        "{\"plays\":" + std::to_string(audio ? audio->Mixer().Plays() : 0) +
+        ",\"paused\":" + (audio && audio->Mixer().Paused() ? "true" : "false") +
+        ",\"queued\":" + std::to_string(device ? game->sound->Queued() : -1) +
+        ",\"underruns\":" + std::to_string(device ? static_cast<long long>(game->sound->Underruns()) : -1) +
+        ",\"dropped\":" + std::to_string(device ? static_cast<long long>(game->sound->Dropped()) : -1) + "}";
     return json.c_str();
 }
 

@@ -20,32 +20,73 @@ function phoneSound() {
     let activated = false;
     for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend'])
         window.addEventListener(type, (e) => (activated ||= e.isTrusted), true);
-    // Everything the page's contexts play: 4096-frame blocks, their peak, and their samples (the first
-    // minute of them).
-    const heard = (window.__heard = { blocks: 0, loud: 0, peak: 0, rate: 0, left: [], right: [], kept: 0 });
+    // Everything the page's context plays, block by block as it renders them: the frames rendered, the loud
+    // ones, the peak, the times (on the context's clock) at which a sound begins after a quiet moment, and
+    // the samples of the first minute.
+    const heard = (window.__heard = { context: null, frames: 0, loud: 0, peak: 0, onsets: [], quiet: 0, left: [], right: [] });
+    const Quantum = 128;
+    const Batch = 32 * Quantum;
+    const recorder = URL.createObjectURL(
+        new Blob(
+            [
+                `registerProcessor('recorder', class extends AudioWorkletProcessor {
+                    constructor() { super(); this.left = new Float32Array(${Batch}); this.right = new Float32Array(${Batch}); this.at = 0; }
+                    process(inputs) {
+                        const input = inputs[0];
+                        if (input.length) {
+                            this.left.set(input[0], this.at);
+                            this.right.set(input[1] ?? input[0], this.at);
+                        } else {
+                            this.left.fill(0, this.at, this.at + ${Quantum});
+                            this.right.fill(0, this.at, this.at + ${Quantum});
+                        }
+                        this.at += ${Quantum};
+                        if (this.at === ${Batch}) {
+                            this.port.postMessage({ end: currentFrame + ${Quantum}, left: this.left, right: this.right });
+                            this.left = new Float32Array(${Batch});
+                            this.right = new Float32Array(${Batch});
+                            this.at = 0;
+                        }
+                        return true;
+                    }
+                });`,
+            ],
+            { type: 'application/javascript' },
+        ),
+    );
+    const take = (rate, { end, left, right }) => {
+        const start = end - left.length;
+        for (let i = 0; i < left.length; ++i) {
+            const level = Math.max(Math.abs(left[i]), Math.abs(right[i]));
+            heard.peak = Math.max(heard.peak, level);
+            if (level > 0.02) {
+                // A sound after 50 ms of quiet begins here.
+                if (heard.quiet >= 0.05 * rate) heard.onsets.push((start + i) / rate);
+                heard.quiet = 0;
+            } else {
+                heard.quiet += 1;
+            }
+        }
+        heard.frames += left.length;
+        heard.loud += left.some((s) => Math.abs(s) > 0.02) ? 1 : 0;
+        if (heard.left.length * left.length < 60 * rate) {
+            heard.left.push(left);
+            heard.right.push(right);
+        }
+    };
     window.AudioContext = class PhoneAudioContext extends Native {
         constructor(options) {
             super(options);
             if (!activated) super.suspend();
-            heard.rate = this.sampleRate;
+            heard.context = this;
+            heard.quiet = this.sampleRate; // quiet before the first sound
             const tap = super.createGain();
-            const recorder = super.createScriptProcessor(4096, 2, 2);
             tap.connect(super.destination);
-            tap.connect(recorder);
-            recorder.connect(super.destination); // a recorder runs only while connected; it outputs silence
-            recorder.onaudioprocess = (e) => {
-                let peak = 0;
-                for (let c = 0; c < 2; ++c)
-                    for (const s of e.inputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(s));
-                heard.blocks += 1;
-                heard.loud += peak > 0.02 ? 1 : 0;
-                heard.peak = Math.max(heard.peak, peak);
-                if (heard.kept < 60 * this.sampleRate) {
-                    heard.left.push(new Float32Array(e.inputBuffer.getChannelData(0)));
-                    heard.right.push(new Float32Array(e.inputBuffer.getChannelData(1)));
-                    heard.kept += e.inputBuffer.length;
-                }
-            };
+            this.audioWorklet.addModule(recorder).then(() => {
+                const node = new AudioWorkletNode(this, 'recorder', { numberOfOutputs: 0 });
+                node.port.onmessage = (e) => take(this.sampleRate, e.data);
+                tap.connect(node);
+            });
             this.__tap = tap;
         }
         get destination() {
@@ -65,15 +106,17 @@ function noWebAudio() {
 
 async function heard(page) {
     return page.evaluate(() => {
-        const { blocks, loud, peak } = window.__heard;
-        return { blocks, loud, peak };
+        const { frames, loud, peak, onsets } = window.__heard;
+        return { frames, loud, peak, onsets };
     });
 }
 
 // What the recorder heard as a 16-bit stereo WAV file.
 async function heardWav(page) {
     const base64 = await page.evaluate(() => {
-        const { left, right, kept, rate } = window.__heard;
+        const { left, right, context } = window.__heard;
+        const rate = context.sampleRate;
+        const kept = left.reduce((sum, l) => sum + l.length, 0);
         const bytes = new Uint8Array(44 + kept * 4);
         const view = new DataView(bytes.buffer);
         const text = (at, s) => [...s].forEach((c, i) => view.setUint8(at + i, c.charCodeAt(0)));
@@ -164,7 +207,7 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
         assert.ok(now.plays >= 1, `the game played its sound into the mix (${now.plays} plays)`);
         assert.equal(now.queued, 0, 'nothing waits in the device for it to start');
         assert.equal(now.paused, false, 'the mix itself is not paused');
-        assert.equal((await heard(page)).blocks, 0, 'nothing came out');
+        assert.equal((await heard(page)).frames, 0, 'nothing came out');
     });
 
     await t.test('the first tap starts the sound, and what the game plays is heard', async () => {
@@ -173,22 +216,42 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
         assert.ok(await within(page, 120, async () => (await audio(page)).state === 'running'), 'the context runs after the tap');
         const before = await audio(page);
         const loudBefore = (await heard(page)).loud;
+        // A few sounds, each after the last has ended, timed from the call to the moment the page played it
+        // (on the context's clock, at the output's input: the device's own latency comes after).
         let deepest = 0;
-        await ask(page, 'playTestSound');
-        const played = await within(page, 240, async () => {
-            deepest = Math.max(deepest, (await audio(page)).queued);
-            return (await heard(page)).loud > loudBefore;
-        });
-        // The rest of the sound, into the recording.
-        await framesPass(page, 30);
+        const delays = [];
+        const frameMs = [];
+        for (let i = 0; i < 4; ++i) {
+            const called = await page.evaluate(() => {
+                const at = { time: window.__heard.context.currentTime, frames: window.tarnfield.frames(), ms: performance.now() };
+                window.tarnfield.playTestSound();
+                return at;
+            });
+            await within(page, 240, async () => {
+                deepest = Math.max(deepest, (await audio(page)).queued);
+                return (await heard(page)).onsets.some((t) => t >= called.time);
+            });
+            const onset = (await heard(page)).onsets.find((t) => t >= called.time);
+            if (onset !== undefined) delays.push(onset - called.time);
+            // The rest of the sound, and a quiet moment after it.
+            await framesPass(page, 30);
+            const [frames, ms] = await page.evaluate(() => [window.tarnfield.frames(), performance.now()]);
+            frameMs.push((ms - called.ms) / (frames - called.frames));
+        }
+        const played = delays.length === 4;
         const now = await audio(page);
         const sound = await heard(page);
         assert.ok(now.plays > before.plays, `the count of sounds played rose from ${before.plays} to ${now.plays}`);
-        assert.ok(played, `the page played it: ${sound.loud} of ${sound.blocks} blocks heard were loud`);
+        assert.ok(played, `the page played each of four sounds (${delays.length} heard)`);
         assert.ok(sound.peak < 1, `and never at full scale (peak ${sound.peak.toFixed(3)})`);
-        // A frame's block waits behind two at most: the latency is two frames and the device's own.
-        assert.ok(deepest <= 3, `at most three blocks were queued (${deepest})`);
-        Object.assign(figures, { deepest, latency: now.latency, peak: sound.peak });
+        const sorted = (list) => [...list].sort((a, b) => a - b);
+        Object.assign(figures, {
+            deepest,
+            latency: now.latency,
+            peak: sound.peak,
+            delays: sorted(delays),
+            frameMs: sorted(frameMs)[frameMs.length >> 1],
+        });
     });
 
     await t.test('hiding the page pauses the mix and suspends the sound; showing resumes both without a touch', async () => {
@@ -207,7 +270,7 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
         const loudBefore = (await heard(page)).loud;
         await ask(page, 'playTestSound');
         assert.ok(await within(page, 120, async () => (await heard(page)).loud > loudBefore), 'a sound played after is heard');
-        figures.underruns = (await audio(page)).underruns;
+        ({ underruns: figures.underruns, dropped: figures.dropped } = await audio(page));
         assert.deepEqual(errors, [], 'the page raised no errors');
         if (shotsDir) fs.writeFileSync(path.join(shotsDir, 'phone-sound.wav'), await heardWav(page));
     });
@@ -227,8 +290,10 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
 
     const ms = (s) => (s * 1000).toFixed(0);
     console.log(
-        `phone sound: at most ${figures.deepest} blocks queued (a frame's mix waits behind two at most), device ` +
-            `latency ${figures.latency === null ? 'unknown' : ms(figures.latency) + ' ms'}, peak heard ` +
-            `${figures.peak?.toFixed(3)}, ${figures.underruns} underruns (headless, software frames)`,
+        `phone sound: from a play to its sound ${figures.delays?.map(ms).join(', ')} ms at a median frame of ` +
+            `${figures.frameMs?.toFixed(1)} ms, then the device's ${figures.latency === null ? 'unknown' : ms(figures.latency) + ' ms'}; ` +
+            `at most ${figures.deepest} blocks queued; peak heard ${figures.peak?.toFixed(3)}; ` +
+            `the device ran dry ${figures.underruns} times and ${figures.dropped} blocks came too late for it ` +
+            `(headless, software frames)`,
     );
 }

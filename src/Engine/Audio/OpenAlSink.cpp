@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -98,6 +99,8 @@ struct OpenAlSink::Impl {
     std::array<ALuint, BufferCount> buffers{};
     std::vector<ALuint> free;
     int queued = 0;
+    std::vector<size_t> waiting; // the stereo frames of each block queued, oldest first
+    double meanBlock = 0;        // the recent blocks' mean length in stereo frames
     bool playing = false;
     std::vector<int16_t> pcm;
 
@@ -108,6 +111,7 @@ struct OpenAlSink::Impl {
         alSourcei(source, AL_BUFFER, 0);
         free.assign(buffers.begin(), buffers.end());
         queued = 0;
+        waiting.clear();
         playing = false;
     }
 
@@ -211,12 +215,13 @@ void OpenAlSink::Write(std::span<const float> stereo) {
     }
     // Only a playing source frees what it has played. One that has not started counts what is queued as
     // processed too: freed then, the blocks being primed would never add up to a start.
+    size_t ahead = 0; // stereo frames queued and not yet played
     if (a.playing) {
 #ifdef __EMSCRIPTEN__
         // Emscripten's OpenAL moves a source on to the present only when it is asked its offset (or given a
         // buffer): asked first, the state and the count below are of now, not of the last block.
-        ALfloat offset = 0;
-        alGetSourcef(a.source, AL_SEC_OFFSET, &offset);
+        ALfloat seconds = 0;
+        alGetSourcef(a.source, AL_SEC_OFFSET, &seconds);
 #endif
         // The state before the count: a source that has stopped has played all it held, so a count read
         // after it misses none.
@@ -229,15 +234,35 @@ void OpenAlSink::Write(std::span<const float> stereo) {
             alSourceUnqueueBuffers(a.source, 1, &done);
             a.free.push_back(done);
             --a.queued;
+            if (!a.waiting.empty()) a.waiting.erase(a.waiting.begin());
         }
         // Ran dry (a stall, the window in the background): everything queued was played and is free now;
         // it starts again once primed.
         if (state != AL_PLAYING) {
             a.playing = false;
             ++_underruns;
+        } else {
+            // The offset is from the start of the oldest block still queued.
+            ALint offset = 0;
+            alGetSourcei(a.source, AL_SAMPLE_OFFSET, &offset);
+            for (const size_t frames : a.waiting)
+                ahead += frames;
+            ahead -= std::min(ahead, static_cast<size_t>(std::max(offset, 0)));
         }
     }
-    if (stereo.size() < 2 || a.free.empty() || a.queued >= MaximumQueued) return;
+    const size_t frames = stereo.size() / 2;
+    if (frames == 0) return;
+    a.meanBlock = a.meanBlock > 0 ? a.meanBlock + (static_cast<double>(frames) - a.meanBlock) * 0.1
+                                  : static_cast<double>(frames);
+    // Two frames are two of the recent mean, or the last two as long as they were: the blocks just primed
+    // never count as too many.
+    const size_t lastTwo =
+        a.waiting.size() >= 2 ? a.waiting[a.waiting.size() - 1] + a.waiting[a.waiting.size() - 2] : 0;
+    const double limit = std::max(MaximumAheadFrames * a.meanBlock, static_cast<double>(lastTwo));
+    if (a.free.empty() || static_cast<double>(ahead) > limit) {
+        ++_dropped;
+        return;
+    }
 
     a.pcm.resize(stereo.size() & ~size_t{1});
     for (size_t i = 0; i < a.pcm.size(); ++i)
@@ -248,6 +273,7 @@ void OpenAlSink::Write(std::span<const float> stereo) {
                  static_cast<ALsizei>(a.pcm.size() * sizeof(int16_t)), SampleRate);
     alSourceQueueBuffers(a.source, 1, &buffer);
     ++a.queued;
+    a.waiting.push_back(frames);
     if (!a.playing && a.queued >= PrimeBlocks) {
         alSourcePlay(a.source);
         a.playing = true;
