@@ -3,10 +3,12 @@
 // come, read in the same pass as the engine's options.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Engine/App/CommandLine.h"
+#include "Engine/Audio/AudioBuffer.h"
 
 namespace Tarnfield {
 
@@ -15,6 +17,7 @@ struct GameOptions {
     bool novice = false;   // with autoplay: the bot plays as a new player (no shop, no wheel)
     int levels = 0;        // with autoplay: stop once this many levels are won; 0: no such end
     static constexpr int MaximumLevels = 1000000;
+    std::filesystem::path soundLog; // a line for each sound cue played; empty: none
 
     // The options, taking their values into this object (which must outlive the parse).
     std::vector<Engine::CommandLineOption> Table() {
@@ -26,6 +29,11 @@ struct GameOptions {
                  novice),
             Number("--levels", "K", "with --autoplay, stop once the bot has won K levels",
                    "a number of levels", 1, MaximumLevels, levels),
+            Path("--sound-log", "FILE",
+                 "write a line for each sound cue the game plays: the stream frame its sound starts at "
+                 "(at " +
+                     std::to_string(Engine::Audio::SampleRate) + " a second, as in --audio-out) and the cue",
+                 soundLog),
         };
     }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Brackwater/Manager/ObjectPooler.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Brackwater/Utility/Logger.h"
 #include "Engine/App/CommandLine.h"
 #include "Engine/App/FrameLoop.h"
@@ -135,12 +136,21 @@ int ReportBot(const Tarnfield::GameOptions& options, const Tarnfield::Autoplay::
     return 0;
 }
 
+// The --sound-log file: a line for each sound cue as it plays, "<stream frame> <cue>".
+std::FILE* soundLog = nullptr;
+void LogCue(std::string_view cue, uint64_t frame) {
+    std::fprintf(soundLog, "%llu %.*s\n", static_cast<unsigned long long>(frame),
+                 static_cast<int>(cue.size()), cue.data());
+}
+
 // The scene's sound and where it goes: the WAV file --audio-out names, and in a window the audio device.
 // A device that cannot open is logged once and the game plays on silent; headless opens none. False when
 // the file cannot be written.
 bool OpenSound(Engine::Scene& scene, const Engine::CommandLine& options, bool withDevice,
                std::shared_ptr<Engine::Audio::WavWriter>& file) {
     auto& audio = scene.GetSystem<Engine::Audio::AudioSystem>();
+    // The scene's class-wide events start empty with it.
+    if (soundLog) Brackwater::Manager::SoundManager::OnCuePlayed->Subscribe(&LogCue);
     std::string error;
     if (!options.audioOut.empty()) {
         file = std::make_shared<Engine::Audio::WavWriter>();
@@ -321,8 +331,20 @@ int main(int argc, char** argv) {
     }
     const GameStart::Services services(Engine::DataFolder::Path());
 
+    if (!game.soundLog.empty()) {
+        if (!(soundLog = std::fopen(game.soundLog.c_str(), "w"))) {
+            std::fprintf(stderr, "tarnfield: --sound-log: cannot write %s\n", game.soundLog.string().c_str());
+            return ExitFailure;
+        }
+    }
+
     const Run run{*options, game, *sceneTemplate, replay, framesPerSecond, recorder};
     int status = options->headless ? RunHeadless(run) : RunWindowed(run);
+    if (soundLog && std::fclose(soundLog) != 0) {
+        std::fprintf(stderr, "tarnfield: the sound log %s could not be written whole\n",
+                     game.soundLog.string().c_str());
+        status = ExitFailure;
+    }
     if (!recorder.Close()) {
         std::fprintf(stderr, "tarnfield: the recording %s could not be written whole\n",
                      options->record.string().c_str());

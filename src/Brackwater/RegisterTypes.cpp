@@ -12,6 +12,7 @@
 #include "Brackwater/Manager/LevelManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Brackwater/Manager/ShopMode.h"
 #include "Brackwater/Manager/SuccessCam.h"
 #include "Brackwater/Manager/TransitionManager.h"
@@ -21,11 +22,13 @@
 #include "Brackwater/MoneyUI.h"
 #include "Brackwater/Settings/GameSettings.h"
 #include "Brackwater/Settings/PlayerSettings.h"
+#include "Brackwater/Settings/SoundCues.h"
 #include "Brackwater/Tutorial.h"
 #include "Brackwater/UI/GameUI.h"
 #include "Brackwater/UI/HomeUI.h"
 #include "Brackwater/UI/LevelCompletedUI.h"
 #include "Brackwater/UI/LevelFailedUI.h"
+#include "Brackwater/UI/SettingSwitch.h"
 #include "Brackwater/UI/Tutorial/DragTutorial.h"
 #include "Brackwater/UI/Tutorial/SlideTutorial.h"
 #include "Brackwater/UI/Tutorial/TapTutorial.h"
@@ -60,8 +63,12 @@ void RegisterTypes() {
     ContentRegistry::Record<Utility::FXPlayer>();
     ContentRegistry::Asset<Settings::GameSettings>();
     ContentRegistry::Asset<Settings::PlayerSettings>();
+    ContentRegistry::Record<Settings::WeaponSound>();
+    ContentRegistry::Asset<Settings::SoundCues>();
     ContentRegistry::Component<Manager::GameManager>();
     ContentRegistry::Component<Manager::PrefsManager>();
+    ContentRegistry::Component<Manager::SoundManager>();
+    ContentRegistry::Component<UI::SettingSwitch>();
     ContentRegistry::Component<Manager::LevelManager>();
     ContentRegistry::Record<Manager::ObjectPooler::Pool>();
     ContentRegistry::Component<Manager::ObjectPooler>();

@@ -2,15 +2,18 @@
 
 #include <limits>
 
+#include "Brackwater/Manager/SoundManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Physics/Collider.h"
+#include "Tarnfield/Damageable/Enemy/EnemyBase.h"
 #include "Tarnfield/Damageable/IDamageable.h"
 
 namespace Tarnfield {
 
 void Bullet::RegisterFields(Engine::Fields<Bullet>& fields) {
     fields.Field("damage", &Bullet::damage).Range(0, std::numeric_limits<int32_t>::max());
+    fields.Field("wallLayer", &Bullet::wallLayer);
 }
 
 void Bullet::OnCreate() {
@@ -21,6 +24,7 @@ void Bullet::Fire(const Engine::Vector3& direction) {
     if (direction != Engine::Vector3(0.0f)) GetTransform().SetRotation(Engine::Math::LookRotation(direction));
     if (!_rigidbody) _rigidbody = GetComponent<Engine::Rigidbody>();
     if (_rigidbody) _rigidbody->AddForce(direction * LaunchForce);
+    _wallHeard = false;
     StartRoutine(Life());
 }
 
@@ -31,7 +35,18 @@ Engine::Routine Bullet::Life() {
 
 void Bullet::OnOverlapBegin(Engine::Collider& other) {
     Engine::Ref<IDamageable> target = other.GetComponent<IDamageable>();
-    if (!target) return;
+    if (!target) {
+        if (!_wallHeard && !other.isTrigger && wallLayer.Contains(other.GetSceneObject().Layer())) {
+            _wallHeard = true;
+            Brackwater::Manager::SoundManager::Play(Brackwater::Settings::SoundCue::HitWall,
+                                                    GetTransform().Position());
+        }
+        return;
+    }
+    Brackwater::Manager::SoundManager::Play(other.GetComponent<Damageable::Enemy::EnemyBase>()
+                                                ? Brackwater::Settings::SoundCue::HitEnemy
+                                                : Brackwater::Settings::SoundCue::HitBox,
+                                            GetTransform().Position());
     target->TakeDamage(damage);
     Deactivate();
 }

@@ -1,10 +1,12 @@
 // A pooled bullet: flies under the physics engine from one push, hurts the first damageable object it
-// touches and goes back to the pool on that hit or after its life of 0.7 s of game time.
+// touches and goes back to the pool on that hit or after its life of 0.7 s of game time. A hit is heard, and
+// so is the first wall it passes through.
 #pragma once
 
 #include <cstdint>
 
 #include "Brackwater/PoolObject.h"
+#include "Engine/Core/Layers.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Core/Requires.h"
 #include "Engine/Math/Types.h"
@@ -25,6 +27,9 @@ public:
 
     // Dealt on a hit.
     int32_t damage = 1;
+    // What the bullet is heard striking as it flies through: the level's walls. Only the sound notices
+    // them; the bullet flies on.
+    Engine::LayerMask wallLayer;
 
     // Turns along `direction` (a unit vector; zero keeps the rotation and gives no push), pushes the body
     // once with a force, which adds to any velocity it has, and ends the flight after its life.
@@ -37,6 +42,9 @@ public:
 protected:
     void OnCreate() override;
     void OnOverlapBegin(Engine::Collider& other) override;
+
+private:
+    bool _wallHeard = false; // this flight has struck a wall already
 
 private:
     Engine::Routine Life();

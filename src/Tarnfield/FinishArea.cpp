@@ -1,6 +1,7 @@
 #include "Tarnfield/FinishArea.h"
 
 #include "Brackwater/Manager/HapticManager.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
@@ -44,6 +45,7 @@ void FinishArea::Activate() {
             .SetEase(Engine::Ease::InOutSine)
             .SetLoops(-1, Engine::LoopType::Yoyo);
     Brackwater::Manager::HapticManager::Finish();
+    Brackwater::Manager::SoundManager::Play(Brackwater::Settings::SoundCue::FinishOpening);
 }
 
 void FinishArea::Deactivate() {

@@ -1,10 +1,12 @@
 #include "Tarnfield/WeaponBase.h"
 
 #include "Brackwater/Manager/HapticManager.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Time.h"
+#include "Engine/Core/Transform.h"
 
 namespace Tarnfield {
 
@@ -17,6 +19,7 @@ void WeaponBase::FireIfPossible(const Engine::Vector3& targetPos) {
     if (!Fire(targetPos)) return;
     _lastFireTime = Engine::Time::Now();
     Brackwater::Manager::HapticManager::Fire();
+    Brackwater::Manager::SoundManager::Weapon(data->WeaponKey(), GetTransform().Position());
 }
 
 void WeaponBase::Activate() {

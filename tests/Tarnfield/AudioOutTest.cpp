@@ -44,7 +44,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 // Two runs of the same seed write the same file, byte for byte: a whole WAV of the run's length (60 frames a
-// second, 800 stereo frames each at 48 kHz). No cue plays yet, so it is silent.
+// second, 800 stereo frames each at 48 kHz). Nothing sounds on a home screen nobody touches, so it is silent.
 TEST(AudioOut, AHeadlessRunWritesTheSameFileOfItsLengthEveryTime) {
     Testing::TempFolder folder;
     std::vector<std::vector<unsigned char>> files;

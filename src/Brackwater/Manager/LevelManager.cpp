@@ -7,6 +7,7 @@
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/PrefsManager.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Brackwater/Manager/UIManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Services/Analytics.h"
@@ -113,6 +114,7 @@ void LevelManager::StopLevel(bool isSuccess) {
     if (!GameManager::IsPlaying()) return;
     GameManager::SetIsPlaying(false);
     Engine::Haptics::Play(isSuccess ? Engine::HapticKind::Success : Engine::HapticKind::Failure);
+    SoundManager::Play(isSuccess ? Settings::SoundCue::LevelCompleted : Settings::SoundCue::LevelFailed);
     if (auto cameras = CameraManager::InstanceIfPresent())
         cameras->SetCamera(isSuccess ? CameraManager::CameraType::Success
                                      : CameraManager::CameraType::Failure);

@@ -16,6 +16,7 @@ void GameUI::RegisterFields(Engine::Fields<GameUI>& fields) {
     fields.Field("coinCountText", &GameUI::coinCountText);
     fields.Field("settingsHolder", &GameUI::settingsHolder);
     fields.Field("startFolded", &GameUI::startFolded);
+    fields.Field("foldAway", &GameUI::foldAway);
     fields.Operation("ToggleSettingsButtonClick", &GameUI::ToggleSettingsButtonClick);
 }
 
@@ -42,6 +43,7 @@ void GameUI::OnFirstFrame() {
     if (!startFolded || _settingsToggle || !settingsHolder) return;
     _settingsToggle = true;
     settingsHolder->sizeDelta = FoldedSize();
+    if (foldAway) foldAway->SetActive(false);
 }
 
 Engine::Vector2 GameUI::FoldedSize() const {
@@ -69,7 +71,14 @@ void GameUI::ToggleSettingsButtonClick() {
     // A press before the first frame would otherwise fold the panel from a size of nothing.
     TakeSettingsSize();
     const Engine::Vector2 end = folded ? _settingsSizeDelta : FoldedSize();
-    Engine::UITweens::SizeDelta(*settingsHolder, end, SettingsTweenDuration);
+    auto tween = Engine::UITweens::SizeDelta(*settingsHolder, end, SettingsTweenDuration);
+    if (!foldAway) return;
+    if (folded)
+        tween.OnComplete([this] {
+            if (!_settingsToggle && foldAway) foldAway->SetActive(true);
+        });
+    else
+        foldAway->SetActive(false);
 }
 
 } // namespace Brackwater::UI

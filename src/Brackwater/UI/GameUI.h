@@ -12,6 +12,7 @@
 
 namespace Engine {
 class RectTransform;
+class SceneObject;
 class Text;
 template <class T> class Fields;
 } // namespace Engine
@@ -26,6 +27,9 @@ public:
     Engine::Ref<Engine::RectTransform> settingsHolder;
     // Fold the panel at once on the first frame; the next press unfolds it to its authored size.
     bool startFolded = false;
+    // What the panel shows only while unfolded (the sound and vibration switches): hidden as the fold
+    // starts, shown once the panel is open again.
+    Engine::Ref<Engine::SceneObject> foldAway;
 
     void SetLevelCountText(const std::string& levelText);
     void SetCoinText(const std::string& coinText);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "Brackwater/Manager/SoundManager.h"
 #include "Brackwater/UI/CoinCountChannel.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/UI/Text.h"
@@ -17,6 +18,11 @@ void UpgradeButtonBase::OnCreate() {
     CoinCountChannel::OnCoinCountChanged->Subscribe(this, &UpgradeButtonBase::UpdateButtonInfo);
     ButtonBase::OnCreate();
     _priceText = GetComponentInChildren<Engine::Text>();
+}
+
+void UpgradeButtonBase::OnClick() {
+    ButtonBase::OnClick();
+    Manager::SoundManager::Play(Settings::SoundCue::Purchase);
 }
 
 void UpgradeButtonBase::OnDestroy() {

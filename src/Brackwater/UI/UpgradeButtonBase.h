@@ -19,6 +19,9 @@ class UpgradeButtonBase : public ButtonBase {
 public:
     static void RegisterFields(Engine::Fields<UpgradeButtonBase>& fields);
 
+    // A purchase: the press's cue, and the purchase's sound.
+    void OnClick() override;
+
 protected:
     UpgradeButtonBase() = default;
 

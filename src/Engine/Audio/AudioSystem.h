@@ -17,7 +17,7 @@ namespace Engine::Audio {
 
 class AudioSystem : public SceneSystem {
 public:
-    // The pitch spread draws from the game's seeded random numbers (Engine::Random).
+    // The pitch spread draws from a stream of its own started from the game's seed (Engine::Random).
     explicit AudioSystem(Scene& scene);
 
     Audio::Mixer& Mixer() { return _mixer; }

@@ -5,14 +5,23 @@
 namespace Engine {
 
 namespace {
+uint32_t& StartSeed() {
+    static uint32_t seed = std::random_device{}();
+    return seed;
+}
 std::mt19937& Engine() {
-    static std::mt19937 engine(std::random_device{}());
+    static std::mt19937 engine(StartSeed());
     return engine;
 }
 } // namespace
 
 void Random::Seed(uint32_t seed) {
+    StartSeed() = seed;
     Engine().seed(seed);
+}
+
+uint32_t Random::StartingSeed() {
+    return StartSeed();
 }
 
 float Random::Value() {

@@ -10,6 +10,10 @@ namespace Engine {
 class Random {
 public:
     static void Seed(uint32_t seed);
+    // The seed the stream started from (a random one until Seed is called): for a side stream that must
+    // follow the run's seed without drawing from this one, such as the sound's pitch spread, whose plays
+    // would otherwise change what the game draws after them.
+    static uint32_t StartingSeed();
     // Uniform in [0, 1].
     static float Value();
     // Uniform in [min, max].

@@ -8,7 +8,7 @@
 #include "Engine/Cameras/CameraNoise.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Content/ContentRegistry.h"
-#include "Engine/Content/SoundAsset.h"
+#include "Engine/Audio/SoundAsset.h"
 #include "Engine/Navigation/NavAgent.h"
 #include "Engine/Navigation/NavMeshBuilder.h"
 #include "Engine/Navigation/NavMeshSource.h"

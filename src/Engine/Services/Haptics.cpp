@@ -14,6 +14,7 @@ struct HapticsState {
     bool recording = false; // a test or tool asked for a record
     Haptics::Backend backend;
     bool backendFailed = false; // a backend error has been logged
+    bool deviceEnabled = true;  // the player's vibration switch
 };
 
 HapticsState& State() {
@@ -50,7 +51,7 @@ std::string_view HapticKindName(HapticKind kind) {
 void Haptics::Play(HapticKind kind) {
     HapticsState& state = State();
     if (state.recording) state.played.push_back(kind);
-    if (!state.backend) return;
+    if (!state.backend || !state.deviceEnabled) return;
     try {
         state.backend(kind);
     } catch (const std::exception& error) {
@@ -87,6 +88,14 @@ Haptics::Backend Haptics::SetBackend(Backend backend) {
     state.backend = std::move(backend);
     state.backendFailed = false;
     return previous;
+}
+
+void Haptics::SetDeviceEnabled(bool enabled) {
+    State().deviceEnabled = enabled;
+}
+
+bool Haptics::DeviceEnabled() {
+    return State().deviceEnabled;
 }
 
 } // namespace Engine

@@ -38,6 +38,10 @@ public:
     // Drops the record and keeps none from now on, as in a run that never asked for one.
     static void StopRecord();
 
+    // The player's vibration switch: while off, requests are still recorded but none reaches the backend.
+    static void SetDeviceEnabled(bool enabled);
+    static bool DeviceEnabled();
+
     // Replaces the backend (empty function: none) and returns the previous one.
     using Backend = std::function<void(HapticKind)>;
     static Backend SetBackend(Backend backend);

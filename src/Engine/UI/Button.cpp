@@ -45,7 +45,11 @@ void Button::OnPointerExit(const PointerEventData&) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (!_interactable || !IsActiveAndEnabled()) return;
+    if (!IsActiveAndEnabled()) return;
+    if (!_interactable) {
+        OnRefused.Raise();
+        return;
+    }
     onClick.Invoke();
     OnClick.Raise();
 }

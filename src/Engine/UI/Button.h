@@ -22,6 +22,9 @@ public:
     static void RegisterFields(Fields<Button>& fields);
 
     Event<> OnClick;
+    // A click while the button is not interactable: the press is caught and refused (a price the wallet
+    // does not cover), so the game can say so.
+    Event<> OnRefused;
     // What content asks a click to do: operations of components in the scene, in order.
     CallList onClick;
 

@@ -21,6 +21,9 @@ public:
 
 protected:
     int32_t GainAmount() const override { return ammoAmount; }
+    Brackwater::Settings::SoundCue PickupCue() const override {
+        return Brackwater::Settings::SoundCue::AmmoPickup;
+    }
 
     int32_t ammoAmount = 10;
 };

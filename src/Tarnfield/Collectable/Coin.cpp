@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Brackwater/Manager/SoundManager.h"
 #include "Brackwater/Utility/FloatingTextSpawner.h"
 #include "Brackwater/Utility/MoneyFly.h"
 #include "Engine/Content/Fields.h"
@@ -65,6 +66,7 @@ bool Coin::Collect(Engine::Transform& target) {
     StartRoutine(GoToTarget(Engine::Ref<Engine::Transform>(target)));
 
     const Engine::Vector3 here = GetTransform().Position();
+    Brackwater::Manager::SoundManager::CoinPickedUp(here);
     Brackwater::Utility::FloatingTextSpawner::Show(gainText, here + Engine::Math::Up * gainTextHeight, "+1",
                                                    gainTextColor);
     if (flyIcons > 0)

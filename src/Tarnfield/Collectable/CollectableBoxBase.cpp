@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Brackwater/Manager/HapticManager.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Brackwater/Utility/FloatingTextSpawner.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
@@ -30,6 +31,7 @@ bool CollectableBoxBase::Collect() {
     _isCollected = true;
     GetSceneObject().SetActive(false);
     Brackwater::Manager::HapticManager::Collect();
+    Brackwater::Manager::SoundManager::Play(PickupCue(), GetTransform().Position());
     Brackwater::Utility::FloatingTextSpawner::Show(
         gainText, GetTransform().Position() + Engine::Math::Up * gainTextHeight,
         "+" + std::to_string(GainAmount()), gainTextColor);

@@ -1,10 +1,12 @@
 // Base of the boxes placed in a level for the player to pick up (ammunition, health): collecting one takes it
-// out of the level once, with the collect haptic cue; what it is worth is the derived box's own field.
+// out of the level once, with the collect haptic cue and its pickup sound; what it is worth is the derived
+// box's own field.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "Brackwater/Settings/SoundCues.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Ref.h"
 #include "Engine/Math/Types.h"
@@ -34,6 +36,8 @@ protected:
 
     // What the collector adds from this box: its rounds or its health.
     virtual int32_t GainAmount() const = 0;
+    // The sound cue of picking the box up.
+    virtual Brackwater::Settings::SoundCue PickupCue() const = 0;
 
 private:
     Engine::Ref<Engine::Collider> _collider;

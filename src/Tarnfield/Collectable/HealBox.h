@@ -21,6 +21,9 @@ public:
 
 protected:
     int32_t GainAmount() const override { return healAmount; }
+    Brackwater::Settings::SoundCue PickupCue() const override {
+        return Brackwater::Settings::SoundCue::HealthPickup;
+    }
 
     int32_t healAmount = 10;
 };

@@ -4,6 +4,7 @@
 
 #include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/HapticManager.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
 #include "Engine/Core/Transform.h"
@@ -52,6 +53,8 @@ void Explosive::Explode() {
     if (auto cameras = Brackwater::Manager::CameraManager::InstanceIfPresent())
         cameras->ShakeCamera(0.5f, 0.5f, 0.3f);
     Brackwater::Manager::HapticManager::Explosion();
+    Brackwater::Manager::SoundManager::Play(Brackwater::Settings::SoundCue::BarrelBlast,
+                                            GetTransform().Position());
 }
 
 } // namespace Tarnfield::Damageable

@@ -6,6 +6,7 @@
 #include "Brackwater/Manager/CameraManager.h"
 #include "Brackwater/Manager/HapticManager.h"
 #include "Brackwater/Manager/LevelManager.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/SceneObject.h"
@@ -94,6 +95,7 @@ void PlayerHealthController::TakeDamage(int32_t damage) {
             cameras->ShakeCamera(hitShakeAmplitude, hitShakeFrequency, hitShakeDuration);
     if (_health <= 0) Die();
     HapticManager::TakeDamage();
+    Brackwater::Manager::SoundManager::Play(Brackwater::Settings::SoundCue::PlayerHurt);
 }
 
 Engine::Routine PlayerHealthController::Undamaged() {

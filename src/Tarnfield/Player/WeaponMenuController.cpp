@@ -5,6 +5,7 @@
 #include "Brackwater/Manager/GameManager.h"
 #include "Brackwater/Manager/HapticManager.h"
 #include "Brackwater/Manager/LevelManager.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Engine/Content/Fields.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Time.h"
@@ -102,8 +103,11 @@ void WeaponMenuController::AddNewWeapon(const Engine::AssetRef<WeaponData>& weap
         return;
     }
     if (Engine::Ref<Engine::RadialMenu> menu = WeaponMenu())
-        menu->AddButton(weaponData->ButtonInfo(), PositionOf(weaponData, *menu), this,
-                        [this](const std::string& chosen) { SelectWeapon(chosen); });
+        menu->AddButton(
+            weaponData->ButtonInfo(), PositionOf(weaponData, *menu), this, [this](const std::string& chosen) {
+                Brackwater::Manager::SoundManager::Play(Brackwater::Settings::SoundCue::WeaponChosen);
+                SelectWeapon(chosen);
+            });
     _weaponDictionary.emplace(key, weaponData);
     OnWeaponAdded->Raise(weaponData);
 }
@@ -142,6 +146,7 @@ void WeaponMenuController::OnWeaponBought(Engine::Object*,
 
 void WeaponMenuController::OnRadialMenuEnabled() {
     Engine::Time::SetTimeScale(OpenTimeScale);
+    Brackwater::Manager::SoundManager::Play(Brackwater::Settings::SoundCue::WheelOpen);
 }
 
 void WeaponMenuController::OnRadialMenuDisabled() {

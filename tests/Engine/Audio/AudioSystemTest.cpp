@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Audio/AudioSystem.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Core/Transform.h"
 #include "Engine/Render/Camera.h"
 #include "Harness/TestScene.h"
@@ -64,6 +65,29 @@ TEST(AudioSystem, WritesEachBlockToEverySinkAtTheGamesTimeScale) {
     EXPECT_NE(first->stream[2 * 2399], 0.0f);
     for (size_t i = 2 * 2400; i < first->stream.size(); ++i)
         ASSERT_EQ(first->stream[i], 0.0f) << i;
+}
+
+// The pitch spread draws from a stream of its own: whether sounds play (or are switched off) never changes
+// what the game draws next, and the same seed gives the same spread.
+TEST(AudioSystem, PlaysNeverMoveTheGamesRandomNumbersAndFollowTheSeed) {
+    Sound sound;
+    sound.buffer = MakeBuffer(std::vector<float>(4800, 0.5f));
+    sound.pitchSpreadSemitones = 3;
+    sound.limit = 24;
+    std::vector<std::vector<float>> mixes;
+    for (int run = 0; run < 2; ++run) {
+        Testing::TestScene scene;
+        Random::Seed(5);
+        auto& audio = scene.GetSystem<AudioSystem>();
+        for (int i = 0; i < 10; ++i)
+            audio.Mixer().Play(sound);
+        const float next = Random::Value();
+        Random::Seed(5);
+        EXPECT_EQ(next, Random::Value());
+        audio.EndFrame(0.05);
+        mixes.push_back(audio.LastBlock());
+    }
+    EXPECT_EQ(mixes[0], mixes[1]);
 }
 
 } // namespace

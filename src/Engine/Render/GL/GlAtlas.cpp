@@ -35,6 +35,55 @@ Texel Grey(float shade, float alpha) {
     return {shade, shade, shade, alpha};
 }
 
+// The settings switches' icons: a dark glyph on a white disc, as the help button draws its mark.
+Texel OnDisc(Vector2 p, float glyph) {
+    const Vector3 c = glm::mix(Vector3(1.0f), Vector3(0.15f, 0.2f, 0.3f), glyph);
+    return Texel(c, Cover(glm::length(p) - 0.96f));
+}
+
+// A loudspeaker left of centre: its box and its cone.
+float Speaker(Vector2 p) {
+    const float box = RoundBox(p - Vector2(-0.36f, 0.0f), {0.12f, 0.16f}, 0.03f);
+    const float x = p.x + 0.24f; // 0 where the cone leaves the box, 0.26 at its mouth
+    const float cone = std::max({-x, x - 0.26f, (std::abs(p.y) - 0.16f - x) * 0.7f});
+    return std::min(box, cone);
+}
+
+// Two sound waves spreading right of the speaker.
+float Waves(Vector2 p) {
+    const Vector2 q = p - Vector2(0.02f, 0.0f);
+    const float r = glm::length(q);
+    const float rings = std::min(std::abs(r - 0.3f), std::abs(r - 0.52f)) - 0.055f;
+    const float sector = std::abs(std::atan2(q.y, q.x)) - 0.85f; // radians either side of the axis
+    return std::max(rings, sector * r);
+}
+
+// A cross right of the speaker: the sound is off.
+float Cross(Vector2 p) {
+    const Vector2 c{0.38f, 0.0f};
+    return std::min(Capsule(p, c + Vector2(-0.17f, -0.17f), c + Vector2(0.17f, 0.17f), 0.06f),
+                    Capsule(p, c + Vector2(-0.17f, 0.17f), c + Vector2(0.17f, -0.17f), 0.06f));
+}
+
+// A phone, its screen cut out.
+float Phone(Vector2 p) {
+    const float body = RoundBox(p, {0.22f, 0.4f}, 0.07f);
+    const float screen = RoundBox(p - Vector2(0.0f, 0.02f), {0.15f, 0.29f}, 0.02f);
+    return std::max(body, -screen);
+}
+
+// The buzz either side of the phone.
+float Buzz(Vector2 p) {
+    const Vector2 q{std::abs(p.x), p.y};
+    return std::min(Capsule(q, {0.36f, -0.18f}, {0.36f, 0.18f}, 0.045f),
+                    Capsule(q, {0.5f, -0.1f}, {0.5f, 0.1f}, 0.045f));
+}
+
+// A slash across the phone, with a gap of the disc's white around it: vibration is off.
+float Slash(Vector2 p) {
+    return Capsule(p, {-0.5f, 0.5f}, {0.5f, -0.5f}, 0.06f);
+}
+
 } // namespace
 
 GlAtlas::~GlAtlas() {
@@ -119,6 +168,14 @@ void GlAtlas::DrawSprites(std::vector<std::uint8_t>& rgba) {
                  question[static_cast<size_t>(questionRow) * CellSize + questionColumn] / 255.0f;
              const Vector3 c = glm::mix(Vector3(1.0f), Vector3(0.15f, 0.2f, 0.3f), glyph);
              return Texel(c, Cover(glm::length(p) - 0.96f));
+         }},
+        {"sound-on", [](Vector2 p) { return OnDisc(p, Cover(std::min(Speaker(p), Waves(p)))); }},
+        {"sound-off", [](Vector2 p) { return OnDisc(p, Cover(std::min(Speaker(p), Cross(p)))); }},
+        {"vibration-on", [](Vector2 p) { return OnDisc(p, Cover(std::min(Phone(p), Buzz(p)))); }},
+        {"vibration-off",
+         [](Vector2 p) {
+             const float slash = Slash(p);
+             return OnDisc(p, Cover(std::min(std::max(Phone(p), -(slash - 0.07f)), slash)));
          }},
         {"joystick-base",
          [](Vector2 p) {

@@ -1,7 +1,8 @@
 // The one texture of the GL backend's flat pieces: the interface sprites, drawn procedurally at start-up
-// ("button", "coin", "hand", "help", "joystick-base", "joystick-knob", "circle", "ring", "rounded", and
-// "soft" for particles and shadows), a white cell for plain colour, and the font's glyphs. One texture lets
-// every interface piece, text included, go out in one draw call.
+// ("button", "coin", "hand", "help", "joystick-base", "joystick-knob", "sound-on", "sound-off",
+// "vibration-on", "vibration-off", "circle", "ring", "rounded", and "soft" for particles and shadows), a
+// white cell for plain colour, and the font's glyphs. One texture lets every interface piece, text included,
+// go out in one draw call.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "Brackwater/Manager/AnimatorParameters.h"
 #include "Brackwater/Manager/ObjectPooler.h"
+#include "Brackwater/Manager/SoundManager.h"
 #include "Brackwater/Utility/HealthBar.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Content/Fields.h"
@@ -164,6 +165,8 @@ void EnemyBase::Die() {
     if (_healthBar) _healthBar->Deactivate();
     if (_navMeshAgent) _navMeshAgent->SetEnabled(false);
     SetTrigger(Brackwater::Manager::AnimatorParameters::Triggers::Die);
+    Brackwater::Manager::SoundManager::Play(Brackwater::Settings::SoundCue::EnemyDeath,
+                                            GetTransform().Position());
     // Each part through its own copy of the material, so other enemies drawn with the shared one keep their
     // colour. The ragdoll's parts fade beside the animated ones: the death relay may hide the animated body
     // at once, which stops the fades on it, and the ragdoll shown instead carries the fade on.

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Engine/Content/ContentLoader.h"
-#include "Engine/Content/SoundAsset.h"
-#include "Engine/Content/SoundSynth.h"
+#include "Engine/Audio/SoundAsset.h"
+#include "Engine/Audio/SoundSynth.h"
 #include "Engine/Registry/EngineTypes.h"
 
 using namespace Engine;

@@ -1,4 +1,4 @@
-#include "Engine/Content/SoundSynth.h"
+#include "Engine/Audio/SoundSynth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,15 @@
 // A sound described by synthesis instead of a recording: up to four layers mixed together, each an
 // oscillator with its envelope, pitch slide, arpeggio step, vibrato and filter. A sound asset is
 // assets/<Name>Sound.json of type "Engine.SoundAsset" with the fields below. It is rendered once, when it
-// loads, into a mono buffer at the mixer's sample rate (SoundSynth.h), so a play costs no synthesis.
+// loads, into a mono buffer at the mixer's sample rate (SoundSynth.h), so a play costs no synthesis: a play
+// hands the mixer the asset's Sound(), the buffer with how it takes part in the mix.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Engine/Audio/Mixer.h"
 #include "Engine/Content/Asset.h"
 
 namespace Engine {
@@ -55,7 +57,7 @@ struct SoundLayer {
 class SoundAsset : public Asset {
 public:
     // The mixer's rate: every sound is rendered at it.
-    static constexpr int SampleRate = 48000;
+    static constexpr int SampleRate = Audio::SampleRate;
     static constexpr size_t MaximumLayers = 4;
     // The shortest attack and release a layer may have, so that none starts or ends with a click.
     static constexpr float MinimumEdge = 0.002f;
@@ -82,14 +84,26 @@ public:
     // and no more than voiceLimit copies of this sound play at once (the oldest gives way).
     int32_t priority = 50;
     int32_t voiceLimit = 3;
+    // Each play's pitch is moved at random by up to this many semitones either way, so that repeats do
+    // not sound mechanical.
+    float pitchSpread = 0.0f;
+    // A sound of the world slows down with the game's time scale (the wheel's slow motion lowers it); an
+    // interface sound keeps its pitch.
+    bool followsTimeScale = true;
+    // A sound played at a place is at full gain within minDistance metres of the listener, then falls
+    // off with rollOff.
+    float minDistance = 4.0f;
+    float rollOff = 0.5f;
 
     // The rendered mono samples at SampleRate, in -1..1 (never reaching full scale for a loaded sound).
-    const std::vector<float>& Samples() const { return _samples; }
+    const std::vector<float>& Samples() const { return _sound.buffer->Samples(); }
     // The largest magnitude of the samples.
     float Peak() const { return _peak; }
+    // The rendered buffer with the asset's priority, limit, spread and distances, as the mixer plays it.
+    const Audio::Sound& Sound() const { return _sound; }
 
 private:
-    std::vector<float> _samples;
+    Audio::Sound _sound;
     float _peak = 0.0f;
 };
 

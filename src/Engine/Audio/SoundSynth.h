@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/Content/SoundAsset.h"
+#include "Engine/Audio/SoundAsset.h"
 
 namespace Engine {
 

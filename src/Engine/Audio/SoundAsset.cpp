@@ -1,18 +1,19 @@
-#include "Engine/Content/SoundAsset.h"
+#include "Engine/Audio/SoundAsset.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <string_view>
 
+#include "Engine/Audio/SoundSynth.h"
 #include "Engine/Content/FieldReader.h"
 #include "Engine/Content/Fields.h"
-#include "Engine/Content/SoundSynth.h"
 
 namespace Engine {
 
 SoundAsset::SoundAsset(std::string name) {
     SetName(std::move(name));
+    _sound.buffer = Audio::MakeBuffer({});
 }
 
 void SoundLayer::RegisterFields(Fields<SoundLayer>& fields) {
@@ -49,7 +50,11 @@ void SoundAsset::RegisterFields(Fields<SoundAsset>& fields) {
     fields.Field("duration", &SoundAsset::duration).Range(0.01, 10);
     fields.Field("volume", &SoundAsset::volume).Range(0, 1);
     fields.Field("priority", &SoundAsset::priority).Range(0, 100);
-    fields.Field("voiceLimit", &SoundAsset::voiceLimit).Range(1, 24);
+    fields.Field("voiceLimit", &SoundAsset::voiceLimit).Range(1, Audio::Mixer::VoiceCount);
+    fields.Field("pitchSpread", &SoundAsset::pitchSpread).Range(0, 12);
+    fields.Field("followsTimeScale", &SoundAsset::followsTimeScale);
+    fields.Field("minDistance", &SoundAsset::minDistance).Range(0.1, 100);
+    fields.Field("rollOff", &SoundAsset::rollOff).Range(0, 10);
 }
 
 namespace {
@@ -95,10 +100,17 @@ void SoundAsset::OnLoaded(const FieldReader& fields) {
 }
 
 void SoundAsset::Render() {
-    _samples = SynthesizeSound(layers, duration, volume, SampleRate, SoundSeed(Name()));
+    std::vector<float> samples = SynthesizeSound(layers, duration, volume, SampleRate, SoundSeed(Name()));
     _peak = 0.0f;
-    for (const float s : _samples)
+    for (const float s : samples)
         _peak = std::max(_peak, std::abs(s));
+    _sound.buffer = Audio::MakeBuffer(std::move(samples));
+    _sound.priority = priority;
+    _sound.limit = voiceLimit;
+    _sound.pitchSpreadSemitones = pitchSpread;
+    _sound.followsTimeScale = followsTimeScale;
+    _sound.minDistance = minDistance;
+    _sound.rollOff = rollOff;
 }
 
 } // namespace Engine

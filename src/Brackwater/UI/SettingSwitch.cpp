@@ -1,0 +1,41 @@
+#include "Brackwater/UI/SettingSwitch.h"
+
+#include "Brackwater/Manager/SoundManager.h"
+#include "Engine/Content/Fields.h"
+#include "Engine/UI/Image.h"
+
+namespace Brackwater::UI {
+
+void SettingSwitch::RegisterFields(Engine::Fields<SettingSwitch>& fields) {
+    fields.Enum("setting", &SettingSwitch::setting,
+                {{"Sound", SettingKind::Sound}, {"Vibration", SettingKind::Vibration}});
+    fields.Field("image", &SettingSwitch::image);
+    fields.Field("onSprite", &SettingSwitch::onSprite);
+    fields.Field("offSprite", &SettingSwitch::offSprite);
+}
+
+bool SettingSwitch::On() const {
+    return setting == SettingKind::Sound ? Manager::SoundManager::SoundOn()
+                                         : Manager::SoundManager::VibrationOn();
+}
+
+void SettingSwitch::OnCreate() {
+    if (!image) image = GetComponent<Engine::Image>();
+    // Kept while switched off: the panel folds the switches away, and a change made meanwhile must show
+    // when they come back.
+    Manager::SoundManager::OnSwitchesChanged->Subscribe(this, &SettingSwitch::Refresh);
+}
+
+void SettingSwitch::OnEnable() {
+    Refresh();
+}
+
+void SettingSwitch::OnDestroy() {
+    Manager::SoundManager::OnSwitchesChanged->Unsubscribe(this, &SettingSwitch::Refresh);
+}
+
+void SettingSwitch::Refresh() {
+    if (image) image->sprite = On() ? onSprite : offSprite;
+}
+
+} // namespace Brackwater::UI
