@@ -210,15 +210,24 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
         assert.equal((await heard(page)).frames, 0, 'nothing came out');
     });
 
-    await t.test('the first tap starts the sound, and what the game plays is heard', async () => {
+    await t.test("the first tap starts the sound, and the game's sounds are played and heard", async () => {
+        const before = await audio(page);
         const lines = await tapPlay(page, messages);
         assert.equal(lines.length, 1, 'the tap on PLAY started the level');
         assert.ok(await within(page, 120, async () => (await audio(page)).state === 'running'), 'the context runs after the tap');
-        const before = await audio(page);
-        const loudBefore = (await heard(page)).loud;
+        // The press of PLAY plays its sound, and it comes out.
+        const heardIt = await within(page, 240, async () => (await heard(page)).loud > 0);
+        const now = await audio(page);
+        const sound = await heard(page);
+        assert.ok(now.plays > before.plays, `the count of sounds played rose from ${before.plays} to ${now.plays}`);
+        assert.ok(heardIt, `the page played them (${sound.frames} frames heard, none loud)`);
+        assert.ok(sound.peak < 1, `never at full scale (peak ${sound.peak.toFixed(3)})`);
+        Object.assign(figures, { latency: now.latency, peak: sound.peak });
+    });
+
+    await t.test('each sound played comes out a frame or two later', async () => {
         // A few sounds, each after the last has ended, timed from the call to the moment the page played it
         // (on the context's clock, at the output's input: the device's own latency comes after).
-        let deepest = 0;
         const delays = [];
         const frameMs = [];
         for (let i = 0; i < 4; ++i) {
@@ -227,31 +236,18 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
                 window.tarnfield.playTestSound();
                 return at;
             });
-            await within(page, 240, async () => {
-                deepest = Math.max(deepest, (await audio(page)).queued);
-                return (await heard(page)).onsets.some((t) => t >= called.time);
-            });
-            const onset = (await heard(page)).onsets.find((t) => t >= called.time);
-            if (onset !== undefined) delays.push(onset - called.time);
+            const onset = async () => (await heard(page)).onsets.find((t) => t >= called.time);
+            await within(page, 240, async () => (await onset()) !== undefined);
+            const at = await onset();
+            if (at !== undefined) delays.push(at - called.time);
             // The rest of the sound, and a quiet moment after it.
             await framesPass(page, 30);
             const [frames, ms] = await page.evaluate(() => [window.tarnfield.frames(), performance.now()]);
             frameMs.push((ms - called.ms) / (frames - called.frames));
         }
-        const played = delays.length === 4;
-        const now = await audio(page);
-        const sound = await heard(page);
-        assert.ok(now.plays > before.plays, `the count of sounds played rose from ${before.plays} to ${now.plays}`);
-        assert.ok(played, `the page played each of four sounds (${delays.length} heard)`);
-        assert.ok(sound.peak < 1, `and never at full scale (peak ${sound.peak.toFixed(3)})`);
+        assert.equal(delays.length, 4, 'each of four sounds was heard');
         const sorted = (list) => [...list].sort((a, b) => a - b);
-        Object.assign(figures, {
-            deepest,
-            latency: now.latency,
-            peak: sound.peak,
-            delays: sorted(delays),
-            frameMs: sorted(frameMs)[frameMs.length >> 1],
-        });
+        Object.assign(figures, { delays: sorted(delays), frameMs: sorted(frameMs)[frameMs.length >> 1] });
     });
 
     await t.test('hiding the page pauses the mix and suspends the sound; showing resumes both without a touch', async () => {
@@ -292,7 +288,7 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
     console.log(
         `phone sound: from a play to its sound ${figures.delays?.map(ms).join(', ')} ms at a median frame of ` +
             `${figures.frameMs?.toFixed(1)} ms, then the device's ${figures.latency === null ? 'unknown' : ms(figures.latency) + ' ms'}; ` +
-            `at most ${figures.deepest} blocks queued; peak heard ${figures.peak?.toFixed(3)}; ` +
+            `peak heard ${figures.peak?.toFixed(3)}; ` +
             `the device ran dry ${figures.underruns} times and ${figures.dropped} blocks came too late for it ` +
             `(headless, software frames)`,
     );

@@ -80,13 +80,14 @@ EM_JS(void, tarnfield_audio_attach, (), {
         });
 });
 
-// Whether a block written now will be heard in its time: the page is shown and its context runs, or is
-// about to (a gesture asked it to start). Otherwise the block would wait in the queue and come out late.
-EM_JS(int, tarnfield_audio_listening, (), {
+// What the page's device does with a block written now: 0 nothing (no touch yet, or the page is hidden),
+// 1 it is starting (a touch asked it to, or the page came back) and will play soon, 2 it plays.
+EM_JS(int, tarnfield_audio_device_state, (), {
     var audio = Module['tarnfieldAudio'];
-    if (!audio) return 1;
+    if (!audio) return 2;
     if (document.visibilityState == 'hidden') return 0;
-    return audio.context.state == 'running' || audio.gesture ? 1 : 0;
+    if (audio.context.state == 'running') return 2;
+    return audio.gesture || audio.allowed ? 1 : 0;
 });
 #endif
 
@@ -101,6 +102,9 @@ struct OpenAlSink::Impl {
     int queued = 0;
     std::vector<size_t> waiting; // the stereo frames of each block queued, oldest first
     double meanBlock = 0;        // the recent blocks' mean length in stereo frames
+    // The last blocks written while the device was starting, oldest first: what it plays first once it runs.
+    std::array<std::vector<float>, PrimeBlocks> held;
+    size_t heldCount = 0;
     bool playing = false;
     std::vector<int16_t> pcm;
 
@@ -152,12 +156,14 @@ ALCdevice* OpenDevice() {
 }
 #endif
 
-// Whether the device plays what is written now; on the desktop it always does.
-bool Listening() {
+// What the device does with a block written now; on the desktop it always plays it.
+enum class DeviceState { Silent, Starting, Playing };
+DeviceState Device() {
 #ifdef __EMSCRIPTEN__
-    return tarnfield_audio_listening() != 0;
+    const int state = tarnfield_audio_device_state();
+    return state == 0 ? DeviceState::Silent : state == 1 ? DeviceState::Starting : DeviceState::Playing;
 #else
-    return true;
+    return DeviceState::Playing;
 #endif
 }
 } // namespace
@@ -207,12 +213,35 @@ int OpenAlSink::Queued() const {
 
 void OpenAlSink::Write(std::span<const float> stereo) {
     Impl& a = *_impl;
-    if (!Listening()) {
+    switch (Device()) {
+    case DeviceState::Silent:
         // A device that does not play now (a page before the user's first touch, or hidden) is given
         // nothing, and what it holds is let go: queued, it would come out stale once the device plays.
         if (a.queued > 0) a.Flush();
+        a.heldCount = 0;
+        return;
+    case DeviceState::Starting: {
+        // Its clock stands still until it runs, so nothing queued would move: the last blocks are held
+        // instead, and the sound of the touch that started it (mixed in these frames) comes out first.
+        if (a.queued > 0) a.Flush();
+        if (a.heldCount == a.held.size()) {
+            std::rotate(a.held.begin(), a.held.begin() + 1, a.held.end());
+            --a.heldCount;
+        }
+        a.held[a.heldCount++].assign(stereo.begin(), stereo.end());
         return;
     }
+    case DeviceState::Playing:
+        break;
+    }
+    for (size_t i = 0; i < a.heldCount; ++i)
+        Queue(a.held[i]);
+    a.heldCount = 0;
+    Queue(stereo);
+}
+
+void OpenAlSink::Queue(std::span<const float> stereo) {
+    Impl& a = *_impl;
     // Only a playing source frees what it has played. One that has not started counts what is queued as
     // processed too: freed then, the blocks being primed would never add up to a start.
     size_t ahead = 0; // stereo frames queued and not yet played

@@ -44,6 +44,8 @@ public:
 
 private:
     explicit OpenAlSink(std::unique_ptr<Impl> impl, std::string deviceName);
+    // Hands one block to the playing device (or drops it when two frames already wait ahead of it).
+    void Queue(std::span<const float> stereo);
     std::unique_ptr<Impl> _impl;
     std::string _deviceName;
     uint64_t _underruns = 0;
