@@ -1,7 +1,7 @@
 // The page's sound in a phone browser: the audio context waits for the first touch while the game plays
 // on, the touch starts it and what the game plays comes out of it, hiding the page pauses the mix and
-// suspends the context and showing it resumes both without a touch, and a browser without Web Audio plays
-// silent with one log line. Run by phone.test.mjs.
+// suspends the context and showing it resumes both without a touch, the sound switched off plays silence,
+// and a browser without Web Audio plays silent with one log line. Run by phone.test.mjs.
 //
 // Headless Chromium lets any page start its sound, so the page is given a phone's rule instead: an audio
 // context made before the user's first press or key starts suspended, and resume() does nothing until
@@ -11,6 +11,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+
+// The game's sound switch in the preference store, 1 (on) or 0.
+const SoundKey = 'com.brackwater.sound';
 
 // Runs in the page before its own scripts.
 function phoneSound() {
@@ -269,6 +272,26 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
         ({ underruns: figures.underruns, dropped: figures.dropped } = await audio(page));
         assert.deepEqual(errors, [], 'the page raised no errors');
         if (shotsDir) fs.writeFileSync(path.join(shotsDir, 'phone-sound.wav'), await heardWav(page));
+    });
+
+    await t.test('with the sound switched off the page plays, but only silence', async () => {
+        // The switch is read at start: stored, then the page loaded again (a few frames first, for the save).
+        await ask(page, 'setPrefInt', SoundKey, 0);
+        await framesPass(page, 30);
+        await page.reload();
+        await waitForFirstFrame(page);
+        assert.equal(await ask(page, 'prefInt', SoundKey, 1), 0, 'the switch is off after the reload');
+        assert.equal((await tapPlay(page, messages)).length, 1, 'the tap on PLAY started the level');
+        assert.ok(await within(page, 120, async () => (await audio(page)).state === 'running'), 'the context runs after the tap');
+        const before = await audio(page);
+        await ask(page, 'playTestSound');
+        await framesPass(page, 60);
+        const now = await audio(page);
+        const sound = await heard(page);
+        assert.ok(now.plays > before.plays, 'a sound was played into the mix');
+        assert.ok(sound.frames > 0, 'the context played the stream');
+        assert.equal(sound.peak, 0, 'and the stream was silent');
+        await ask(page, 'setPrefInt', SoundKey, 1);
     });
 
     await t.test('without Web Audio the game plays silent and says so once', async () => {
