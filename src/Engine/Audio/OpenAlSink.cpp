@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 #ifdef __EMSCRIPTEN__
@@ -279,10 +280,20 @@ void OpenAlSink::Queue(std::span<const float> stereo) {
             ahead -= std::min(ahead, static_cast<size_t>(std::max(offset, 0)));
         }
     }
-    const size_t frames = stereo.size() / 2;
+    size_t frames = stereo.size() / 2;
     if (frames == 0) return;
-    a.meanBlock = a.meanBlock > 0 ? a.meanBlock + (static_cast<double>(frames) - a.meanBlock) * 0.1
-                                  : static_cast<double>(frames);
+    // The first block of a start (or of a restart after running dry) keeps no more than a frame's worth, its
+    // end: after a stall the frame that ends it is long, and its head, the sound of the stall, would only put
+    // everything after it that much later for good (or be dropped bit by bit later on).
+    if (!a.playing && a.queued == 0 && a.meanBlock > 0 && static_cast<double>(frames) > a.meanBlock) {
+        const size_t keep = static_cast<size_t>(std::ceil(a.meanBlock));
+        stereo = stereo.subspan((frames - keep) * 2);
+        a.meanBlock += (static_cast<double>(frames) - a.meanBlock) * 0.1;
+        frames = keep;
+    } else {
+        a.meanBlock = a.meanBlock > 0 ? a.meanBlock + (static_cast<double>(frames) - a.meanBlock) * 0.1
+                                      : static_cast<double>(frames);
+    }
     // Two frames are two of the recent mean, or the last two as long as they were: the blocks just primed
     // never count as too many.
     const size_t lastTwo =
