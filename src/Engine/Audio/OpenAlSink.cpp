@@ -103,6 +103,9 @@ struct OpenAlSink::Impl {
     int queued = 0;
     std::vector<size_t> waiting; // the stereo frames of each block queued, oldest first
     double meanBlock = 0;        // the recent blocks' mean length in stereo frames
+    // How much the device takes from the source at once, in the stream's frames: the source's offset moves in
+    // steps of it, so what is still ahead reads up to that much more just before a step.
+    size_t devicePeriod = 0;
     // The last blocks written while the device was starting, oldest first: what it plays first once it runs.
     std::array<std::vector<float>, PrimeBlocks> held;
     size_t heldCount = 0;
@@ -196,6 +199,10 @@ std::unique_ptr<OpenAlSink> OpenAlSink::Open(std::string& error) {
     alSource3f(impl->source, AL_POSITION, 0, 0, 0);
     alSourcef(impl->source, AL_GAIN, 1.0f);
     impl->free.assign(impl->buffers.begin(), impl->buffers.end());
+    ALCint refresh = 0; // the device's updates a second (emscripten's does not say: it follows the clock)
+    alcGetIntegerv(impl->device, ALC_REFRESH, 1, &refresh);
+    alcGetError(impl->device);
+    if (refresh > 0) impl->devicePeriod = static_cast<size_t>(SampleRate / refresh);
 #ifdef __EMSCRIPTEN__
     tarnfield_audio_attach();
 #endif
@@ -294,11 +301,12 @@ void OpenAlSink::Queue(std::span<const float> stereo) {
         a.meanBlock = a.meanBlock > 0 ? a.meanBlock + (static_cast<double>(frames) - a.meanBlock) * 0.1
                                       : static_cast<double>(frames);
     }
-    // Two frames are two of the recent mean, or the last two as long as they were: the blocks just primed
-    // never count as too many.
+    // Two frames are two of the recent mean, or the last two as long as they were (the blocks just primed
+    // never count as too many), and the device's step on top.
     const size_t lastTwo =
         a.waiting.size() >= 2 ? a.waiting[a.waiting.size() - 1] + a.waiting[a.waiting.size() - 2] : 0;
-    const double limit = std::max(MaximumAheadFrames * a.meanBlock, static_cast<double>(lastTwo));
+    const double limit = std::max(MaximumAheadFrames * a.meanBlock, static_cast<double>(lastTwo)) +
+                         static_cast<double>(a.devicePeriod);
     if (a.free.empty() || static_cast<double>(ahead) > limit) {
         ++_dropped;
         return;
