@@ -27,12 +27,16 @@ inline void RegisterTypes() {
 }
 
 // The scene (scene.json) of `contentFolder` with everything it names; nothing, with `error` naming the
-// file, the place in it and the reason, when the content is refused.
-inline std::shared_ptr<const Engine::Template> LoadScene(const std::filesystem::path& contentFolder,
-                                                         std::string& error) {
+// file, the place in it and the reason, when the content is refused. `keep`, when given, receives the
+// loader, which remembers what it read (a content reload reads again through it).
+inline std::shared_ptr<const Engine::Template>
+LoadScene(const std::filesystem::path& contentFolder, std::string& error,
+          std::unique_ptr<Engine::ContentLoader>* keep = nullptr) {
     try {
-        Engine::ContentLoader loader(contentFolder);
-        return loader.LoadScene("scene.json");
+        auto loader = std::make_unique<Engine::ContentLoader>(contentFolder);
+        auto scene = loader->LoadScene("scene.json");
+        if (keep) *keep = std::move(loader);
+        return scene;
     } catch (const Engine::ContentError& e) {
         error = std::string("content error: ") + e.what();
         return nullptr;

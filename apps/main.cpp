@@ -12,9 +12,12 @@
 
 #include "Brackwater/Manager/ObjectPooler.h"
 #include "Brackwater/Manager/SoundManager.h"
+#include "Brackwater/Utility/LiveReload.h"
 #include "Brackwater/Utility/Logger.h"
 #include "Engine/App/CommandLine.h"
+#include "Engine/App/ContentWatcher.h"
 #include "Engine/App/FrameLoop.h"
+#include "Engine/App/FrameStats.h"
 #include "Engine/App/InputRecorder.h"
 #include "Engine/App/InputRecording.h"
 #include "Engine/App/Screenshot.h"
@@ -177,6 +180,32 @@ bool CloseSound(const std::shared_ptr<Engine::Audio::WavWriter>& file, const Eng
     return false;
 }
 
+// Content edited while the game runs (--watch): the folder's watcher and what brings its files in.
+struct Watch {
+    Watch(const std::filesystem::path& folder, std::unique_ptr<Engine::ContentLoader> loader,
+          std::shared_ptr<const Engine::Template> scene)
+        : watcher(folder), reload(std::move(loader), std::move(scene)) {
+        Engine::Log::Info("content: watching " + folder.string() +
+                          (watcher.Notified() ? " for edits" : " for edits, by looking at its files"));
+    }
+
+    Engine::ContentWatcher watcher;
+    Brackwater::Utility::LiveReload reload;
+
+    // Between frames: brings in the files that have settled; true when there were any.
+    bool BetweenFrames(Engine::Scene& scene, const Engine::CommandLine& options) {
+        const std::vector<std::string> changed = watcher.Settled();
+        if (changed.empty()) return false;
+        using Outcome = Brackwater::Utility::LiveReload::Outcome;
+        if (reload.Apply(scene, changed).outcome == Outcome::SceneRestarted) {
+            ShowDebugText(options);
+            // The restart emptied the scene's class-wide events with the rest.
+            if (soundLog) Brackwater::Manager::SoundManager::OnCuePlayed->Subscribe(&LogCue);
+        }
+        return true;
+    }
+};
+
 // A run as the command line asked for it, once everything it needs is read and opened.
 struct Run {
     const Engine::CommandLine& options;
@@ -185,6 +214,7 @@ struct Run {
     const std::optional<Engine::InputRecording>& replay;
     int framesPerSecond;
     Engine::InputRecorder& recorder;
+    Watch* watch; // null without --watch
 
     // Records what the pointer holds for the coming frame, whoever fed it.
     void RecordPointer() const {
@@ -207,7 +237,8 @@ int RunHeadless(const Run& run) {
                            : run.game.autoplay && !(run.options.seconds > 0)
                                ? Engine::CommandLine::MaximumSeconds
                                : run.options.seconds;
-    Engine::FrameLoop::RunHeadless(scene, seconds, run.framesPerSecond, [&](long frame, float delta) {
+    const auto beforeFrame = [&](long frame, float delta) {
+        if (run.watch) run.watch->BetweenFrames(scene, run.options);
         if (run.replay && frame < static_cast<long>(run.replay->frames.size())) {
             const Engine::InputRecording::Frame& input = run.replay->frames[static_cast<size_t>(frame)];
             Engine::Pointer::Feed(input.pressed, input.position);
@@ -215,8 +246,12 @@ int RunHeadless(const Run& run) {
         if (botFinger && !botFinger(delta)) return false;
         run.RecordPointer();
         return true;
-    });
+    };
+    Engine::FrameStats stats;
+    Engine::FrameLoop::RunHeadless(scene, seconds, run.framesPerSecond, beforeFrame,
+                                   run.options.stats ? &stats : nullptr);
     Engine::Prefs::Commit();
+    if (run.options.stats) std::printf("%s\n", stats.Line().c_str());
     if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
     const int status = ReportBot(run.game, bot, scene, Engine::StopSignal::Requested());
     return CloseSound(soundFile, run.options) ? status : ExitFailure;
@@ -251,6 +286,7 @@ int PlayInWindow(const Run& run, Engine::SdlPlatform& platform) {
             }
         };
     driver.afterPointerFed = [&run] { run.RecordPointer(); };
+    if (run.watch) driver.betweenFrames = [&] { return run.watch->BetweenFrames(scene, run.options); };
     const bool closed = driver.Run(run.options.seconds).closed;
     if (run.options.stats) std::printf("%s\n", driver.Stats().Line().c_str());
     if (!run.options.track.empty()) PrintTracked(scene, run.options.track);
@@ -315,11 +351,16 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     GameStart::RegisterTypes();
-    const auto sceneTemplate = GameStart::LoadScene(FindContent(options->contentDir), error);
+    const std::filesystem::path contentFolder = FindContent(options->contentDir);
+    std::unique_ptr<Engine::ContentLoader> loader;
+    const auto sceneTemplate = GameStart::LoadScene(contentFolder, error, options->watch ? &loader : nullptr);
     if (!sceneTemplate) {
         std::fprintf(stderr, "tarnfield: %s\n", error.c_str());
         return ExitContent;
     }
+    // Watched from before the first frame, so that no edit made once the game is up goes unseen.
+    std::optional<Watch> watch;
+    if (options->watch) watch.emplace(contentFolder, std::move(loader), sceneTemplate);
 
     const uint32_t seed = replay ? replay->seed : options->seed ? *options->seed : std::random_device{}();
     Engine::Random::Seed(seed);
@@ -338,7 +379,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    const Run run{*options, game, *sceneTemplate, replay, framesPerSecond, recorder};
+    const Run run{*options,        game,     *sceneTemplate,           replay,
+                  framesPerSecond, recorder, watch ? &*watch : nullptr};
     int status = options->headless ? RunHeadless(run) : RunWindowed(run);
     if (soundLog && std::fclose(soundLog) != 0) {
         std::fprintf(stderr, "tarnfield: the sound log %s could not be written whole\n",

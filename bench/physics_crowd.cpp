@@ -1,7 +1,7 @@
-// One physics step of a busy level: enemies crowd round the player, each moving every step and scanning a
-// 101-ray view cone that passes through the other enemies, in a room of static walls and crates. Reports
-// the mean and the 99th percentile of a step and the steps' heap allocations; run with 15, 30 and 60
-// enemies to see how the cost grows with the crowd.
+// One physics step of a busy level: enemies crowd round the player walking its loop, each moving every step
+// and scanning a 101-ray view cone that passes through the other enemies, in a room of static walls and
+// crates. Reports the mean and the 99th percentile of a step and the steps' heap allocations; run with 15, 30
+// and 60 enemies to see how the cost grows with the crowd.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,6 +41,15 @@ struct Circler : Component {
     }
 };
 
+// Walks the player round a loop in the clear arena at a walking pace, so the crowd's pairs keep changing.
+struct Walker : Component {
+    float angle = 0, radius = 5, speed = 0.6f; // 3 m/s
+    void OnPhysicsStep() override {
+        angle += speed * 0.02f;
+        GetTransform().SetPosition(Vector3(std::cos(angle), 0.0f, std::sin(angle)) * radius);
+    }
+};
+
 class Crowd {
 public:
     explicit Crowd(int enemies) {
@@ -48,6 +57,8 @@ public:
         const int enemy = Layers::NameToLayer("Enemy");
         const int obstacle = Layers::NameToLayer("Obstacle");
         const int ragdoll = Layers::NameToLayer("Ragdoll");
+        // As the shipped scene's physics settings have it: enemies' trigger bodies do not pair with each other.
+        Physics::IgnoreLayerCollision(enemy, enemy);
         // The room: a floor, four walls and a 10 × 10 grid of crates and pillars around the arena.
         auto box = [&](const Vector3& at, const Vector3& size) {
             SceneObject& o = _scene.CreateObject("Wall");
@@ -79,6 +90,7 @@ public:
         player.GetTransform().SetPosition(Vector3(0, 0, 0));
         player.AddComponent<CapsuleCollider>().center = Vector3(0, 1, 0);
         player.AddComponent<Rigidbody>().isKinematic = true;
+        player.AddComponent<Walker>();
 
         auto calm = std::make_shared<Material>("Calm");
         auto alarmed = std::make_shared<Material>("Alarmed");

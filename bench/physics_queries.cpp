@@ -1,12 +1,15 @@
 // Sphere overlaps and ray casts in a level-sized scene of about 200 colliders (static boxes, spheres and
 // capsules, a few bodies), as the auto-aim runs them every frame. Reports heap allocations per query: the
 // non-allocating overlap, the ray cast and the step must show none once the scene is warm. The fire
-// controller's queries, a view cone's scan and the step also run against Bullet used directly.
+// controller's queries, a view cone's scan and the step also run against Bullet used directly, through its
+// world's general ray and contact tests (Direct*), and the rays and overlaps against the leanest use of
+// Bullet for the same answer (Lean*, described above them).
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -359,6 +362,195 @@ void DirectConeScan(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * double(ConeRays + 1), benchmark::Counter::kIsRate);
 }
 BENCHMARK(DirectConeScan);
+
+// ---------------------------------------------------------------------------------------------------------
+// The same answers from the leanest use of Bullet we know: its broad phase walked directly, the collision
+// filter tested on each proxy before any narrow phase, one result kept. A ray keeps only the nearest hit
+// and shortens itself at each one, so candidates behind it are skipped (Bullet's own single-result ray
+// callback over its broad-phase ray walk, without the world's ray test around it). An overlap takes the
+// candidates from a box query on the broad phase (what a ghost object's pair list would hold, fresh for a
+// probe that jumps from place to place) and keeps those the dispatcher's collision algorithm for the pair
+// finds touching, the algorithms kept between queries as a pair cache keeps them (no creation per query,
+// as the world's contact test has).
+
+// The nearest hit of one ray: the world's closest-hit callback, fed by the broad phase's ray walk.
+struct LeanRay : btBroadphaseRayCallback {
+    btCollisionWorld::ClosestRayResultCallback result;
+    btTransform fromPose, toPose;
+    int mask = -1;
+    LeanRay(const btVector3& from, const btVector3& to, int filterMask) : result(from, to), mask(filterMask) {
+        const btVector3 d = (to - from).normalized();
+        for (int i = 0; i < 3; ++i)
+            m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[i];
+        m_signs[0] = m_rayDirectionInverse[0] < 0;
+        m_signs[1] = m_rayDirectionInverse[1] < 0;
+        m_signs[2] = m_rayDirectionInverse[2] < 0;
+        m_lambda_max = (to - from).dot(d);
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        result.m_collisionFilterGroup = -1;
+        result.m_collisionFilterMask = mask;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if ((proxy->m_collisionFilterGroup & mask) == 0) return true;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), result);
+        // The walk's reach shrinks to the nearest hit so far.
+        m_lambda_max = result.m_closestHitFraction * (toPose.getOrigin() - fromPose.getOrigin()).length();
+        return true;
+    }
+};
+
+template <float Length> void LeanRayAt(benchmark::State& state, int mask) {
+    DirectLevel level;
+    btBroadphaseInterface& broadphase = *level.World().getBroadphase();
+    int i = 0, hits = 0;
+    for (auto _ : state) {
+        const btVector3 from(-1.0f, 0.0f, float(i % 26));
+        const Vector3 d = SightDirection(i);
+        const btVector3 to = from + btVector3(d.x, d.y, d.z) * Length;
+        LeanRay ray(from, to, mask);
+        broadphase.rayTest(from, to, ray);
+        hits += ray.result.hasHit();
+        ++i;
+        benchmark::DoNotOptimize(ray.result.m_hitPointWorld);
+    }
+    state.counters["hits/query"] = benchmark::Counter(double(hits) / double(state.iterations()));
+}
+
+void LeanSightRay(benchmark::State& state) {
+    LeanRayAt<FireRange>(state, int(LayerMask::GetMask({"Obstacle", "Enemy", "Target"}).bits));
+}
+BENCHMARK(LeanSightRay);
+
+// The engine's 30 m ray (Raycast above) again, on the default layers, beside its lean twin.
+void EngineLongRay(benchmark::State& state) {
+    Level level;
+    RaycastHit hit;
+    int i = 0, hits = 0;
+    for (auto _ : state) {
+        hits += Physics::Raycast(Vector3(-1.0f, 0.0f, float(i % 26)), SightDirection(i), hit, 30.0f);
+        ++i;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hits/query"] = benchmark::Counter(double(hits) / double(state.iterations()));
+}
+BENCHMARK(EngineLongRay);
+
+void LeanLongRay(benchmark::State& state) {
+    LeanRayAt<30.0f>(state, int(Physics::DefaultRaycastLayers.bits));
+}
+BENCHMARK(LeanLongRay);
+
+// The colliders touching a sphere: broad-phase candidates on the mask's layers, then the probe's pair
+// with each candidate run through the collision algorithm Bullet's dispatcher picks for the two shapes,
+// kept per candidate between queries as a pair cache keeps them.
+template <class Keep> struct LeanOverlap : btBroadphaseAabbCallback {
+    struct Touch : btManifoldResult {
+        bool touching = false;
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+            if (depth <= 0) touching = true;
+        }
+    };
+    btCollisionWorld& world;
+    btSphereShape sphere;
+    btCollisionObject probe;
+    btTransform pose;
+    int mask = -1;
+    Keep keep;
+    std::unordered_map<const btCollisionObject*, btCollisionAlgorithm*> pairs;
+    LeanOverlap(btCollisionWorld& w, btScalar radius, int filterMask, Keep k)
+        : world(w), sphere(radius), mask(filterMask), keep(k) {
+        probe.setCollisionShape(&sphere);
+    }
+    ~LeanOverlap() override {
+        for (auto& [object, algorithm] : pairs) {
+            algorithm->~btCollisionAlgorithm();
+            world.getDispatcher()->freeCollisionAlgorithm(algorithm);
+        }
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if ((proxy->m_collisionFilterGroup & mask) == 0) return true;
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        btCollisionObjectWrapper a(nullptr, &sphere, &probe, pose, -1, -1);
+        btCollisionObjectWrapper b(nullptr, object->getCollisionShape(), object, object->getWorldTransform(),
+                                   -1, -1);
+        btCollisionAlgorithm*& algorithm = pairs[object];
+        if (!algorithm)
+            algorithm = world.getDispatcher()->findAlgorithm(&a, &b, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        Touch touch;
+        touch.setBody0Wrap(&a);
+        touch.setBody1Wrap(&b);
+        algorithm->processCollision(&a, &b, world.getDispatchInfo(), &touch);
+        if (touch.touching) keep(object);
+        return true;
+    }
+    void At(btBroadphaseInterface& broadphase, const Vector3& at) {
+        pose.setIdentity();
+        pose.setOrigin(btVector3(at.x, at.y, at.z));
+        probe.setWorldTransform(pose);
+        btVector3 lo, hi;
+        sphere.getAabb(pose, lo, hi);
+        broadphase.aabbTest(lo, hi, *this);
+    }
+};
+
+void LeanRangeQuery(benchmark::State& state) {
+    DirectLevel level;
+    btBroadphaseInterface& broadphase = *level.World().getBroadphase();
+    std::array<const btCollisionObject*, 10> buffer{};
+    int count = 0;
+    auto keep = [&](const btCollisionObject* o) {
+        if (count < int(buffer.size())) buffer[size_t(count++)] = o;
+    };
+    LeanOverlap<decltype(keep)> overlap(level.World(), FireRange, int(LayerMask::GetMask({"Enemy"}).bits),
+                                        keep);
+    int i = 0, found = 0;
+    for (auto _ : state) {
+        count = 0;
+        overlap.At(broadphase, Probe(i++));
+        found += count;
+        benchmark::DoNotOptimize(buffer);
+    }
+    state.counters["found/query"] = benchmark::Counter(double(found) / double(state.iterations()));
+}
+BENCHMARK(LeanRangeQuery);
+
+// The overlap that returns a new list, every layer: the engine's allocating form and its lean twin.
+void EngineListQuery(benchmark::State& state) {
+    Level level;
+    int i = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<Collider*> list = Physics::OverlapSphere(Probe(i++), FireRange);
+        found += list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["found/query"] = benchmark::Counter(double(found) / double(state.iterations()));
+}
+BENCHMARK(EngineListQuery);
+
+void LeanListQuery(benchmark::State& state) {
+    DirectLevel level;
+    btBroadphaseInterface& broadphase = *level.World().getBroadphase();
+    std::vector<const btCollisionObject*>* list = nullptr;
+    auto keep = [&](const btCollisionObject* o) { list->push_back(o); };
+    LeanOverlap<decltype(keep)> overlap(level.World(), FireRange, int(LayerMask::All().bits), keep);
+    int i = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<const btCollisionObject*> result;
+        list = &result;
+        overlap.At(broadphase, Probe(i++));
+        found += result.size();
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.counters["found/query"] = benchmark::Counter(double(found) / double(state.iterations()));
+}
+BENCHMARK(LeanListQuery);
 
 void EngineStep(benchmark::State& state) {
     Level level;

@@ -44,7 +44,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 // Two runs of the same seed write the same file, byte for byte: a whole WAV of the run's length (60 frames a
-// second, 800 stereo frames each at 48 kHz). Nothing sounds on a home screen nobody touches, so it is silent.
+// second, 800 stereo frames each at 48 kHz). The music loop plays under the home screen, so it is not silent.
 TEST(AudioOut, AHeadlessRunWritesTheSameFileOfItsLengthEveryTime) {
     Testing::TempFolder folder;
     std::vector<std::vector<unsigned char>> files;
@@ -65,7 +65,7 @@ TEST(AudioOut, AHeadlessRunWritesTheSameFileOfItsLengthEveryTime) {
     ASSERT_EQ(b.size(), 44u + dataBytes);
     EXPECT_EQ(At32(b, 24), 48000u);
     EXPECT_EQ(At32(b, 40), dataBytes);
-    EXPECT_TRUE(std::all_of(b.begin() + 44, b.end(), [](unsigned char c) { return c == 0; }));
+    EXPECT_TRUE(std::any_of(b.begin() + 44, b.end(), [](unsigned char c) { return c != 0; }));
     EXPECT_EQ(files[0], files[1]);
 }
 

@@ -434,3 +434,41 @@ TEST_F(HeadlessGame, TheBotsOptionsAreCheckedWithTheEngines) {
         EXPECT_FALSE(fs::exists(fresh));
     }
 }
+
+// --stats prints the window's frame line headless too, once, at exit: every frame that ran (the bot's
+// included, a replay's as long as its recording), a median no slower than the worst, and no draw calls
+// since nothing is drawn. Without it nothing of the kind is printed.
+TEST_F(HeadlessGame, StatsPrintTheFrameLineAtExit) {
+    const fs::path recording = data / "run.txt", out = data / "out.txt";
+    ASSERT_EQ(Run("--seconds 0.5 --seed 7 --record '" + recording.string() + "'").status, 0);
+    struct Case {
+        std::string args;
+        int frames; // 0: no line
+    };
+    const Case cases[] = {
+        {"--seconds 2", 0},
+        {"--seconds 2 --stats", 120},
+        {"--seconds 2 --stats --autoplay --seed 3", 120},
+        {"--replay '" + recording.string() + "' --stats", 30},
+    };
+    const std::regex line(
+        R"(frames (\d+): median (\d+\.\d\d) ms, worst (\d+\.\d\d) ms; draw calls median 0, worst 0)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string command = std::string("'") + TARNFIELD_GAME_BINARY + "' --headless --data-dir '" +
+                                    data.string() + "' " + c.args + " > '" + out.string() + "' 2> /dev/null";
+        const int raw = std::system(command.c_str());
+        ASSERT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+        std::ifstream in(out);
+        int printed = 0;
+        for (std::string text; std::getline(in, text);) {
+            if (!text.starts_with("frames ")) continue;
+            ++printed;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+            EXPECT_EQ(std::stoi(m[1]), c.frames);
+            EXPECT_LE(std::stod(m[2]), std::stod(m[3]));
+        }
+        EXPECT_EQ(printed, c.frames > 0 ? 1 : 0);
+    }
+}

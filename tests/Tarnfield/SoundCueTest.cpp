@@ -128,6 +128,32 @@ TEST_F(SoundCueTest, TheSwitchesAreOnAtFirstStoredWhenPressedAndReadAtTheNextSta
     EXPECT_FALSE(Engine::Haptics::DeviceEnabled());
 }
 
+// The music loop plays from the start under its own switch, and only while the sound is on too.
+TEST_F(SoundCueTest, TheMusicPlaysFromTheStartUnderItsSwitchAndTheSoundSwitch) {
+    Start();
+    EXPECT_TRUE(SoundManager::MusicPlaying());
+    TapSwitch("MusicButton");
+    EXPECT_FALSE(SoundManager::MusicPlaying());
+    EXPECT_EQ(Engine::Prefs::GetInt(SoundManager::MusicKey, 1), 0);
+    Tap("Canvas/GameUI/Settings/Switches/MusicButton");
+    EXPECT_TRUE(SoundManager::MusicPlaying());
+    Tap("Canvas/GameUI/Settings/Switches/SoundButton");
+    EXPECT_FALSE(SoundManager::MusicPlaying()) << "the sound switch silences the music too";
+    Tap("Canvas/GameUI/Settings/Switches/SoundButton");
+    EXPECT_TRUE(SoundManager::MusicPlaying());
+    // Longer than the loop, mixed as the frame loop mixes it: the loop plays on.
+    for (int frame = 0; frame < 600; ++frame)
+        scene.GetSystem<Engine::Audio::AudioSystem>().EndFrame(1.0 / 60);
+    EXPECT_TRUE(SoundManager::MusicPlaying());
+
+    Testing::TestScene next;
+    next.Prefs().SetInt(SoundManager::MusicKey, 0);
+    next.Load(*loader.LoadScene("scene.json"));
+    next.Step(Step);
+    EXPECT_FALSE(SoundManager::MusicOn());
+    EXPECT_FALSE(SoundManager::MusicPlaying());
+}
+
 TEST_F(SoundCueTest, WithVibrationOffTheCuesAreRecordedButNoneReachesTheDevice) {
     Start();
     int felt = 0;

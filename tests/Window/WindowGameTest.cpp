@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -393,6 +394,40 @@ TEST_F(WindowGame, ARunOfTwoSecondsWritesAPortraitScreenshotAndExitsCleanly) {
         std::regex_search(GameOut(), std::regex(R"(frames [0-9]+: median [0-9.]+ ms, worst [0-9.]+ ms; )"
                                                 R"(draw calls median [0-9]+, worst [0-9]+)")))
         << GameOut();
+}
+
+// The game's sound reaches the audio device: OpenAL Soft, set up (ALSOFT_CONF) with its wave-file backend in
+// place of a sound card, writes what the device plays; the bot's first shots are in it. With a device that
+// cannot open, the game says so once and plays on silent.
+TEST_F(WindowGame, TheSoundReachesTheAudioDeviceAndWithoutOneTheGamePlaysOnSilentSayingSoOnce) {
+    const fs::path heard = data / "device.wav";
+    const fs::path withDevice = data / "wave.conf";
+    std::ofstream(withDevice) << "[general]\ndrivers = wave\n[wave]\nfile = " << heard.string() << "\n";
+    const fs::path withoutDevice = data / "none.conf";
+    std::ofstream(withoutDevice) << "[general]\ndrivers = nosuchdevice\n";
+
+    setenv("ALSOFT_CONF", withDevice.c_str(), 1);
+    auto game = StartGame({"--autoplay", "--seconds", "6", "--seed", "4"});
+    ASSERT_EQ(game->Wait(), 0) << GameErrors();
+    EXPECT_EQ(GameErrors().find("no audio device"), std::string::npos) << GameErrors();
+    const std::string wav = ReadFile(heard);
+    const size_t samples = wav.find("data");
+    ASSERT_NE(samples, std::string::npos) << "the device wrote no sound file";
+    EXPECT_GT(wav.size(), samples + 8 + 48000u) << "a few seconds of sound";
+    EXPECT_TRUE(std::any_of(wav.begin() + static_cast<long>(samples) + 8, wav.end(), [](char b) {
+        return b != 0;
+    })) << "the device played only silence";
+
+    setenv("ALSOFT_CONF", withoutDevice.c_str(), 1);
+    game = StartGame({"--seconds", "2"});
+    const auto status = game->Wait();
+    unsetenv("ALSOFT_CONF");
+    ASSERT_EQ(status, 0) << GameErrors();
+    const std::string errors = GameErrors();
+    const size_t first = errors.find("no audio device");
+    ASSERT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find("no audio device", first + 1), std::string::npos) << errors;
+    EXPECT_NE(errors.find("the game plays silent"), std::string::npos) << errors;
 }
 
 // Without a display SDL would fall back to drawing off screen, a game nobody sees; the game refuses.

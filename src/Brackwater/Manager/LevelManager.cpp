@@ -95,6 +95,17 @@ void LevelManager::LoadLevel(bool nextLevel) {
     OnLevelLoaded->Raise();
 }
 
+void LevelManager::ReplaceLevels(std::vector<Engine::TemplateRef<Level>> levels) {
+    levelPrefabs = std::move(levels);
+    _levels = Utility::CyclingList<Engine::TemplateRef<Level>>(levelPrefabs);
+}
+
+int LevelManager::CurrentTemplateIndex() const {
+    if (levelPrefabs.empty()) return -1;
+    const int count = static_cast<int>(levelPrefabs.size());
+    return ((StoredIndex() % count) + count) % count;
+}
+
 void LevelManager::ClearThrash() {
     if (auto pooler = ObjectPooler::Instance()) pooler->ResetPools();
     if (!*Thrash) return;

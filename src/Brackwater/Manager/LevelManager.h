@@ -34,6 +34,12 @@ public:
     static void StartLevel();
     static void StopLevel(bool isSuccess);
 
+    // Takes `levels` in place of levelPrefabs (content edited while the game runs) from the next load on;
+    // the level in the scene stays until then.
+    void ReplaceLevels(std::vector<Engine::TemplateRef<Level>> levels);
+    // The entry of levelPrefabs that the stored index picks; -1 without levels.
+    int CurrentTemplateIndex() const;
+
     static void RegisterFields(Engine::Fields<LevelManager>& fields);
 
 protected:

@@ -19,12 +19,14 @@ void SoundManager::RegisterFields(Engine::Fields<SoundManager>& fields) {
     fields.Field("cues", &SoundManager::cues);
     fields.Operation("ToggleSound", &SoundManager::ToggleSound);
     fields.Operation("ToggleVibration", &SoundManager::ToggleVibration);
+    fields.Operation("ToggleMusic", &SoundManager::ToggleMusic);
 }
 
 void SoundManager::OnCreate() {
     *_current = this;
     _soundOn = Engine::Prefs::GetInt(SoundKey, 1) != 0;
     _vibrationOn = Engine::Prefs::GetInt(VibrationKey, 1) != 0;
+    _musicOn = Engine::Prefs::GetInt(MusicKey, 1) != 0;
     // The scene mixes from the start, whether or not anything listens, so a run sounds the same with or
     // without a device or a file.
     GetScene().GetSystem<Engine::Audio::AudioSystem>();
@@ -38,6 +40,7 @@ void SoundManager::OnFirstFrame() {
         button->OnClick.Subscribe(this, std::function<void()>([] { Play(SoundCue::ButtonPress); }));
         button->OnRefused.Subscribe(this, std::function<void()>([] { Play(SoundCue::Refusal); }));
     }
+    FollowMusicSwitch();
 }
 
 void SoundManager::OnDestroy() {
@@ -54,6 +57,16 @@ void SoundManager::ApplySwitches() {
     if (Engine::Audio::Mixer* mixer = Mixer())
         mixer->SetMasterGain(_soundOn ? (cues ? cues->effectsVolume : 1.0f) : 0.0f);
     Engine::Haptics::SetDeviceEnabled(_vibrationOn);
+}
+
+void SoundManager::FollowMusicSwitch() {
+    Engine::Audio::Mixer* mixer = Mixer();
+    if (!mixer) return;
+    const bool wanted = _soundOn && _musicOn && cues && cues->music;
+    if (wanted && !mixer->IsPlaying(_music))
+        _music = mixer->Play(cues->music->Sound());
+    else if (!wanted && mixer->IsPlaying(_music))
+        mixer->Stop(_music);
 }
 
 void SoundManager::Start(std::string_view cue, const Engine::SoundAsset* sound, float pitch,
@@ -110,6 +123,7 @@ void SoundManager::SetSoundOn(bool on) {
         if (!on)
             if (Engine::Audio::Mixer* mixer = self->Mixer()) mixer->StopAll();
         self->ApplySwitches();
+        self->FollowMusicSwitch();
     }
     OnSwitchesChanged->Raise();
 }
@@ -131,6 +145,27 @@ void SoundManager::SetVibrationOn(bool on) {
 float SoundManager::LastCoinPitch() {
     SoundManager* self = *_current;
     return self ? self->_lastCoinPitch : 1.0f;
+}
+
+bool SoundManager::MusicOn() {
+    SoundManager* self = *_current;
+    return self ? self->_musicOn : Engine::Prefs::GetInt(MusicKey, 1) != 0;
+}
+
+void SoundManager::SetMusicOn(bool on) {
+    Engine::Prefs::SetInt(MusicKey, on ? 1 : 0);
+    if (SoundManager* self = *_current) {
+        self->_musicOn = on;
+        self->FollowMusicSwitch();
+    }
+    OnSwitchesChanged->Raise();
+}
+
+bool SoundManager::MusicPlaying() {
+    SoundManager* self = *_current;
+    if (!self) return false;
+    Engine::Audio::Mixer* mixer = self->Mixer();
+    return mixer && mixer->IsPlaying(self->_music);
 }
 
 uint64_t SoundManager::CuesPlayed() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Brackwater/Settings/SoundCues.h"
+#include "Engine/Audio/Mixer.h"
 #include "Engine/Content/AssetRef.h"
 #include "Engine/Core/ClassWide.h"
 #include "Engine/Core/Component.h"
@@ -16,10 +17,7 @@
 
 namespace Engine {
 template <class T> class Fields;
-namespace Audio {
-class Mixer;
 }
-} // namespace Engine
 
 namespace Brackwater::Manager {
 
@@ -27,6 +25,7 @@ class SoundManager : public Engine::Component {
 public:
     static constexpr std::string_view SoundKey = "com.brackwater.sound";
     static constexpr std::string_view VibrationKey = "com.brackwater.vibration";
+    static constexpr std::string_view MusicKey = "com.brackwater.music";
 
     Engine::AssetRef<Settings::SoundCues> cues;
 
@@ -46,12 +45,18 @@ public:
     static void SetSoundOn(bool on);
     static bool VibrationOn();
     static void SetVibrationOn(bool on);
+    // The music under the game; heard only while the sound is on too.
+    static bool MusicOn();
+    static void SetMusicOn(bool on);
     // A switch changed (the panel's labels follow it).
     static inline Engine::ClassWide<Engine::Event<>> OnSwitchesChanged;
 
     // Operations for the panel's buttons.
     void ToggleSound() { SetSoundOn(!SoundOn()); }
     void ToggleVibration() { SetVibrationOn(!VibrationOn()); }
+    void ToggleMusic() { SetMusicOn(!MusicOn()); }
+    // Whether the music loop is playing now.
+    static bool MusicPlaying();
 
     // Cues played since the scene started, heard or not (a test's count of what the game asked for).
     static uint64_t CuesPlayed();
@@ -70,10 +75,14 @@ protected:
 private:
     void Start(std::string_view cue, const Engine::SoundAsset* sound, float pitch, const Engine::Vector3* at);
     void ApplySwitches();
+    // Starts the loop when both switches are on and it is not playing, stops it otherwise.
+    void FollowMusicSwitch();
     Engine::Audio::Mixer* Mixer();
 
     bool _soundOn = true;
     bool _vibrationOn = true;
+    bool _musicOn = true;
+    Engine::Audio::VoiceHandle _music;
     uint64_t _played = 0;
     double _lastCoinTime = -1.0e9;
     int32_t _coinStreak = 0;

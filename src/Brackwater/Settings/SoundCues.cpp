@@ -51,6 +51,7 @@ void SoundCues::RegisterFields(Engine::Fields<SoundCues>& fields) {
     for (const CueField& cue : CueFields)
         fields.Field(std::string(cue.name), cue.member);
     fields.Field("weapons", &SoundCues::weapons);
+    fields.Field("music", &SoundCues::music);
     fields.Field("coinStreakSeconds", &SoundCues::coinStreakSeconds).Range(0, 10);
     fields.Field("coinPitchStep", &SoundCues::coinPitchStep).Range(0, 12);
     fields.Field("coinPitchSteps", &SoundCues::coinPitchSteps).Range(0, 24);

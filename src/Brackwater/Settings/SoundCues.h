@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Engine/Audio/MusicAsset.h"
 #include "Engine/Audio/SoundAsset.h"
 #include "Engine/Content/Asset.h"
 #include "Engine/Content/AssetRef.h"
@@ -79,6 +80,8 @@ public:
     Engine::AssetRef<Engine::SoundAsset> levelFailed;
     Engine::AssetRef<Engine::SoundAsset> playerHurt;
     std::vector<WeaponSound> weapons;
+    // The loop played under the game from the start, while the music switch is on; none: no music.
+    Engine::AssetRef<Engine::MusicAsset> music;
     // Coins picked up within coinStreakSeconds of the one before play each a step higher, by
     // coinPitchStep semitones a coin up to coinPitchSteps steps; a pause starts the run over.
     float coinStreakSeconds = 0.6f;

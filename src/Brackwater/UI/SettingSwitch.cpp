@@ -8,15 +8,24 @@ namespace Brackwater::UI {
 
 void SettingSwitch::RegisterFields(Engine::Fields<SettingSwitch>& fields) {
     fields.Enum("setting", &SettingSwitch::setting,
-                {{"Sound", SettingKind::Sound}, {"Vibration", SettingKind::Vibration}});
+                {{"Sound", SettingKind::Sound},
+                 {"Vibration", SettingKind::Vibration},
+                 {"Music", SettingKind::Music}});
     fields.Field("image", &SettingSwitch::image);
     fields.Field("onSprite", &SettingSwitch::onSprite);
     fields.Field("offSprite", &SettingSwitch::offSprite);
 }
 
 bool SettingSwitch::On() const {
-    return setting == SettingKind::Sound ? Manager::SoundManager::SoundOn()
-                                         : Manager::SoundManager::VibrationOn();
+    switch (setting) {
+    case SettingKind::Sound:
+        return Manager::SoundManager::SoundOn();
+    case SettingKind::Vibration:
+        return Manager::SoundManager::VibrationOn();
+    case SettingKind::Music:
+        return Manager::SoundManager::MusicOn();
+    }
+    return true;
 }
 
 void SettingSwitch::OnCreate() {

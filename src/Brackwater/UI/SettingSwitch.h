@@ -1,5 +1,5 @@
-// One switch of the settings panel, sound or vibration: its button's image shows the switch's state with
-// one sprite for on and one for off, and follows every change, whoever made it. The button's click calls
+// One switch of the settings panel, sound, music or vibration: its button's image shows the switch's state
+// with one sprite for on and one for off, and follows every change, whoever made it. The button's click calls
 // the sound manager's toggle (authored in the button's onClick).
 #pragma once
 
@@ -15,7 +15,7 @@ template <class T> class Fields;
 
 namespace Brackwater::UI {
 
-enum class SettingKind { Sound, Vibration };
+enum class SettingKind { Sound, Vibration, Music };
 
 class SettingSwitch : public Engine::Component {
 public:

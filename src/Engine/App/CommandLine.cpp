@@ -242,6 +242,10 @@ std::vector<CommandLineOption> CommandLine::Table(CommandLine& line) {
              "write the mixed sound to FILE.wav (16-bit stereo, " + std::to_string(Audio::SampleRate) +
                  " Hz), beside the device or, headless, instead of it",
              line.audioOut),
+        Flag("--watch",
+             "watch the content folder and bring each edited file into the running game between frames (a "
+             "refused one is shown over the game)",
+             line.watch),
     };
 }
 
@@ -253,10 +257,11 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     if (!Options::Parse(table, argc, argv, error)) return std::nullopt;
     // A replay repeats its recording exactly: its own seed, its own length, the fixed step of a headless run.
     if (!line.replay.empty()) {
-        if (line.seed || line.seconds > 0 || !line.screenshot.empty()) {
+        if (line.seed || line.seconds > 0 || !line.screenshot.empty() || line.watch) {
             error = line.seed          ? "--replay runs on the recording's seed; drop --seed"
                     : line.seconds > 0 ? "--replay runs as long as the recording; drop --seconds"
-                                       : "--replay runs headless; drop --screenshot";
+                    : line.watch ? "--replay repeats the recorded run on unchanging content; drop --watch"
+                                 : "--replay runs headless; drop --screenshot";
             return std::nullopt;
         }
         line.headless = true;

@@ -71,6 +71,7 @@ struct CommandLine {
     std::filesystem::path record;     // write the pointer input of every frame and the seed here
     std::filesystem::path replay;     // play this recording back headless (its seed, its frames)
     std::filesystem::path audioOut;   // write the mixed sound to this WAV file; empty: none
+    bool watch = false;               // bring content files edited while the game runs into it
 
     // The engine's options, taking their values into `line`.
     static std::vector<CommandLineOption> Table(CommandLine& line);

@@ -1,13 +1,16 @@
 #include "Engine/App/FrameLoop.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
+#include "Engine/App/FrameStats.h"
 #include "Engine/App/StopSignal.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Scene.h"
+#include "Engine/Render/RenderSystem.h"
 #include "Engine/Services/Prefs.h"
 
 namespace Engine {
@@ -21,8 +24,8 @@ void FrameLoop::Frame(Scene& scene, float delta) {
     Prefs::Commit();
 }
 
-long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond,
-                            const BeforeFrame& beforeFrame) {
+long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond, const BeforeFrame& beforeFrame,
+                            FrameStats* stats) {
     const float delta = 1.0f / static_cast<float>(framesPerSecond);
     // A count a long cannot hold would round to nonsense (a negative count: no frame at all).
     const double count = std::round(seconds * framesPerSecond);
@@ -32,8 +35,13 @@ long FrameLoop::RunHeadless(Scene& scene, double seconds, int framesPerSecond,
     const long frames = static_cast<long>(count);
     long run = 0;
     for (; run < frames; ++run) {
+        const auto start = std::chrono::steady_clock::now();
         if (StopSignal::Requested() || (beforeFrame && !beforeFrame(run, delta))) break;
         Frame(scene, delta);
+        if (!stats) continue;
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const RenderSystem* render = scene.FindSystem<RenderSystem>();
+        stats->Add(took, render ? render->Backend().DrawCalls() : 0);
     }
     Prefs::Commit();
     return run;

@@ -21,7 +21,7 @@ void FrameStats::Add(double frameSeconds, int drawCalls) {
 
 std::string FrameStats::Line() const {
     if (_seconds.empty()) return "frames 0";
-    return fmt::format("frames {}: median {:.1f} ms, worst {:.1f} ms; draw calls median {}, worst {}",
+    return fmt::format("frames {}: median {:.2f} ms, worst {:.2f} ms; draw calls median {}, worst {}",
                        _seconds.size(), Median(_seconds) * 1000.0,
                        *std::max_element(_seconds.begin(), _seconds.end()) * 1000.0, Median(_drawCalls),
                        *std::max_element(_drawCalls.begin(), _drawCalls.end()));

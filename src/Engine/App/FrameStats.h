@@ -1,4 +1,4 @@
-// Frame-time and draw-call figures of a windowed run, for the one line printed at exit.
+// Frame-time and draw-call figures of a run, in a window or headless, for the one line printed at exit.
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@ class FrameStats {
 public:
     void Add(double frameSeconds, int drawCalls);
     long Frames() const { return static_cast<long>(_seconds.size()); }
-    // "frames 600: median 4.2 ms, worst 11.8 ms; draw calls median 87, worst 93" ("frames 0" when empty).
+    // "frames 600: median 4.20 ms, worst 11.80 ms; draw calls median 87, worst 93" ("frames 0" when empty);
+    // hundredths of a millisecond, since a headless frame takes well under one.
     std::string Line() const;
 
 private:

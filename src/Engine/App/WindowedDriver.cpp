@@ -128,6 +128,7 @@ bool WindowedDriver::RunFrame() {
         _last = now;
         return true;
     }
+    if (betweenFrames && betweenFrames()) _last = _platform.Seconds();
     const double now = _platform.Seconds();
     float delta = static_cast<float>(std::clamp(now - _last, 0.0, static_cast<double>(MaximumFrameDelta)));
     _last = now;

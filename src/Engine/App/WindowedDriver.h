@@ -55,6 +55,10 @@ public:
     // Called before each frame with its delta, in place of feeding the window's pointer: a bot feeds its
     // own finger here, and the person's input is dropped. Returning false ends the run before that frame.
     std::function<bool(float)> beforeFrame;
+    // Called between frames, before the next frame's clock is read: work that may stall (content read
+    // again from disk) is done here. Returning true says it did some: the clock then starts again after
+    // it, so the stall does not reach the game as a long frame.
+    std::function<bool()> betweenFrames;
 
     const FrameStats& Stats() const { return _stats; }
     RenderBackend& Backend() const { return *_backend; }

@@ -74,6 +74,7 @@ VoiceHandle Mixer::Play(const Sound& sound, const PlayParams& params) {
     voice->started = _plays++;
     voice->rate = pitch;
     voice->followsTimeScale = sound.followsTimeScale;
+    voice->loop = sound.loop;
     PanGains(pan, voice->left, voice->right);
     voice->left *= gain;
     voice->right *= gain;
@@ -155,10 +156,12 @@ float Mixer::Limit(float sample) {
 
 bool Mixer::Sum(Voice& v, float gain, float& left, float& right) {
     const std::vector<float>& samples = v.buffer->Samples();
+    if (v.loop && v.position >= static_cast<double>(samples.size()))
+        v.position = std::fmod(v.position, static_cast<double>(samples.size()));
     const size_t index = static_cast<size_t>(v.position);
     if (index >= samples.size()) return false;
     const float fraction = static_cast<float>(v.position - static_cast<double>(index));
-    const float next = index + 1 < samples.size() ? samples[index + 1] : 0.0f;
+    const float next = index + 1 < samples.size() ? samples[index + 1] : v.loop ? samples[0] : 0.0f;
     const float s = (samples[index] + (next - samples[index]) * fraction) * gain;
     left += s * v.left;
     right += s * v.right;
@@ -195,7 +198,7 @@ size_t Mixer::Mix(double seconds, std::vector<float>& out) {
     }
     // A voice that played its last sample frees at once, not only in the next block.
     for (Voice& v : _voices)
-        if (v.id && static_cast<size_t>(v.position) >= v.buffer->Length()) v = Voice{};
+        if (v.id && !v.loop && static_cast<size_t>(v.position) >= v.buffer->Length()) v = Voice{};
     out.insert(out.end(), _scratch.begin(), _scratch.end());
     _framesMixed += frames;
     return frames;

@@ -31,6 +31,9 @@ struct Sound {
     float rollOff = 1;
     // The game's time scale lowers its pitch (a slow motion slows it down); interface sounds set false.
     bool followsTimeScale = true;
+    // Plays from its start again once it ends, until stopped (a music loop); the last sample runs into the
+    // first, so the seam is not heard.
+    bool loop = false;
 };
 
 // One play of a sound.
@@ -111,6 +114,7 @@ private:
         double position = 0;  // in the buffer's samples
         float rate = 1;       // buffer samples a stream sample, before the time scale
         bool followsTimeScale = true;
+        bool loop = false;
         float left = 1, right = 1;
         float fade = 1; // a fading voice's gain, falling to 0
     };

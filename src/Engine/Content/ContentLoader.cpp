@@ -503,6 +503,7 @@ ContentLoader::TemplateFor(const std::string& name, const std::string& rootType,
         if (from) from->Fail(InvalidName("template", name));
         throw ContentError(name, "", InvalidName("template", name));
     }
+    if (from) _uses[from->File().name].insert(file);
     std::shared_ptr<const Template> found = Lookup(_templates, _stagedTemplates, file);
     if (!found) {
         CheckReadable("template", name, file, from);
@@ -525,6 +526,7 @@ std::shared_ptr<const Asset> ContentLoader::AssetFor(const std::string& name, co
         if (from) from->Fail(InvalidName("asset", name));
         throw ContentError(name, "", InvalidName("asset", name));
     }
+    if (from) _uses[from->File().name].insert(file);
     if (std::shared_ptr<const Asset> found = Lookup(_assets, _stagedAssets, file)) return found;
     CheckReadable("asset", name, file, from);
     try {
@@ -537,6 +539,7 @@ std::shared_ptr<const Asset> ContentLoader::AssetFor(const std::string& name, co
 
 std::shared_ptr<const Template> ContentLoader::ReadTemplateFile(const std::string& name,
                                                                 const std::string& file) {
+    _uses.erase(file); // what it names now, as this reading finds it
     ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
     ContentFile state{*this, file, ReferenceScope::Template, {}, 0};
@@ -549,6 +552,7 @@ std::shared_ptr<const Template> ContentLoader::ReadTemplateFile(const std::strin
 }
 
 std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& name, const std::string& file) {
+    _uses.erase(file); // what it names now, as this reading finds it
     ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
     ContentFile state{*this, file, ReferenceScope::None, {}, 0};
@@ -576,6 +580,7 @@ std::shared_ptr<const Asset> ContentLoader::ReadAssetFile(const std::string& nam
 }
 
 std::shared_ptr<const Template> ContentLoader::ReadSceneFile(const std::string& file) {
+    _uses.erase(file); // what it names now, as this reading finds it
     ReadingScope reading(_reading, _failedFile, file);
     const nlohmann::json json = ReadJson(_folder, file);
     ContentFile state{*this, file, ReferenceScope::Scene, {}, 0};

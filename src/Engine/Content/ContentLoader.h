@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,13 @@ public:
     }
 
     const std::filesystem::path& Folder() const { return _folder; }
+
+    // By file ("scene.json", "templates/Player.json"), the files it names directly, as read so far.
+    const std::map<std::string, std::set<std::string>>& Uses() const { return _uses; }
+    // Runs `load` with what was read of `files` forgotten, so that they are read from disk again (a file
+    // edited while the game runs): all or nothing, like any load. When `load` throws, the files are
+    // remembered as they were, and so is what they name.
+    template <class F> auto Reread(const std::set<std::string>& files, F&& load) -> decltype(load());
 
     // Objects nested by "children", inlined templates included (a scene's top-level objects are at the
     // first level).
@@ -138,6 +146,33 @@ private:
     // By template file: what one copy of it makes at run time, as its ContentFile::copiedObjects.
     std::map<std::string, size_t> _copiedObjects;
     std::string _failedFile; // the innermost file whose reading failed, in the load in progress
+    // By file, the templates and assets its reading asked for, so that a reload knows who uses an edited
+    // file.
+    std::map<std::string, std::set<std::string>> _uses;
 };
+
+template <class F>
+auto ContentLoader::Reread(const std::set<std::string>& files, F&& load) -> decltype(load()) {
+    auto templates = _templates;
+    auto assets = _assets;
+    auto scenes = _scenes;
+    auto uses = _uses;
+    auto copied = _copiedObjects;
+    for (const std::string& file : files) {
+        _templates.erase(file);
+        _assets.erase(file);
+        _scenes.erase(file);
+    }
+    try {
+        return load();
+    } catch (...) {
+        _templates = std::move(templates);
+        _assets = std::move(assets);
+        _scenes = std::move(scenes);
+        _uses = std::move(uses);
+        _copiedObjects = std::move(copied);
+        throw;
+    }
+}
 
 } // namespace Engine

@@ -76,6 +76,7 @@ SceneObject& Scene::BuildNode(const TemplateNode& node,
     t._localPosition = node.position;
     t._localRotation = node.rotation;
     t._localScale = node.scale;
+    t._worldStale = true; // no children yet, so the subtree is this transform alone
     std::vector<SceneObject::PendingComponent> pending;
     pending.reserve(node.components.size());
     for (const TemplateComponent& c : node.components)
@@ -141,6 +142,32 @@ void Scene::Load(const Template& source) {
     // Every active object is created and enabled before the first frame, tops in file order.
     for (SceneObject* top : built)
         if (!top->IsDestroying() && top->ActiveInHierarchy()) top->ActivateWalk();
+}
+
+void Scene::Restart(const Template& source) {
+    g_current = this;
+    // Destroying may make more objects (an OnDestroy handler spawning one): go on until none is left, a
+    // few rounds at most, so that a handler which always makes another cannot hold the restart for ever.
+    constexpr int MaximumRounds = 8;
+    for (int round = 0; round < MaximumRounds && !_roots.empty(); ++round) {
+        std::vector<SceneObject*> roots = _roots;
+        for (SceneObject* root : roots)
+            Destroy(*root);
+        DestroyQueuedNow();
+    }
+    ClassWideRegistry::ResetAll();
+    // Game time runs on, but what the old scene set of the clock (a slow motion it was in) goes with it.
+    const Clock fresh;
+    _clock.timeScale = fresh.timeScale;
+    _clock.fixedDeltaTime = fresh.fixedDeltaTime;
+    _clock.targetFrameRate = fresh.targetFrameRate;
+    _clock.physicsAccumulator = 0;
+    Load(source);
+}
+
+void Scene::DestroyQueuedNow() {
+    FlushDestroyed();
+    CompactComponents();
 }
 
 void Scene::Destroy(SceneObject& object) {
@@ -456,6 +483,7 @@ void Scene::FreeObject(SceneObject& object) {
         auto& siblings = parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t._parent = nullptr;
+        t.InvalidateWorld();
     } else if (!_tearingDown) {
         RemoveRoot(object);
     }

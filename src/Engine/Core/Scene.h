@@ -78,6 +78,17 @@ public:
     // Instantiates every top-level node of `source` at the scene root, each with its own pose; inner
     // references resolve from a virtual root whose children are those nodes ("Canvas/Joystick").
     void Load(const Template& source);
+    // Between frames only: destroys every object now (OnDisable, OnDestroy, freed, as at a frame's end),
+    // resets every class-wide value and the clock's settings (time scale, fixed step, frame rate) as a new
+    // scene has them, then loads `source`. The systems, the game time and what lives outside the scene (the
+    // store, the sound's sinks, the drawing backend) stay: a scene restarted in place, as a content reload
+    // needs it.
+    void Restart(const Template& source);
+    // Between frames only: ends now what Destroy queued since the last frame's end, as that end would, so
+    // work done between frames (a level rebuilt by a reload) leaves no old object alive into the next frame.
+    void DestroyQueuedNow();
+    // Scene objects alive, each counted once, inactive ones and those waiting for destruction included.
+    size_t ObjectCount() const { return _objects.size(); }
 
     // Destroyed at the end of the frame: OnDisable, OnDestroy, then freed.
     void Destroy(SceneObject& object);

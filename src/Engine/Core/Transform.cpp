@@ -129,16 +129,32 @@ void Transform::SetLocalScale(const Vector3& s) {
     Changed();
 }
 
+void Transform::UpdateWorld() const {
+    const Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                          glm::scale(Matrix4(1.0f), _localScale);
+    if (_parent) {
+        const WorldPose& parent = _parent->World();
+        _world.toWorld = parent.toWorld * local;
+        _world.rotation = glm::normalize(parent.rotation * _localRotation);
+        _world.scale = parent.scale * _localScale;
+    } else {
+        _world.toWorld = local;
+        _world.rotation = _localRotation;
+        _world.scale = _localScale;
+    }
+    _worldStale = false;
+}
+
 Vector3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+    return _parent ? Vector3(World().toWorld[3]) : _localPosition;
 }
 
 Quaternion Transform::Rotation() const {
-    return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+    return _parent ? World().rotation : _localRotation;
 }
 
 Vector3 Transform::LossyScale() const {
-    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+    return _parent ? World().scale : _localScale;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -157,9 +173,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Matrix4 Transform::LocalToWorld() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                    glm::scale(Matrix4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorld() * local : local;
+    return World().toWorld;
 }
 
 Matrix4 Transform::WorldToLocal() const {
@@ -167,8 +181,8 @@ Matrix4 Transform::WorldToLocal() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 local = _localRotation * (_localScale * p) + _localPosition;
-    return _parent ? _parent->TransformPoint(local) : local;
+    const Matrix4& m = World().toWorld;
+    return Vector3(m[0]) * p.x + Vector3(m[1]) * p.y + Vector3(m[2]) * p.z + Vector3(m[3]);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {

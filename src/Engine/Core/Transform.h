@@ -1,5 +1,6 @@
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy itself.
-// World values are derived from the parent chain on request.
+// World values are derived from the parent chain on request and kept until this transform or an ancestor
+// changes, so reading them repeatedly (layout, drawing, queries) does not walk to the root each time.
 #pragma once
 
 #include <cstdint>
@@ -88,9 +89,29 @@ private:
     void Changed() {
         ++_version;
         ++s_changeCount;
+        InvalidateWorld();
         if (s_watcher && _watchRound != s_watchRound) ReportSubtree();
     }
     void ReportSubtree();
+    // Invariant: a transform whose world pose is valid has valid ancestors, so a stale transform's subtree
+    // is stale as a whole and the walk below can stop at the first stale descendant.
+    void InvalidateWorld() {
+        if (_worldStale) return;
+        _worldStale = true;
+        for (Transform* child : _children)
+            child->InvalidateWorld();
+    }
+    // The world pose, brought up to date along the stale part of the parent chain.
+    struct WorldPose {
+        Matrix4 toWorld{1.0f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1.0f};
+    };
+    const WorldPose& World() const {
+        if (_worldStale) UpdateWorld();
+        return _world;
+    }
+    void UpdateWorld() const;
     static inline uint64_t s_changeCount = 0;
     static inline Watcher s_watcher = nullptr;
     static inline uint64_t s_watchRound = 1;
@@ -103,6 +124,8 @@ private:
     unsigned _version = 0;
     void* _watchNote = nullptr;
     uint64_t _watchRound = 0; // the round in which this subtree last reported
+    mutable WorldPose _world;
+    mutable bool _worldStale = true;
 };
 
 } // namespace Engine

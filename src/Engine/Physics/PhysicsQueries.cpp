@@ -104,10 +104,7 @@ int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask m
             results[static_cast<size_t>(count++)] = record.collider;
         }
     };
-    w.OverlapCandidates(c, r, [&](const btCollisionObject& object) {
-        if (!InMask(*object.getBroadphaseHandle(), mask)) return;
-        ForEachRecord(object, test);
-    });
+    w.OverlapCandidates(c, r, mask, [&](const btCollisionObject& object) { ForEachRecord(object, test); });
     return count;
 }
 

@@ -224,7 +224,10 @@ struct PhysicsWorldImpl {
     void Step(float fixedDelta);
 
     // Queries.
-    template <class Visit> void OverlapCandidates(const btVector3& center, btScalar radius, Visit&& visit);
+    // The objects whose bounds meet the sphere's and whose proxies hold a layer of the mask; the mask is
+    // tested on the proxy, before the object itself is touched.
+    template <class Visit>
+    void OverlapCandidates(const btVector3& center, btScalar radius, LayerMask mask, Visit&& visit);
     bool Overlaps(const ColliderRecord& record, const btVector3& center, btScalar radius) const;
     bool Accepts(const ColliderRecord& record, LayerMask mask, bool hitTriggers) const;
     btTransform ShapePose(const ColliderRecord& record) const;
@@ -336,15 +339,19 @@ private:
 };
 
 template <class Visit>
-void PhysicsWorldImpl::OverlapCandidates(const btVector3& center, btScalar radius, Visit&& visit) {
+void PhysicsWorldImpl::OverlapCandidates(const btVector3& center, btScalar radius, LayerMask mask,
+                                         Visit&& visit) {
     struct Policy : btDbvt::ICollide {
         Visit* visit;
+        uint32_t mask;
         void Process(const btDbvtNode* leaf) override {
             auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+            if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return;
             (*visit)(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
         }
     } policy;
     policy.visit = &visit;
+    policy.mask = mask.bits;
     const btDbvtVolume volume = btDbvtVolume::FromCR(center, radius);
     for (btDbvt& set : broadphase.m_sets)
         set.collideTVNoStackAlloc(set.m_root, volume, stack, policy);

@@ -8,6 +8,7 @@
 #include "Engine/Cameras/CameraNoise.h"
 #include "Engine/Cameras/VirtualCamera.h"
 #include "Engine/Content/ContentRegistry.h"
+#include "Engine/Audio/MusicAsset.h"
 #include "Engine/Audio/SoundAsset.h"
 #include "Engine/Navigation/NavAgent.h"
 #include "Engine/Navigation/NavMeshBuilder.h"
@@ -45,6 +46,8 @@ void RegisterEngineTypes() {
     R::Asset<Mesh>();
     R::Asset<AnimatorStateMachine>();
     R::Asset<SoundAsset>();
+    R::Record<MusicTrack>();
+    R::Asset<MusicAsset>();
     R::Record<SoundLayer>();
     R::Record<ParticleBurst>();
     R::Record<AnimatorParameter>();

@@ -1,6 +1,7 @@
-// A player made of code: it looks at the scene as a player sees it (visible objects and their positions,
-// the screens shown, the wheel's buttons, the coin label) and answers with the pointer alone.
-// It never calls an operation of the game; what it does goes through Pointer::Feed like a finger.
+// A player made of code. It reads more than a player sees: every standing enemy, coin and box of the level
+// wherever they are, and routes planned on the navigation mesh; from the interface, the screens shown, the
+// wheel's buttons and the coin label. Only its actions are a player's: it answers with the pointer alone,
+// never calling an operation of the game; what it does goes through Pointer::Feed like a finger.
 #pragma once
 
 #include <functional>

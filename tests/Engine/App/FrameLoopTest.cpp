@@ -4,14 +4,17 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Engine/App/FrameLoop.h"
+#include "Engine/App/FrameStats.h"
 #include "Engine/App/StopSignal.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Component.h"
 #include "Engine/Core/Time.h"
 #include "Engine/Input/Pointer.h"
+#include "Engine/Render/RenderSystem.h"
 #include "Engine/Services/Prefs.h"
 #include "Harness/TestScene.h"
 
@@ -59,6 +62,29 @@ TEST(FrameLoopHeadless, TheHookBeforeEachFrameCanEndTheRun) {
     ASSERT_EQ(seenAt.size(), 4u);
     EXPECT_NEAR(seenAt[0], 0.0, 1e-6) << "called before the first frame";
     EXPECT_NEAR(seenAt[3], 0.06, 1e-5);
+}
+
+// The frame figures count the frames that ran, and take the draw calls from the backend the scene draws
+// with (none for the null backend).
+TEST(FrameLoopHeadless, StatsHoldEachFrameRunWithItsBackendsDrawCalls) {
+    struct CountingBackend : Engine::RenderBackend {
+        void Render(const Engine::RenderFrame&) override {}
+        const char* Name() const override { return "counting"; }
+        int DrawCalls() const override { return 7; }
+    };
+    for (bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing);
+        Testing::TestScene scene;
+        if (drawing) scene.GetSystem<Engine::RenderSystem>().SetBackend(std::make_shared<CountingBackend>());
+        Engine::FrameStats stats;
+        EXPECT_EQ(Engine::FrameLoop::RunHeadless(
+                      scene, 1.0, 60, [](long frame, float) { return frame < 5; }, &stats),
+                  5);
+        EXPECT_EQ(stats.Frames(), 5) << "the frame the hook ended is not one";
+        const std::string calls = drawing ? "7" : "0";
+        EXPECT_NE(stats.Line().find("draw calls median " + calls + ", worst " + calls), std::string::npos)
+            << stats.Line();
+    }
 }
 
 // SIGINT or SIGTERM is the user's stop: the run ends before the next frame, having committed, and the

@@ -398,7 +398,7 @@ TEST(FrameStats, ReportsMedianAndWorstFrameTimesAndDrawCalls) {
     const std::pair<double, int> frames[] = {{0.0042, 87}, {0.0118, 80}, {0.0031, 93}, {0.0050, 88}};
     for (auto [seconds, calls] : frames)
         stats.Add(seconds, calls);
-    EXPECT_EQ(stats.Line(), "frames 4: median 5.0 ms, worst 11.8 ms; draw calls median 88, worst 93");
+    EXPECT_EQ(stats.Line(), "frames 4: median 5.00 ms, worst 11.80 ms; draw calls median 88, worst 93");
 }
 
 namespace {

@@ -423,4 +423,28 @@ TEST(Mixer, AVoiceFreesOnceItsLastSampleIsPlayed) {
     EXPECT_NE(out[198], 0.0f);
 }
 
+// A loop plays on past its end, its last sample running into its first, until it is stopped.
+TEST(Mixer, ALoopPlaysOnAcrossItsSeamUntilStopped) {
+    Mixer mixer(Seeded(1));
+    Sound ramp;
+    std::vector<float> samples(100);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.001f * static_cast<float>(i);
+    ramp.buffer = MakeBuffer(samples);
+    ramp.loop = true;
+    const VoiceHandle voice = mixer.Play(ramp);
+    std::vector<float> out;
+    mixer.Mix(250.0 / SampleRate, out);
+    ASSERT_EQ(out.size(), 500u);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    EXPECT_GT(out[99 * 2], out[50 * 2]);
+    for (size_t frame : {100u, 150u, 199u, 200u, 249u})
+        EXPECT_FLOAT_EQ(out[frame * 2], out[(frame % 100) * 2]) << frame;
+    mixer.Stop(voice);
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+    out.clear();
+    mixer.Mix(400.0 / SampleRate, out); // past the 2 ms fade, nothing is left
+    EXPECT_EQ(out.back(), 0.0f);
+}
+
 } // namespace

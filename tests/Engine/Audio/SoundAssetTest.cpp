@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Content/ContentLoader.h"
 #include "Engine/Audio/SoundAsset.h"
 #include "Engine/Audio/SoundSynth.h"
+#include "Engine/Content/ContentLoader.h"
 #include "Engine/Registry/EngineTypes.h"
 
 using namespace Engine;

@@ -239,3 +239,27 @@ TEST(Sync, EveryColliderFieldChangedByCodeAppliesAtTheNextStep) {
 }
 
 } // namespace
+
+// A body the simulation drives moves and turns its transform; a child read every step (so its world pose
+// is kept between reads) sits where the body's pose puts it, not where it was.
+TEST(Sync, ChildOfASimulatedBodyFollowsItsPose) {
+    PhysicsScene scene;
+    SphereCollider& ball = scene.Sphere("Ball", Vector3(0, 10, 0));
+    Rigidbody& body = PhysicsScene::Body(ball);
+    Transform& lamp = scene.CreateObject("Lamp", &ball.GetTransform()).GetTransform();
+    lamp.SetLocalPosition(Vector3(0, 1, 0));
+    scene.Steps(1);
+    body.SetAngularVelocity(Vector3(0, 0, 3));
+    for (int i = 0; i < 20; ++i) {
+        const Vector3 before = lamp.Position();
+        scene.Steps(1);
+        const Transform& t = ball.GetTransform();
+        const Vector3 expected = t.Position() + t.Rotation() * Vector3(0, 1, 0);
+        const Vector3 now = lamp.Position();
+        ASSERT_NEAR(now.x, expected.x, 1e-4f) << "step " << i;
+        ASSERT_NEAR(now.y, expected.y, 1e-4f) << "step " << i;
+        ASSERT_NEAR(now.z, expected.z, 1e-4f) << "step " << i;
+        ASSERT_NE(now, before) << "step " << i;
+    }
+    EXPECT_GT(std::abs(lamp.Position().x - ball.GetTransform().Position().x), 0.1f); // it has turned
+}

@@ -13,7 +13,7 @@ using Texel = Vector4;                         // straight (not premultiplied) R
 using Shape = std::function<Texel(Vector2 p)>; // p runs -1..1 over the cell, y up
 
 constexpr float Pixel = 2.0f / GlAtlas::CellSize;
-constexpr int FontTop = 2 * GlAtlas::CellSize; // glyphs fill the atlas below the two rows of sprites
+constexpr int FontTop = 3 * GlAtlas::CellSize; // glyphs fill the atlas below the three rows of sprites
 
 // Coverage of a shape at signed distance d (negative inside), smoothed over one texel.
 float Cover(float d) {
@@ -79,7 +79,14 @@ float Buzz(Vector2 p) {
                     Capsule(q, {0.5f, -0.1f}, {0.5f, 0.1f}, 0.045f));
 }
 
-// A slash across the phone, with a gap of the disc's white around it: vibration is off.
+// A musical note: an oval head, its stem and a flag.
+float Note(Vector2 p) {
+    const Vector2 head = (p - Vector2(-0.12f, -0.32f)) * Vector2(0.8f, 1.1f);
+    return std::min({glm::length(head) - 0.15f, Capsule(p, {0.0f, -0.3f}, {0.0f, 0.45f}, 0.045f),
+                     Capsule(p, {0.0f, 0.45f}, {0.26f, 0.2f}, 0.045f)});
+}
+
+// A slash across a glyph, with a gap of the disc's white around it: the switch is off.
 float Slash(Vector2 p) {
     return Capsule(p, {-0.5f, 0.5f}, {0.5f, -0.5f}, 0.06f);
 }
@@ -176,6 +183,12 @@ void GlAtlas::DrawSprites(std::vector<std::uint8_t>& rgba) {
          [](Vector2 p) {
              const float slash = Slash(p);
              return OnDisc(p, Cover(std::min(std::max(Phone(p), -(slash - 0.07f)), slash)));
+         }},
+        {"music-on", [](Vector2 p) { return OnDisc(p, Cover(Note(p))); }},
+        {"music-off",
+         [](Vector2 p) {
+             const float slash = Slash(p);
+             return OnDisc(p, Cover(std::min(std::max(Note(p), -(slash - 0.07f)), slash)));
          }},
         {"joystick-base",
          [](Vector2 p) {

@@ -1,8 +1,8 @@
 // The one texture of the GL backend's flat pieces: the interface sprites, drawn procedurally at start-up
-// ("button", "coin", "hand", "help", "joystick-base", "joystick-knob", "sound-on", "sound-off",
-// "vibration-on", "vibration-off", "circle", "ring", "rounded", and "soft" for particles and shadows), a
-// white cell for plain colour, and the font's glyphs. One texture lets every interface piece, text included,
-// go out in one draw call.
+// ("button", "coin", "hand", "help", "joystick-base", "joystick-knob", the settings switches' "sound-on",
+// "sound-off", "music-on", "music-off", "vibration-on" and "vibration-off", "circle", "ring", "rounded",
+// and "soft" for particles and shadows), a white cell for plain colour, and the font's glyphs. One texture
+// lets every interface piece, text included, go out in one draw call.
 #pragma once
 
 #include <cstdint>
