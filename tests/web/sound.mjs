@@ -6,14 +6,15 @@
 // Headless Chromium lets any page start its sound, so the page is given a phone's rule instead: an audio
 // context made before the user's first press or key starts suspended, and resume() does nothing until
 // one. The context's output also goes through a recorder, so the test hears what the page plays (with
-// --shots it is kept as phone-sound.wav).
+// --shots the first seconds of play, the music and the press of PLAY, are kept as phone-sound.wav).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-// The game's sound switch in the preference store, 1 (on) or 0.
+// The game's sound and music switches in the preference store, 1 (on) or 0.
 const SoundKey = 'com.brackwater.sound';
+const MusicKey = 'com.brackwater.music';
 
 // Runs in the page before its own scripts.
 function phoneSound() {
@@ -200,13 +201,12 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
 
     await t.test('before any touch the sound waits, nothing piles up for it, and the game plays on', async () => {
         const from = await ask(page, 'frames');
-        // A sound the game plays before the touch is mixed (and so not owed later), but nothing is queued
-        // for a device that does not play.
-        await ask(page, 'playTestSound');
         await framesPass(page, 60);
         const now = await audio(page);
         assert.ok((await ask(page, 'frames')) - from >= 60, 'the game drew its frames while the sound waited');
         assert.equal(now.state, 'suspended', 'the audio context waits for a touch');
+        // The game's music starts with the scene, before any touch: it is mixed (so nothing is owed later),
+        // but nothing is queued for a device that does not play.
         assert.ok(now.plays >= 1, `the game played its sound into the mix (${now.plays} plays)`);
         assert.equal(now.queued, 0, 'nothing waits in the device for it to start');
         assert.equal(now.paused, false, 'the mix itself is not paused');
@@ -226,9 +226,22 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
         assert.ok(heardIt, `the page played them (${sound.frames} frames heard, none loud)`);
         assert.ok(sound.peak < 1, `never at full scale (peak ${sound.peak.toFixed(3)})`);
         Object.assign(figures, { latency: now.latency, peak: sound.peak });
+        if (shotsDir) {
+            await framesPass(page, 120);
+            fs.writeFileSync(path.join(shotsDir, 'phone-sound.wav'), await heardWav(page));
+        }
     });
 
     await t.test('each sound played comes out a frame or two later', async () => {
+        // Timed in quiet: with the music switched off, which the game reads at start, so the page is loaded
+        // again and touched again.
+        await ask(page, 'setPrefInt', MusicKey, 0);
+        await framesPass(page, 30);
+        await page.reload();
+        await waitForFirstFrame(page);
+        assert.equal((await tapPlay(page, messages)).length, 1, 'the tap on PLAY started the level');
+        assert.ok(await within(page, 120, async () => (await audio(page)).state === 'running'), 'the context runs after the tap');
+        await framesPass(page, 30);
         // A few sounds, each after the last has ended, timed from the call to the moment the page played it
         // (on the context's clock, at the output's input: the device's own latency comes after).
         const delays = [];
@@ -271,7 +284,6 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
         assert.ok(await within(page, 120, async () => (await heard(page)).loud > loudBefore), 'a sound played after is heard');
         ({ underruns: figures.underruns, dropped: figures.dropped } = await audio(page));
         assert.deepEqual(errors, [], 'the page raised no errors');
-        if (shotsDir) fs.writeFileSync(path.join(shotsDir, 'phone-sound.wav'), await heardWav(page));
     });
 
     await t.test('with the sound switched off the page plays, but only silence', async () => {
@@ -292,6 +304,7 @@ export async function soundTests(t, { url, launch, ask, waitForFirstFrame, tapPl
         assert.ok(sound.frames > 0, 'the context played the stream');
         assert.equal(sound.peak, 0, 'and the stream was silent');
         await ask(page, 'setPrefInt', SoundKey, 1);
+        await ask(page, 'setPrefInt', MusicKey, 1);
     });
 
     await t.test('without Web Audio the game plays silent and says so once', async () => {
