@@ -26,6 +26,7 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Audio/OpenAlSink.h"
 #include "Engine/Audio/WavWriter.h"
+#include "Engine/Content/FieldGuide.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
@@ -38,6 +39,7 @@
 #include "GameOptions.h"
 #include "GameStart.h"
 #include "Tarnfield/Autoplay/AutoplayBot.h"
+#include "Tarnfield/Check/ContentCheck.h"
 
 namespace {
 
@@ -351,7 +353,17 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     GameStart::RegisterTypes();
+    if (game.describeFields) {
+        std::fputs(Engine::DescribeFields().c_str(), stdout);
+        return 0;
+    }
     const std::filesystem::path contentFolder = FindContent(options->contentDir);
+    if (game.check) {
+        const auto report = Tarnfield::Check::ContentCheck::Run(
+            contentFolder, game.SeedCount(), [] { return Engine::StopSignal::Requested(); });
+        std::fputs(report.Text().c_str(), stdout);
+        return report.Passed() ? 0 : ExitFailure;
+    }
     std::unique_ptr<Engine::ContentLoader> loader;
     const auto sceneTemplate = GameStart::LoadScene(contentFolder, error, options->watch ? &loader : nullptr);
     if (!sceneTemplate) {

@@ -7,7 +7,8 @@
 namespace Brackwater {
 
 void Level::RegisterFields(Engine::Fields<Level>& fields) {
-    fields.Field("cameraConfigs", &Level::cameraConfigs);
+    fields.Field("cameraConfigs", &Level::cameraConfigs)
+        .Help("what each of the level's cameras follows and looks at");
 }
 
 void Level::OnCreate() {

@@ -16,11 +16,12 @@ constexpr float AnimationDuration = 0.8f;
 } // namespace
 
 void FinishArea::RegisterFields(Engine::Fields<FinishArea>& fields) {
-    fields.Field("finishObjects", &FinishArea::finishObjects);
-    fields.Field("bridge", &FinishArea::bridge);
-    fields.Field("arrow", &FinishArea::arrow);
-    fields.Field("finishImage", &FinishArea::finishImage);
-    fields.Field("finishPoint", &FinishArea::finishPoint);
+    fields.Field("finishObjects", &FinishArea::finishObjects).Help("shown only while the area is open");
+    fields.Field("bridge", &FinishArea::bridge).Help("the way to the finish, shown once it opens");
+    fields.Field("arrow", &FinishArea::arrow).Help("bobs over the area while it is open");
+    fields.Field("finishImage", &FinishArea::finishImage)
+        .Help("the marker that pulses while the area is open");
+    fields.Field("finishPoint", &FinishArea::finishPoint).Help("where the player ends the level");
 }
 
 void FinishArea::OnCreate() {

@@ -15,11 +15,16 @@ namespace Tarnfield {
 void FirearmWeaponBase::RegisterFields(Engine::Fields<FirearmWeaponBase>& fields) {
     constexpr double Most = std::numeric_limits<int32_t>::max();
     fields.Base<WeaponBase>();
-    fields.Field("ammo", &FirearmWeaponBase::ammo).Range(0, Most);
-    fields.Field("boughtAmmoCount", &FirearmWeaponBase::boughtAmmoCount).Range(0, Most);
-    fields.Field("bulletKey", &FirearmWeaponBase::bulletKey);
-    fields.Field("muzzle", &FirearmWeaponBase::muzzle);
-    fields.Field("fireFx", &FirearmWeaponBase::fireFx);
+    fields.Field("ammo", &FirearmWeaponBase::ammo)
+        .Range(0, Most)
+        .Help("rounds at the first run, before any are stored");
+    fields.Field("boughtAmmoCount", &FirearmWeaponBase::boughtAmmoCount)
+        .Range(0, Most)
+        .Help("rounds one ammunition purchase adds");
+    fields.Field("bulletKey", &FirearmWeaponBase::bulletKey)
+        .Help("the tag of the pool its bullets come from");
+    fields.Field("muzzle", &FirearmWeaponBase::muzzle).Help("where its bullets leave");
+    fields.Field("fireFx", &FirearmWeaponBase::fireFx).Help("the muzzle flash played at each shot");
 }
 
 void FirearmWeaponBase::OnCreate() {

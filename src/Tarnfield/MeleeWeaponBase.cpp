@@ -13,9 +13,14 @@ namespace Tarnfield {
 
 void MeleeWeaponBase::RegisterFields(Engine::Fields<MeleeWeaponBase>& fields) {
     fields.Base<WeaponBase>();
-    fields.Field("damageRange", &MeleeWeaponBase::damageRange).Range(0.1, std::numeric_limits<float>::max());
-    fields.Field("damagePoint", &MeleeWeaponBase::damagePoint);
-    fields.Field("damage", &MeleeWeaponBase::damage).Range(0, std::numeric_limits<int32_t>::max());
+    fields.Field("damageRange", &MeleeWeaponBase::damageRange)
+        .Range(0.1, std::numeric_limits<float>::max())
+        .Help("the strike's radius in metres");
+    fields.Field("damagePoint", &MeleeWeaponBase::damagePoint)
+        .Help("the strike's centre; the weapon itself when none");
+    fields.Field("damage", &MeleeWeaponBase::damage)
+        .Range(0, std::numeric_limits<int32_t>::max())
+        .Help("dealt to each damageable object in reach");
 }
 
 bool MeleeWeaponBase::Fire(const Engine::Vector3&) {

@@ -11,7 +11,7 @@
 namespace Tarnfield {
 
 void WeaponBase::RegisterFields(Engine::Fields<WeaponBase>& fields) {
-    fields.Field("data", &WeaponBase::data);
+    fields.Field("data", &WeaponBase::data).Help("the weapon's settings: range, fire rate, wheel entry");
 }
 
 void WeaponBase::FireIfPossible(const Engine::Vector3& targetPos) {

@@ -37,8 +37,10 @@ std::string ProgressionName() {
 
 void LevelManager::RegisterFields(Engine::Fields<LevelManager>& fields) {
     fields.Field("dontDestroyOnLoad", &LevelManager::dontDestroyOnLoad);
-    fields.Field("startLevelAuto", &LevelManager::startLevelAuto);
-    fields.Field("levelPrefabs", &LevelManager::levelPrefabs);
+    fields.Field("startLevelAuto", &LevelManager::startLevelAuto)
+        .Help("start each level as it loads, without the play button");
+    fields.Field("levelPrefabs", &LevelManager::levelPrefabs)
+        .Help("the levels in play order; after the last the list starts over");
 }
 
 int LevelManager::TotalLevelCount() {

@@ -10,11 +10,14 @@
 namespace Brackwater::Manager {
 
 void ObjectPooler::Pool::RegisterFields(Engine::Fields<Pool>& fields) {
-    fields.Field("tag", &Pool::tag);
-    fields.Field("poolObject", &Pool::poolObject);
+    fields.Field("tag", &Pool::tag).Help("the name spawners ask for: \"coin\", a firearm's bulletKey");
+    fields.Field("poolObject", &Pool::poolObject).Help("the template every copy is made of");
     // Every copy is built on creation: an unbounded size would hang the game building them, and the
     // copies' objects count against what one load may build, as if the file held them.
-    fields.Field("size", &Pool::size).Range(0, MaximumSize).CopiesOf("poolObject");
+    fields.Field("size", &Pool::size)
+        .Range(0, MaximumSize)
+        .CopiesOf("poolObject")
+        .Help("copies made at start; with all in use the one handed out longest ago is taken back");
 }
 
 void ObjectPooler::RegisterFields(Engine::Fields<ObjectPooler>& fields) {

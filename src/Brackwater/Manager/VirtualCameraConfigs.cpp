@@ -8,8 +8,8 @@ void VirtualCameraConfigs::RegisterFields(Engine::Fields<VirtualCameraConfigs>& 
     using Type = CameraManager::CameraType;
     fields.Enum("cameraType", &VirtualCameraConfigs::cameraType,
                 {{"Game", Type::Game}, {"Success", Type::Success}, {"Failure", Type::Failure}});
-    fields.Field("follow", &VirtualCameraConfigs::follow);
-    fields.Field("lookAt", &VirtualCameraConfigs::lookAt);
+    fields.Field("follow", &VirtualCameraConfigs::follow).Help("the anchor the camera keeps its offset from");
+    fields.Field("lookAt", &VirtualCameraConfigs::lookAt).Help("the anchor the camera aims at");
 }
 
 } // namespace Brackwater::Manager

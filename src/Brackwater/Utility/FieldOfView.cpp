@@ -19,14 +19,22 @@
 namespace Brackwater::Utility {
 
 void FieldOfView::RegisterFields(Engine::Fields<FieldOfView>& fields) {
-    fields.Field("targetTag", &FieldOfView::targetTag);
-    fields.Field("viewAngle", &FieldOfView::viewAngle).Range(0, 360);
-    fields.Field("viewDistance", &FieldOfView::viewDistance).Range(0, 1000);
+    fields.Field("targetTag", &FieldOfView::targetTag).Help("the tag of what the cone detects");
+    fields.Field("viewAngle", &FieldOfView::viewAngle)
+        .Range(0, 360)
+        .Help("the fan's full opening, in degrees");
+    fields.Field("viewDistance", &FieldOfView::viewDistance)
+        .Range(0, 1000)
+        .Help("the rays' length in metres");
     // Every ray is cast each physics step: the upper limit keeps a typo from stalling the game.
-    fields.Field("rayCount", &FieldOfView::rayCount).Range(0, 1000);
-    fields.Field("ignoreLayer", &FieldOfView::ignoreLayer);
-    fields.Field("defaultMaterial", &FieldOfView::defaultMaterial);
-    fields.Field("detectedMaterial", &FieldOfView::detectedMaterial);
+    fields.Field("rayCount", &FieldOfView::rayCount)
+        .Range(0, 1000)
+        .Help("angular steps; the fan casts one ray more");
+    fields.Field("ignoreLayer", &FieldOfView::ignoreLayer).Help("layers the rays pass through");
+    fields.Field("defaultMaterial", &FieldOfView::defaultMaterial)
+        .Help("the cone's look while it sees nothing");
+    fields.Field("detectedMaterial", &FieldOfView::detectedMaterial)
+        .Help("the cone's look while a ray hits the target");
 }
 
 Engine::Vector3 FieldOfView::GetVectorFromAngle(float angle) {

@@ -36,6 +36,7 @@ private:
 // {"target": path, "component": type, "operation": name, "argument": value}; see ContentLoader.h.
 template <> struct FieldCodec<AuthoredCall> {
     static constexpr bool Supported = true, Plain = false;
+    static std::string Kind() { return "call"; }
     static FieldWriter<AuthoredCall> Read(const FieldReader& r, const FieldInfo& info);
 };
 

@@ -29,6 +29,7 @@ private:
 // A list of calls, each as AuthoredCall reads it.
 template <> struct FieldCodec<CallList> {
     static constexpr bool Supported = true, Plain = false;
+    static std::string Kind() { return "list of calls"; }
     static FieldWriter<CallList> Read(const FieldReader& r, const FieldInfo& info) {
         FieldWriter<std::vector<AuthoredCall>> calls = FieldCodec<std::vector<AuthoredCall>>::Read(r, info);
         return [calls = std::move(calls)](CallList& list, const CopyContext* references) {

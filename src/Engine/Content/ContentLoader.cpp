@@ -600,4 +600,14 @@ std::shared_ptr<const Template> ContentLoader::ReadSceneFile(const std::string& 
     return made;
 }
 
+std::vector<std::string> ContentLoader::FilesRead() const {
+    std::vector<std::string> files;
+    for (const auto* cache : {&_templates, &_scenes})
+        for (const auto& entry : *cache)
+            files.push_back(entry.first);
+    for (const auto& entry : _assets)
+        files.push_back(entry.first);
+    return files;
+}
+
 } // namespace Engine

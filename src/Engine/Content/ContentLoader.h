@@ -77,6 +77,8 @@ public:
     }
 
     const std::filesystem::path& Folder() const { return _folder; }
+    // Every file the loads so far have read, by its path in the folder ("templates/Player.json").
+    std::vector<std::string> FilesRead() const;
 
     // By file ("scene.json", "templates/Player.json"), the files it names directly, as read so far.
     const std::map<std::string, std::set<std::string>>& Uses() const { return _uses; }

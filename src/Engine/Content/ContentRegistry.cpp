@@ -121,6 +121,20 @@ const ContentRegistry::AssetType* ContentRegistry::FindAsset(std::string_view ty
     return it == Assets().end() ? nullptr : &it->second;
 }
 
+std::vector<const ContentRegistry::ComponentType*> ContentRegistry::ComponentTypes() {
+    std::vector<const ComponentType*> types;
+    for (const auto& entry : Components())
+        types.push_back(&entry.second);
+    return types;
+}
+
+std::vector<const ContentRegistry::AssetType*> ContentRegistry::AssetTypes() {
+    std::vector<const AssetType*> types;
+    for (const auto& entry : Assets())
+        types.push_back(&entry.second);
+    return types;
+}
+
 const FieldTable& ContentRegistry::ObjectOperations() {
     static const FieldTable table = [] {
         FieldTable built;

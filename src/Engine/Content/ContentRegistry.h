@@ -88,6 +88,9 @@ public:
     using SectionReader = std::function<void()> (*)(const FieldReader& section);
 
     static const ComponentType* FindComponent(std::string_view typeName);
+    // Every registered component and asset type, by name.
+    static std::vector<const ComponentType*> ComponentTypes();
+    static std::vector<const AssetType*> AssetTypes();
     static const AssetType* FindAsset(std::string_view typeName);
     // The operations content may call on a scene object itself (switching it on and off), for a call that
     // names no component.

@@ -47,14 +47,19 @@ template <class M> using FieldWriter = std::function<void(M&, const CopyContext*
 
 template <class M> struct FieldCodec { static constexpr bool Supported = false; };
 
+// What a field's value is, for the content guide (below).
+template <class M> std::string FieldKindOf();
+
 template <> struct FieldCodec<bool> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "true/false"; }
     static bool Decode(const FieldReader& r, const FieldInfo&) { return r.ReadBool(); }
 };
 
 template <class M>
 requires(std::is_integral_v<M> && !std::is_same_v<M, bool>) struct FieldCodec<M> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "whole number"; }
     static M Decode(const FieldReader& r, const FieldInfo& info) {
         int64_t value = r.ReadInteger();
         if (!std::in_range<M>(value))
@@ -67,6 +72,7 @@ requires(std::is_integral_v<M> && !std::is_same_v<M, bool>) struct FieldCodec<M>
 
 template <std::floating_point M> struct FieldCodec<M> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "number"; }
     static M Decode(const FieldReader& r, const FieldInfo& info) {
         double value = r.ReadNumber();
         if (value > std::numeric_limits<M>::max() || value < std::numeric_limits<M>::lowest())
@@ -78,31 +84,38 @@ template <std::floating_point M> struct FieldCodec<M> {
 
 template <> struct FieldCodec<std::string> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "text"; }
     static std::string Decode(const FieldReader& r, const FieldInfo&) { return r.ReadString(); }
 };
 
 template <> struct FieldCodec<Vector2> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "[x, y]"; }
     static Vector2 Decode(const FieldReader& r, const FieldInfo&) { return r.ReadVector2(); }
 };
 template <> struct FieldCodec<Vector3> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "[x, y, z]"; }
     static Vector3 Decode(const FieldReader& r, const FieldInfo&) { return r.ReadVector3(); }
 };
 template <> struct FieldCodec<Vector4> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "[x, y, z, w]"; }
     static Vector4 Decode(const FieldReader& r, const FieldInfo&) { return r.ReadVector4(); }
 };
 template <> struct FieldCodec<Quaternion> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "Euler degrees [x, y, z]"; }
     static Quaternion Decode(const FieldReader& r, const FieldInfo&) { return r.ReadEuler(); }
 };
 template <> struct FieldCodec<Color> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "colour \"#RRGGBB(AA)\" or [r, g, b(, a)]"; }
     static Color Decode(const FieldReader& r, const FieldInfo&) { return r.ReadColor(); }
 };
 template <> struct FieldCodec<LayerMask> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "list of layer names"; }
     static LayerMask Decode(const FieldReader& r, const FieldInfo&) { return r.ReadLayerMask(); }
 };
 
@@ -111,6 +124,7 @@ template <class M>
 requires std::is_enum_v<M>
 struct FieldCodec<M> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "name"; }
     static M Decode(const FieldReader& r, const FieldInfo& info) {
         return static_cast<M>(info.flags ? r.ReadFlags(info) : r.ReadEnum(info));
     }
@@ -119,6 +133,7 @@ struct FieldCodec<M> {
 // By asset name; null for none.
 template <class T> struct FieldCodec<AssetRef<T>> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "asset " + TypeNameOf<T>(); }
     static AssetRef<T> Decode(const FieldReader& r, const FieldInfo&) {
         static_assert(std::is_base_of_v<Asset, T>, "an AssetRef names a class derived from Engine::Asset");
         if (r.IsNull()) return {};
@@ -135,6 +150,7 @@ template <class T>
 requires std::is_base_of_v<Asset, T>
 struct FieldCodec<std::shared_ptr<const T>> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "asset " + TypeNameOf<T>(); }
     static std::shared_ptr<const T> Decode(const FieldReader& r, const FieldInfo& info) {
         return FieldCodec<AssetRef<T>>::Decode(r, info).Shared();
     }
@@ -143,6 +159,7 @@ struct FieldCodec<std::shared_ptr<const T>> {
 // By template name; the template's root must carry a T. Null for none.
 template <class T> struct FieldCodec<TemplateRef<T>> {
     static constexpr bool Supported = true, Plain = true;
+    static std::string Kind() { return "template (root " + ContentTypeName<T>() + ")"; }
     static TemplateRef<T> Decode(const FieldReader& r, const FieldInfo&) {
         if (r.IsNull()) return {};
         return TemplateRef<T>(r.LoadTemplate(r.ReadString(), ContentTypeName<T>()));
@@ -152,6 +169,7 @@ template <class T> struct FieldCodec<TemplateRef<T>> {
 // An object (T = SceneObject) or a component inside the template, by path; resolved to the copy being made.
 template <class T> struct FieldCodec<Ref<T>> {
     static constexpr bool Supported = true, Plain = false;
+    static std::string Kind() { return "path to " + TypeNameOf<T>(); }
     static FieldWriter<Ref<T>> Read(const FieldReader& r, const FieldInfo&) {
         if (r.IsNull()) return [](Ref<T>& ref, const CopyContext*) { ref.Reset(); };
         std::string path = r.ReadReference(TypeNameOf<T>());
@@ -165,6 +183,7 @@ template <class E> struct FieldCodec<std::vector<E>> {
     static constexpr bool Supported = FieldCodec<E>::Supported;
     static constexpr bool Plain = FieldCodec<E>::Plain;
 
+    static std::string Kind() { return "list of " + FieldKindOf<E>(); }
     static std::vector<E> Decode(const FieldReader& r, const FieldInfo& info) {
         std::vector<E> values;
         const size_t count = r.Size();
@@ -193,6 +212,7 @@ template <class E> struct FieldCodec<std::vector<E>> {
 template <class M>
 requires(HasRegisterFields<M>&& std::is_class_v<M> && !std::is_base_of_v<Object, M>) struct FieldCodec<M> {
     static constexpr bool Supported = true, Plain = false;
+    static std::string Kind() { return "record " + ContentTypeName<M>(); }
     static FieldWriter<M> Read(const FieldReader& r, const FieldInfo&) {
         auto setters =
             std::make_shared<const std::vector<FieldSetter>>(FieldTableOf<M>().Read(r, ContentTypeName<M>()));
@@ -202,6 +222,22 @@ requires(HasRegisterFields<M>&& std::is_class_v<M> && !std::is_base_of_v<Object,
         };
     }
 };
+
+// A codec that does not say what its value is describes a plain "value".
+template <class M> std::string FieldKindOf() {
+    if constexpr (requires { FieldCodec<M>::Kind(); })
+        return FieldCodec<M>::Kind();
+    else
+        return "value";
+}
+
+// The record (plain struct with its own fields) a field holds, itself or as a list; void for other fields.
+template <class M> struct RecordOf { using Type = void; };
+template <class M>
+requires(HasRegisterFields<M>&& std::is_class_v<M> && !std::is_base_of_v<Object, M>) struct RecordOf<M> {
+    using Type = M;
+};
+template <class E> struct RecordOf<std::vector<E>> : RecordOf<E> {};
 
 template <class M> struct IsTemplateRef : std::false_type {};
 template <class T> struct IsTemplateRef<TemplateRef<T>> : std::true_type {};

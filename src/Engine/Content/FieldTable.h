@@ -13,6 +13,7 @@
 namespace Engine {
 
 class CopyContext;
+class FieldTable;
 class FieldReader;
 
 // Writes one field value, read and checked at load time, into an object of the owning class. `references`
@@ -24,6 +25,13 @@ struct FieldInfo {
     std::string name;
     // Reads (and checks) the JSON value under the reader; throws ContentError when it is refused.
     std::function<FieldSetter(const FieldReader& value, const FieldInfo& info)> read;
+    // What the value is, as an author writes it ("number", "list of text", "asset Engine.Material").
+    std::string kind;
+    // What the field does, for the content guide; empty where the registration says nothing.
+    std::string help;
+    // A record field (or a list of records): the record's type and its fields.
+    std::string recordType;
+    const FieldTable& (*record)() = nullptr;
     // Editor limits, for numbers and lists of numbers.
     bool numeric = false;
     bool hasRange = false;

@@ -2,7 +2,7 @@
 //
 //     static void RegisterFields(Engine::Fields<Turret>& f) {
 //         f.Base<Weapon>();                                  // the fields Weapon registered, first
-//         f.Field("fireRate", &Turret::fireRate).Range(0.2f, 20.0f);
+//         f.Field("fireRate", &Turret::fireRate).Range(0.2f, 20.0f).Help("shots a second");
 //         f.Field("target", &Turret::target);              // Ref<T>: path inside the template
 //         f.Enum("kind", &Turret::kind, {{"Pistol", Kind::Pistol}, {"Rifle", Kind::Rifle}});
 //         f.Flags("locks", &Turret::locks, {{"Yaw", Lock::Yaw}, {"Pitch", Lock::Pitch}}); // "Yaw | Pitch"
@@ -54,6 +54,11 @@ public:
         info.max = max;
         return *this;
     }
+    // What the field does, in a line, for the content guide (--describe-fields).
+    FieldOption& Help(std::string text) {
+        _table->At(_index).help = std::move(text);
+        return *this;
+    }
     // This whole number is how many copies of the template named by the field `templateField` (registered
     // before it) the class builds at run time, as a pool does on creation. The loader counts those copies'
     // objects against the objects one load may build, and refuses the load past that limit. Only for the
@@ -91,6 +96,12 @@ public:
         info.name = std::move(name);
         info.numeric = IsNumericField<M>::value;
         info.namesTemplate = IsTemplateRef<M>::value;
+        info.kind = FieldKindOf<M>();
+        using Record = typename RecordOf<M>::Type;
+        if constexpr (!std::is_void_v<Record>) {
+            info.recordType = ContentTypeName<Record>();
+            info.record = &FieldTableOf<Record>;
+        }
         if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool> && std::is_class_v<T> &&
                       !std::is_base_of_v<Object, T> && std::is_default_constructible_v<T>)
             info.recordDefault = [member] { return static_cast<int64_t>(T{}.*member); };
@@ -120,7 +131,9 @@ public:
                       std::initializer_list<std::pair<std::string_view, std::type_identity_t<E>>> names) {
         static_assert(std::is_enum_v<E>, "Flags() is for enum members");
         FieldOption option = AddEnum<E>(std::move(name), member, names);
-        _table.At(_table.Entries().size() - 1).flags = true;
+        FieldInfo& info = _table.At(_table.Entries().size() - 1);
+        info.flags = true;
+        info.kind = "names, \"A | B\" or [\"A\", \"B\"]";
         return option;
     }
 
@@ -136,6 +149,7 @@ public:
         FieldInfo info;
         info.name = std::move(name);
         info.numeric = IsNumericField<M>::value;
+        info.kind = FieldKindOf<M>();
         info.read = [setter](const FieldReader& r, const FieldInfo& i) -> FieldSetter {
             M value = FieldCodec<M>::Decode(r, i);
             return [setter, value = std::move(value)](void* object, const CopyContext*) {
@@ -216,6 +230,7 @@ private:
         static_assert(std::is_base_of_v<C, T>, "the member belongs to another class");
         FieldInfo info;
         info.name = std::move(name);
+        info.kind = std::is_same_v<M, E> ? "name" : "list of names";
         for (const auto& [text, value] : names) {
             for (const auto& known : info.enumNames)
                 if (known.first == text)

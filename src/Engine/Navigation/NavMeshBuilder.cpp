@@ -24,8 +24,12 @@ void GatherFrom(const SceneObject& object, const NavMeshSource* source, NavMeshG
 } // namespace
 
 void NavMeshBuilder::RegisterFields(Fields<NavMeshBuilder>& fields) {
-    fields.Field("agentRadius", &NavMeshBuilder::agentRadius).Range(0, 50);
-    fields.Field("agentHeight", &NavMeshBuilder::agentHeight).Range(0.01, 100);
+    fields.Field("agentRadius", &NavMeshBuilder::agentRadius)
+        .Range(0, 50)
+        .Help("how far walkers keep from walls, in metres");
+    fields.Field("agentHeight", &NavMeshBuilder::agentHeight)
+        .Range(0.01, 100)
+        .Help("the headroom a walker needs, in metres");
     fields.Field("maxClimb", &NavMeshBuilder::maxClimb).Range(0, 100);
     fields.Field("maxSlope", &NavMeshBuilder::maxSlope).Range(0, 89);
     fields.Field("cellSize", &NavMeshBuilder::cellSize).Range(0.01, 10);

@@ -61,10 +61,14 @@ bool OnRigidbody(const SceneObject& object) {
 } // namespace
 
 void NavMeshSource::RegisterFields(Fields<NavMeshSource>& fields) {
-    fields.Enum("area", &NavMeshSource::area,
-                {{"Walkable", NavArea::Walkable}, {"Obstacle", NavArea::Obstacle}});
-    fields.Field("vertices", &NavMeshSource::vertices);
-    fields.Field("triangles", &NavMeshSource::triangles);
+    fields
+        .Enum("area", &NavMeshSource::area,
+              {{"Walkable", NavArea::Walkable}, {"Obstacle", NavArea::Obstacle}})
+        .Help("what its colliders are to walkers: floor, or in the way");
+    fields.Field("vertices", &NavMeshSource::vertices)
+        .Help("extra geometry in local space, for areas with no collider");
+    fields.Field("triangles", &NavMeshSource::triangles)
+        .Help("three vertex indices a triangle, clockwise seen from the front");
 }
 
 void NavMeshSource::Collect(const SceneObject& object, NavMeshGeometry& geometry) const {

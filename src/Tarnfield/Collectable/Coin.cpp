@@ -18,10 +18,13 @@ namespace Tarnfield::Collectable {
 
 void Coin::RegisterFields(Engine::Fields<Coin>& fields) {
     constexpr double Most = std::numeric_limits<float>::max();
-    fields.Field("gainText", &Coin::gainText);
-    fields.Field("gainTextColor", &Coin::gainTextColor);
-    fields.Field("gainTextHeight", &Coin::gainTextHeight).Range(-Most, Most);
-    fields.Field("flyIcons", &Coin::flyIcons).Range(0, 20);
+    fields.Field("gainText", &Coin::gainText)
+        .Help("the pool of the \"+1\" floated at the pick-up; empty: none");
+    fields.Field("gainTextColor", &Coin::gainTextColor).Help("the floated label's colour");
+    fields.Field("gainTextHeight", &Coin::gainTextHeight)
+        .Range(-Most, Most)
+        .Help("metres above the pick-up it floats from");
+    fields.Field("flyIcons", &Coin::flyIcons).Range(0, 20).Help("coin icons flown into the screen's counter");
 }
 
 Engine::Ref<Engine::Collider> Coin::Collider() {

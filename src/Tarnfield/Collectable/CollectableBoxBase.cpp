@@ -16,9 +16,12 @@ namespace Tarnfield::Collectable {
 
 void CollectableBoxBase::RegisterFields(Engine::Fields<CollectableBoxBase>& fields) {
     constexpr double Most = std::numeric_limits<float>::max();
-    fields.Field("gainText", &CollectableBoxBase::gainText);
-    fields.Field("gainTextColor", &CollectableBoxBase::gainTextColor);
-    fields.Field("gainTextHeight", &CollectableBoxBase::gainTextHeight).Range(-Most, Most);
+    fields.Field("gainText", &CollectableBoxBase::gainText)
+        .Help("the pool of the \"+N\" floated where it stood; empty: none");
+    fields.Field("gainTextColor", &CollectableBoxBase::gainTextColor).Help("the floated label's colour");
+    fields.Field("gainTextHeight", &CollectableBoxBase::gainTextHeight)
+        .Range(-Most, Most)
+        .Help("metres above the box it floats from");
 }
 
 Engine::Ref<Engine::Collider> CollectableBoxBase::Collider() {

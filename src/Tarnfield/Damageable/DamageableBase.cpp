@@ -10,7 +10,8 @@
 namespace Tarnfield::Damageable {
 
 void DamageableBase::RegisterFields(Engine::Fields<DamageableBase>& fields) {
-    fields.Field("initialHealth", &DamageableBase::initialHealth);
+    fields.Field("initialHealth", &DamageableBase::initialHealth)
+        .Help("health on the first frame; also the most an enemy's health bar shows");
 }
 
 void DamageableBase::OnCreate() {

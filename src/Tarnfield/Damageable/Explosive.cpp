@@ -16,12 +16,13 @@ namespace Tarnfield::Damageable {
 
 void Explosive::RegisterFields(Engine::Fields<Explosive>& fields) {
     fields.Base<DamageableBase>();
-    fields.Field("damage", &Explosive::damage);
-    fields.Field("explosionRadius", &Explosive::explosionRadius);
-    fields.Field("targetLayer", &Explosive::targetLayer);
+    fields.Field("damage", &Explosive::damage).Help("dealt to each damageable object in the blast");
+    fields.Field("explosionRadius", &Explosive::explosionRadius).Help("the blast's radius in metres");
+    fields.Field("targetLayer", &Explosive::targetLayer)
+        .Help("the layers the blast searches: damageable objects only");
     fields.Field("explosionFx", &Explosive::explosionFx);
     fields.Field("burnFx", &Explosive::burnFx);
-    fields.Field("barrel", &Explosive::barrel);
+    fields.Field("barrel", &Explosive::barrel).Help("the visible barrel, switched off by the explosion");
 }
 
 void Explosive::Die() {

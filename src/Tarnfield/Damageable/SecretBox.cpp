@@ -12,8 +12,9 @@ void SecretBox::RegisterFields(Engine::Fields<SecretBox>& fields) {
     fields.Base<DamageableBase>();
     // The coins are dropped in one loop when the box breaks: no more than the largest pool holds.
     fields.Field("coinCount", &SecretBox::coinCount)
-        .Range(0, Brackwater::Manager::ObjectPooler::Pool::MaximumSize);
-    fields.Field("obstacle", &SecretBox::obstacle);
+        .Range(0, Brackwater::Manager::ObjectPooler::Pool::MaximumSize)
+        .Help("coins dropped when the box breaks");
+    fields.Field("obstacle", &SecretBox::obstacle).Help("the blocking object removed when the box breaks");
 }
 
 void SecretBox::Die() {

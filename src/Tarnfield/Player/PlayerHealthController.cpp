@@ -22,11 +22,18 @@ using Brackwater::Manager::LevelManager;
 
 void PlayerHealthController::RegisterFields(Engine::Fields<PlayerHealthController>& fields) {
     fields.Field("initialHealth", &PlayerHealthController::initialHealth)
-        .Range(1, std::numeric_limits<int32_t>::max());
-    fields.Field("shakeOnHit", &PlayerHealthController::shakeOnHit);
-    fields.Field("hitShakeAmplitude", &PlayerHealthController::hitShakeAmplitude).Range(0, 10);
-    fields.Field("hitShakeFrequency", &PlayerHealthController::hitShakeFrequency).Range(0, 10);
-    fields.Field("hitShakeDuration", &PlayerHealthController::hitShakeDuration).Range(0, 10);
+        .Range(1, std::numeric_limits<int32_t>::max())
+        .Help("health at the start of every level, and the most it can be");
+    fields.Field("shakeOnHit", &PlayerHealthController::shakeOnHit).Help("each hit taken shakes the camera");
+    fields.Field("hitShakeAmplitude", &PlayerHealthController::hitShakeAmplitude)
+        .Range(0, 10)
+        .Help("the shake's noise amplitude");
+    fields.Field("hitShakeFrequency", &PlayerHealthController::hitShakeFrequency)
+        .Range(0, 10)
+        .Help("the shake's noise frequency");
+    fields.Field("hitShakeDuration", &PlayerHealthController::hitShakeDuration)
+        .Range(0, 10)
+        .Help("seconds of game time the shake lasts");
 }
 
 void PlayerHealthController::OnCreate() {

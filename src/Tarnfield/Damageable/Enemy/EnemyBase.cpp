@@ -31,12 +31,16 @@ Engine::Vector3 RandomPointAround(const Engine::Vector3& centre, float radius) {
 
 void EnemyBase::RegisterFields(Engine::Fields<EnemyBase>& fields) {
     fields.Base<DamageableBase>();
-    fields.Field("damageAmount", &EnemyBase::damageAmount);
-    fields.Field("coinCount", &EnemyBase::coinCount).Range(0, 1000);
+    fields.Field("damageAmount", &EnemyBase::damageAmount).Help("health taken from the player at each hit");
+    fields.Field("coinCount", &EnemyBase::coinCount)
+        .Range(0, 1000)
+        .Help("coins dropped on death, from the \"coin\" pool");
     // The agent's own limits.
-    fields.Field("walkSpeed", &EnemyBase::walkSpeed).Range(0, 100);
-    fields.Field("runSpeed", &EnemyBase::runSpeed).Range(0, 100);
-    fields.Field("deadColor", &EnemyBase::deadColor);
+    fields.Field("walkSpeed", &EnemyBase::walkSpeed).Range(0, 100).Help("metres a second while patrolling");
+    fields.Field("runSpeed", &EnemyBase::runSpeed)
+        .Range(0, 100)
+        .Help("metres a second while chasing the player");
+    fields.Field("deadColor", &EnemyBase::deadColor).Help("the body's colour once dead");
 }
 
 void EnemyBase::SetHealth(int32_t health) {
