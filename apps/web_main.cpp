@@ -2,6 +2,8 @@
 // runs it one frame per display frame. The data folder lives on IndexedDB, so the stored progress and the
 // analytics log survive a reload; both are the desktop's own files, written by the same store and client.
 // The page (web/tarnfield-pre.js) lets one tab play at a time and keeps a quick copy of the store's values.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <emscripten/emscripten.h>
@@ -10,8 +12,12 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "Engine/App/WindowedDriver.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Audio/OpenAlSink.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Scene.h"
 #include "Engine/Core/SceneObject.h"
@@ -108,6 +114,7 @@ struct Game {
     Engine::BrowserPlatform platform;
     std::unique_ptr<Engine::Scene> scene;
     std::unique_ptr<Engine::WindowedDriver> driver;
+    std::shared_ptr<Engine::Audio::OpenAlSink> sound; // none when the page has no audio device
     DataWatch watch;
     long framesRun = 0;
     bool announced = false;
@@ -197,6 +204,15 @@ EMSCRIPTEN_KEEPALIVE void tarnfield_start() {
     }
     game->scene = std::make_unique<Engine::Scene>();
     game->scene->Load(*sceneTemplate);
+    // The page's sound: the same mixed stream as the desktop's, through emscripten's OpenAL. Without a
+    // device (no Web Audio) the game says so once and plays on silent.
+    if (std::shared_ptr<Engine::Audio::OpenAlSink> sound = Engine::Audio::OpenAlSink::Open(error)) {
+        game->sound = sound;
+        game->scene->GetSystem<Engine::Audio::AudioSystem>().AddSink(std::move(sound));
+    } else {
+        Engine::Log::Warning("no audio device: " + error + "; the game plays silent");
+        error.clear();
+    }
     std::shared_ptr<Engine::RenderBackend> backend = Engine::GlRenderBackend::Create(error);
     if (!backend) {
         Fail("cannot draw: " + error);
@@ -231,6 +247,39 @@ EMSCRIPTEN_KEEPALIVE const char* tarnfield_stats() {
     static std::string line;
     line = game && game->driver ? game->driver->Stats().Line() : "frames 0";
     return line.c_str();
+}
+
+// The game's sound as JSON: the plays started so far (each took a voice of the mixer), whether the mix is
+// paused (the page hidden), and, with a device, the frames' blocks waiting in it and the times it ran dry
+// and started again (-1 without one).
+EMSCRIPTEN_KEEPALIVE const char* tarnfield_sound() {
+    static std::string json;
+    auto* audio = game && game->scene ? game->scene->FindSystem<Engine::Audio::AudioSystem>() : nullptr;
+    const bool device = game && game->sound;
+    json =
+        "{\"plays\":" + std::to_string(audio ? audio->Mixer().Plays() : 0) +
+        ",\"paused\":" + (audio && audio->Mixer().Paused() ? "true" : "false") +
+        ",\"queued\":" + std::to_string(device ? game->sound->Queued() : -1) +
+        ",\"underruns\":" + std::to_string(device ? static_cast<long long>(game->sound->Underruns()) : -1) +
+        ",\"dropped\":" + std::to_string(device ? static_cast<long long>(game->sound->Dropped()) : -1) + "}";
+    return json.c_str();
+}
+
+// Plays a short tone (a quarter second at 660 Hz) through the game's mixer as any sound is played, for a
+// test that listens to the page whatever the game is doing; the tone is made on the first call.
+EMSCRIPTEN_KEEPALIVE void tarnfield_sound_test() {
+    if (!game || !game->scene) return;
+    static const Engine::Audio::Sound tone = [] {
+        std::vector<float> samples(Engine::Audio::SampleRate / 4);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const float t = static_cast<float>(i) / Engine::Audio::SampleRate;
+            const float envelope = std::min({1.0f, t / 0.005f, (0.25f - t) / 0.05f});
+            samples[i] = 0.5f * envelope * std::sin(2.0f * 3.14159265f * 660.0f * t);
+        }
+        return Engine::Audio::Sound{.buffer = Engine::Audio::MakeBuffer(std::move(samples)),
+                                    .followsTimeScale = false};
+    }();
+    game->scene->GetSystem<Engine::Audio::AudioSystem>().Mixer().Play(tone);
 }
 
 // The world position of the first object named `name` (roots in order, each depth first, as the desktop's

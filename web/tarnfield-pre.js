@@ -361,6 +361,12 @@ Module['tarnfieldSafeInsets'] = function () {
 //   setPrefInt(key, value)   stores value under key through the game's store (saved at the frame's end)
 //   position(name)           [x, y, z] of the first scene object called name, or null
 //   stats()                  "frames N: median … ms, worst … ms; draw calls …", as the desktop's --stats
+//   audio()                  the sound: {state, plays, paused, queued, underruns, latency}: the audio
+//                            context's state ("suspended" until the first touch, "running", or "none"
+//                            without a device), the sounds started so far, whether the mix is paused,
+//                            the frames' blocks waiting in the device (-1: none), the times it ran dry,
+//                            and its own output latency in seconds (null where the browser does not say)
+//   playTestSound()          plays a quarter second of a 660 Hz tone through the game's mixer
 // Module.tarnfieldPref(key) is prefInt with null for a key that holds nothing.
 function tarnfieldWithInt(call) {
   var cell = Module['_malloc'](16);
@@ -391,6 +397,19 @@ window['tarnfield'] = {
   },
   'stats': function () {
     return Module['_tarnfield_stats'] ? UTF8ToString(Module['_tarnfield_stats']()) : 'frames 0';
+  },
+  'audio': function () {
+    var audio = Module['tarnfieldAudio'];
+    var context = audio ? audio['context'] : null;
+    var game = Module['tarnfieldReady'] ? JSON.parse(UTF8ToString(Module['_tarnfield_sound']())) :
+      {'plays': 0, 'paused': false, 'queued': -1, 'underruns': -1};
+    game['state'] = context ? context.state : 'none';
+    game['latency'] = context && typeof context.baseLatency == 'number' ?
+      context.baseLatency + (context.outputLatency || 0) : null;
+    return game;
+  },
+  'playTestSound': function () {
+    if (Module['tarnfieldReady']) Module['_tarnfield_sound_test']();
   },
   'position': function (name) {
     if (!Module['tarnfieldReady']) return null;

@@ -6,9 +6,11 @@
 // frame time. A second block plays the page as an installed app: its manifest and icons, a load and play
 // without a network after one visit, and a rebuild taken whole on the next load; it prints what the first
 // visit downloads and the load time of a first and a repeat visit.
-// In a profile of its own it also checks that progress is never rolled back or lost (tests/web/progress.mjs).
+// In a profile of its own it also checks that progress is never rolled back or lost (tests/web/progress.mjs),
+// and that the page's sound starts with the first touch and stops while the page is hidden (tests/web/sound.mjs).
 //     node tests/web/phone.test.mjs [--shots DIR]
-// --shots writes phone-home.png, phone-play.png, phone-landscape.png and phone-offline.png into DIR. TARNFIELD_WEB_DIR names another build folder.
+// --shots writes phone-home.png, phone-play.png, phone-landscape.png and phone-offline.png into DIR, and
+// phone-sound.wav, what the page played. TARNFIELD_WEB_DIR names another build folder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -19,6 +21,7 @@ import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { progressTests } from './progress.mjs';
+import { soundTests } from './sound.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -397,6 +400,18 @@ test('progress is never rolled back or lost', { skip: !built && `no ${webDir}/ta
         return context;
     };
     await progressTests(t, { url, launch, ask, waitForFirstFrame, shotsDir });
+});
+
+// ---- The page's sound: started by the first touch, quiet while hidden (tests/web/sound.mjs) -------------
+test("the page's sound", { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
+    const { server, url } = await startServer();
+    t.after(() => server.kill());
+    const launch = async (profile) => {
+        const context = await launchPhoneProfile(profile);
+        await context.addInitScript(watchFirstFrame);
+        return context;
+    };
+    await soundTests(t, { url, launch, ask, waitForFirstFrame, tapPlay, shotsDir });
 });
 
 // ---- Loads that fail loudly ------------------------------------------------------------------------------

@@ -69,6 +69,8 @@ public:
     void StopAll();
     bool IsPlaying(VoiceHandle voice) const;
     int ActiveVoices() const;
+    // Plays that started (took a voice) since the mixer was made; refused ones do not count.
+    uint64_t Plays() const { return _plays; }
 
     // Fades the whole mix out (and holds every voice where it is) or back in.
     void PauseAll();

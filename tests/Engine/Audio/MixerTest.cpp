@@ -89,6 +89,9 @@ TEST(Mixer, ALimitOfNoneRefusesAndAnEmptyBufferPlaysNothing) {
     EXPECT_FALSE(mixer.Play(Constant(0.1f, 0)).Valid());
     EXPECT_FALSE(mixer.Play(Sound{}).Valid());
     EXPECT_EQ(mixer.ActiveVoices(), 0);
+    EXPECT_EQ(mixer.Plays(), 0u) << "a refused play is not counted as played";
+    EXPECT_TRUE(mixer.Play(Constant(0.1f, 100)).Valid());
+    EXPECT_EQ(mixer.Plays(), 1u);
 }
 
 // Every voice is taken by sounds of the given priorities (played in this order, each its own sound); then

@@ -20,26 +20,24 @@ namespace {
 
 using namespace Engine::Audio;
 
-// Points OpenAL Soft at a configuration of the test's own for as long as it lives.
-class WaveDevice {
-public:
-    explicit WaveDevice(const std::filesystem::path& folder) : output(folder / "device.wav") {
-        const auto config = folder / "alsoft.conf";
+// The file OpenAL Soft's wave backend writes what the device plays to. OpenAL Soft reads its configuration
+// once a process, so the tests of one process share it; each opening of the device writes it afresh.
+const std::filesystem::path& DeviceOutput() {
+    static const Testing::TempFolder folder;
+    static const std::filesystem::path output = [] {
+        const auto config = folder.Path() / "alsoft.conf";
+        const auto file = folder.Path() / "device.wav";
         std::ofstream(config) << "[general]\ndrivers = wave\nfrequency = 48000\n[wave]\nfile = "
-                              << output.string() << "\n";
+                              << file.string() << "\n";
         setenv("ALSOFT_CONF", config.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    ~WaveDevice() {
-        unsetenv("ALSOFT_CONF");
-        unsetenv("ALSOFT_DRIVERS");
-    }
-    std::filesystem::path output;
-};
+        return file;
+    }();
+    return output;
+}
 
 TEST(OpenAlSink, WhatItQueuesTheDevicePlays) {
-    Testing::TempFolder folder;
-    WaveDevice wave(folder.Path());
+    const std::filesystem::path& output = DeviceOutput();
     std::string error;
     {
         auto sink = OpenAlSink::Open(error);
@@ -60,7 +58,7 @@ TEST(OpenAlSink, WhatItQueuesTheDevicePlays) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::ifstream in(wave.output, std::ios::binary);
+    std::ifstream in(output, std::ios::binary);
     const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_GT(b.size(), 44u) << "the device wrote nothing";
     auto at16 = [&](size_t i) { return static_cast<uint16_t>(b[i] | (b[i + 1] << 8)); };
@@ -103,6 +101,35 @@ TEST(OpenAlSink, WhatItQueuesTheDevicePlays) {
     // The tone's level, for about the second it was fed (the device's rate is the mixer's).
     EXPECT_NEAR(peak, 0.5f, 0.1f);
     EXPECT_NEAR(static_cast<double>(loudFrames) / SampleRate, 0.8, 0.25) << "of " << dataBytes / frameBytes;
+}
+
+// The game stalls (a long frame): the device runs dry, and the frame that ends the stall brings a long block.
+// The sink starts again on that block's end, so the latency is back to a frame or two at once, and none of
+// the blocks after it finds the device too far behind. The blocks are fed as they fall due, as the game's
+// frames would bring them.
+TEST(OpenAlSink, AStallCostsOnlyItsOwnSound) {
+    DeviceOutput();
+    std::string error;
+    auto sink = OpenAlSink::Open(error);
+    ASSERT_TRUE(sink) << error;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point due = Clock::now();
+    // Frames of `frames` samples fed as they fall due, a tone at a quarter of full scale.
+    std::vector<float> block;
+    auto feed = [&](int count, size_t frames) {
+        for (int i = 0; i < count; ++i) {
+            due += std::chrono::microseconds(static_cast<long long>(frames) * 1'000'000 / SampleRate);
+            std::this_thread::sleep_until(due);
+            block.assign(frames * 2, 0.25f);
+            sink->Write(block);
+        }
+    };
+    const size_t frame = SampleRate / 60;
+    feed(30, frame);
+    feed(1, frame * 9); // a stall of 150 ms
+    feed(60, frame);
+    EXPECT_GE(sink->Underruns(), 1u) << "the stall ran the device dry";
+    EXPECT_EQ(sink->Dropped(), 0u) << "a block after the stall found the device too far behind";
 }
 
 } // namespace
