@@ -390,28 +390,26 @@ test('the browser build on a phone', { skip: !built && `no ${webDir}/tarnfield.w
     );
 });
 
+// A phone browser on a profile folder of its own, watching for the game's first frame: the blocks that open
+// the page again and again (reloads, a second tab) launch through it.
+const launchWatched = async (profile) => {
+    const context = await launchPhoneProfile(profile);
+    await context.addInitScript(watchFirstFrame);
+    return context;
+};
+
 // ---- Progress never rolled back or lost: one tab at a time, reloads, quick changes (tests/web/progress.mjs) ----
 test('progress is never rolled back or lost', { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
     const { server, url } = await startServer();
     t.after(() => server.kill());
-    const launch = async (profile) => {
-        const context = await launchPhoneProfile(profile);
-        await context.addInitScript(watchFirstFrame);
-        return context;
-    };
-    await progressTests(t, { url, launch, ask, waitForFirstFrame, shotsDir });
+    await progressTests(t, { url, launch: launchWatched, ask, waitForFirstFrame, shotsDir });
 });
 
 // ---- The page's sound: started by the first touch, quiet while hidden (tests/web/sound.mjs) -------------
 test("the page's sound", { skip: !built && `no ${webDir}/tarnfield.wasm` }, async (t) => {
     const { server, url } = await startServer();
     t.after(() => server.kill());
-    const launch = async (profile) => {
-        const context = await launchPhoneProfile(profile);
-        await context.addInitScript(watchFirstFrame);
-        return context;
-    };
-    await soundTests(t, { url, launch, ask, waitForFirstFrame, tapPlay, shotsDir });
+    await soundTests(t, { url, launch: launchWatched, ask, waitForFirstFrame, tapPlay, shotsDir });
 });
 
 // ---- Loads that fail loudly ------------------------------------------------------------------------------
