@@ -6,7 +6,8 @@
 namespace Brackwater {
 
 void MoneyUI::RegisterFields(Engine::Fields<MoneyUI>& fields) {
-    fields.Field("rectTransform", &MoneyUI::rectTransform);
+    fields.Field("rectTransform", &MoneyUI::rectTransform)
+        .Help("the coin counter's rectangle on the screen interface");
 }
 
 } // namespace Brackwater

@@ -27,16 +27,23 @@ void ReplaceAll(std::string& text, std::string_view token, std::string_view valu
 } // namespace
 
 void AmmoDisplay::RegisterFields(Engine::Fields<AmmoDisplay>& fields) {
-    fields.Field("fireController", &AmmoDisplay::fireController);
-    fields.Field("countText", &AmmoDisplay::countText);
-    fields.Field("countColor", &AmmoDisplay::countColor);
-    fields.Field("emptyColor", &AmmoDisplay::emptyColor);
-    fields.Field("unlimitedText", &AmmoDisplay::unlimitedText);
-    fields.Field("emptyHint", &AmmoDisplay::emptyHint);
-    fields.Field("emptyHintLabel", &AmmoDisplay::emptyHintLabel);
-    fields.Field("switchHint", &AmmoDisplay::switchHint);
-    fields.Field("meleeHint", &AmmoDisplay::meleeHint);
-    fields.Field("noWeaponHint", &AmmoDisplay::noWeaponHint);
+    fields.Field("fireController", &AmmoDisplay::fireController)
+        .Help("whose weapon in hand is shown: the character's fire controller");
+    fields.Field("countText", &AmmoDisplay::countText).Help("the label that shows the rounds left");
+    fields.Field("countColor", &AmmoDisplay::countColor).Help("the count's colour while rounds are left");
+    fields.Field("emptyColor", &AmmoDisplay::emptyColor).Help("the count's colour at zero rounds");
+    fields.Field("unlimitedText", &AmmoDisplay::unlimitedText)
+        .Help("shown in place of a count for a weapon without rounds to count");
+    fields.Field("emptyHint", &AmmoDisplay::emptyHint)
+        .Help("switched on while the gun in hand is dry during play");
+    fields.Field("emptyHintLabel", &AmmoDisplay::emptyHintLabel)
+        .Help("the hint's label, which says what to do");
+    fields.Field("switchHint", &AmmoDisplay::switchHint)
+        .Help("the hint naming a firearm with rounds: {weapon} its name, {rounds} its rounds");
+    fields.Field("meleeHint", &AmmoDisplay::meleeHint)
+        .Help("the hint naming a weapon that needs no rounds ({weapon})");
+    fields.Field("noWeaponHint", &AmmoDisplay::noWeaponHint)
+        .Help("the hint when the wheel holds no weapon to switch to");
 }
 
 void AmmoDisplay::OnEnable() {

@@ -12,8 +12,11 @@
 namespace Tarnfield {
 
 void Bullet::RegisterFields(Engine::Fields<Bullet>& fields) {
-    fields.Field("damage", &Bullet::damage).Range(0, std::numeric_limits<int32_t>::max());
-    fields.Field("wallLayer", &Bullet::wallLayer);
+    fields.Field("damage", &Bullet::damage)
+        .Range(0, std::numeric_limits<int32_t>::max())
+        .Help("damage dealt on a hit");
+    fields.Field("wallLayer", &Bullet::wallLayer)
+        .Help("layers the bullet is heard striking as it flies through; it flies on");
 }
 
 void Bullet::OnCreate() {

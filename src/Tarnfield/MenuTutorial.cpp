@@ -21,7 +21,8 @@ constexpr float PulseDuration = 0.5f;
 } // namespace
 
 void MenuTutorial::RegisterFields(Engine::Fields<MenuTutorial>& fields) {
-    fields.Field("tutorialText", &MenuTutorial::tutorialText);
+    fields.Field("tutorialText", &MenuTutorial::tutorialText)
+        .Help("the label whose words the hint changes while the wheel is open");
 }
 
 void MenuTutorial::OnFirstFrame() {

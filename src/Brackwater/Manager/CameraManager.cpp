@@ -7,7 +7,8 @@
 namespace Brackwater::Manager {
 
 void CameraManager::RegisterFields(Engine::Fields<CameraManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &CameraManager::dontDestroyOnLoad);
+    fields.Field("dontDestroyOnLoad", &CameraManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
 }
 
 std::string CameraManager::CameraTypeName(CameraType cameraType) {

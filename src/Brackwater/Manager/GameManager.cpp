@@ -7,10 +7,14 @@
 namespace Brackwater::Manager {
 
 void GameManager::RegisterFields(Engine::Fields<GameManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &GameManager::dontDestroyOnLoad);
-    fields.Field("gameSettings", &GameManager::gameSettings);
-    fields.Field("playerSettings", &GameManager::playerSettings);
-    fields.Field("joystick", &GameManager::joystick);
+    fields.Field("dontDestroyOnLoad", &GameManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
+    fields.Field("gameSettings", &GameManager::gameSettings)
+        .Help("the game-wide settings asset (the confetti) the game manager hands out");
+    fields.Field("playerSettings", &GameManager::playerSettings)
+        .Help("the shared player tuning asset the game manager hands out");
+    fields.Field("joystick", &GameManager::joystick)
+        .Help("the on-screen joystick the game manager hands out");
 }
 
 void GameManager::OnCreate() {

@@ -13,7 +13,8 @@
 namespace Brackwater::Manager {
 
 void GameModeManager::RegisterFields(Engine::Fields<GameModeManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &GameModeManager::dontDestroyOnLoad);
+    fields.Field("dontDestroyOnLoad", &GameModeManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
 }
 
 void GameModeManager::OnEnable() {

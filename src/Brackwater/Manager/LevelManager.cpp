@@ -36,7 +36,8 @@ std::string ProgressionName() {
 } // namespace
 
 void LevelManager::RegisterFields(Engine::Fields<LevelManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &LevelManager::dontDestroyOnLoad);
+    fields.Field("dontDestroyOnLoad", &LevelManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
     fields.Field("startLevelAuto", &LevelManager::startLevelAuto)
         .Help("start each level as it loads, without the play button");
     fields.Field("levelPrefabs", &LevelManager::levelPrefabs)

@@ -20,8 +20,9 @@ void ObjectPooler::Pool::RegisterFields(Engine::Fields<Pool>& fields) {
 }
 
 void ObjectPooler::RegisterFields(Engine::Fields<ObjectPooler>& fields) {
-    fields.Field("dontDestroyOnLoad", &ObjectPooler::dontDestroyOnLoad);
-    fields.Field("pools", &ObjectPooler::pools);
+    fields.Field("dontDestroyOnLoad", &ObjectPooler::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
+    fields.Field("pools", &ObjectPooler::pools).Help("the pools, built and reset in list order");
 }
 
 void ObjectPooler::OnCreate() {

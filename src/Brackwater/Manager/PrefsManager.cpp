@@ -9,7 +9,8 @@
 namespace Brackwater::Manager {
 
 void PrefsManager::RegisterFields(Engine::Fields<PrefsManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &PrefsManager::dontDestroyOnLoad);
+    fields.Field("dontDestroyOnLoad", &PrefsManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
 }
 
 void PrefsManager::OnCreate() {

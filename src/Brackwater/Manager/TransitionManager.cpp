@@ -11,8 +11,10 @@
 namespace Brackwater::Manager {
 
 void TransitionManager::RegisterFields(Engine::Fields<TransitionManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &TransitionManager::dontDestroyOnLoad);
-    fields.Field("transitionImage", &TransitionManager::transitionImage);
+    fields.Field("dontDestroyOnLoad", &TransitionManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
+    fields.Field("transitionImage", &TransitionManager::transitionImage)
+        .Help("the full-screen cover: its colour is authored, its alpha faded by each transition");
 }
 
 void TransitionManager::StartTransition(std::function<void()> action, float fadeOutDuration,

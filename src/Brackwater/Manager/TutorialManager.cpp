@@ -8,8 +8,10 @@
 namespace Brackwater::Manager {
 
 void TutorialManager::RegisterFields(Engine::Fields<TutorialManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &TutorialManager::dontDestroyOnLoad);
-    fields.Field("tutorials", &TutorialManager::tutorials);
+    fields.Field("dontDestroyOnLoad", &TutorialManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
+    fields.Field("tutorials", &TutorialManager::tutorials)
+        .Help("the scene's hints, shown or hidden by their zero-based place in this list");
     fields.Operation("ShowTutorial", &TutorialManager::ShowTutorial);
     fields.Operation("HideTutorial", &TutorialManager::HideTutorial);
 }

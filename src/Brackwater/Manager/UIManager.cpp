@@ -5,11 +5,15 @@
 namespace Brackwater::Manager {
 
 void UIManager::RegisterFields(Engine::Fields<UIManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &UIManager::dontDestroyOnLoad);
-    fields.Field("homeUI", &UIManager::homeUI);
-    fields.Field("gameUI", &UIManager::gameUI);
-    fields.Field("levelCompletedUI", &UIManager::levelCompletedUI);
-    fields.Field("levelFailedUI", &UIManager::levelFailedUI);
+    fields.Field("dontDestroyOnLoad", &UIManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
+    fields.Field("homeUI", &UIManager::homeUI)
+        .Help("the home screen, up while a loaded level waits for the action button");
+    fields.Field("gameUI", &UIManager::gameUI)
+        .Help("the game screen: level label, coin count and settings panel");
+    fields.Field("levelCompletedUI", &UIManager::levelCompletedUI)
+        .Help("the screen shown when a level is won");
+    fields.Field("levelFailedUI", &UIManager::levelFailedUI).Help("the screen shown when a level is lost");
 }
 
 Engine::Ref<Brackwater::UI::HomeUI> UIManager::HomeUI() {

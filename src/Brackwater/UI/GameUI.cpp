@@ -12,11 +12,15 @@
 namespace Brackwater::UI {
 
 void GameUI::RegisterFields(Engine::Fields<GameUI>& fields) {
-    fields.Field("levelCountText", &GameUI::levelCountText);
-    fields.Field("coinCountText", &GameUI::coinCountText);
-    fields.Field("settingsHolder", &GameUI::settingsHolder);
-    fields.Field("startFolded", &GameUI::startFolded);
-    fields.Field("foldAway", &GameUI::foldAway);
+    fields.Field("levelCountText", &GameUI::levelCountText)
+        .Help("the level label; its parent, the label's container, is hidden in action mode");
+    fields.Field("coinCountText", &GameUI::coinCountText).Help("the label that shows the coins held");
+    fields.Field("settingsHolder", &GameUI::settingsHolder)
+        .Help("the settings panel its button folds to a third of its height and back");
+    fields.Field("startFolded", &GameUI::startFolded)
+        .Help("fold the panel on the first frame; the next press unfolds it to its authored size");
+    fields.Field("foldAway", &GameUI::foldAway)
+        .Help("what shows only while the panel is open (the switches): hidden as the fold starts");
     fields.Operation("ToggleSettingsButtonClick", &GameUI::ToggleSettingsButtonClick);
 }
 

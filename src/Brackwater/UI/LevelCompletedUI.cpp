@@ -12,8 +12,10 @@
 namespace Brackwater::UI {
 
 void LevelCompletedUI::RegisterFields(Engine::Fields<LevelCompletedUI>& fields) {
-    fields.Field("coinsText", &LevelCompletedUI::coinsText);
-    fields.Field("killsText", &LevelCompletedUI::killsText);
+    fields.Field("coinsText", &LevelCompletedUI::coinsText)
+        .Help("the label that shows the coins won in the level, in decimal");
+    fields.Field("killsText", &LevelCompletedUI::killsText)
+        .Help("the label that shows the enemies killed in the level, in decimal");
 }
 
 void LevelCompletedUI::OnCreate() {

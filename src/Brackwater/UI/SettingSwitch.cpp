@@ -7,13 +7,16 @@
 namespace Brackwater::UI {
 
 void SettingSwitch::RegisterFields(Engine::Fields<SettingSwitch>& fields) {
-    fields.Enum("setting", &SettingSwitch::setting,
-                {{"Sound", SettingKind::Sound},
-                 {"Vibration", SettingKind::Vibration},
-                 {"Music", SettingKind::Music}});
-    fields.Field("image", &SettingSwitch::image);
-    fields.Field("onSprite", &SettingSwitch::onSprite);
-    fields.Field("offSprite", &SettingSwitch::offSprite);
+    fields
+        .Enum("setting", &SettingSwitch::setting,
+              {{"Sound", SettingKind::Sound},
+               {"Vibration", SettingKind::Vibration},
+               {"Music", SettingKind::Music}})
+        .Help("which switch this shows: sound, music or vibration");
+    fields.Field("image", &SettingSwitch::image)
+        .Help("the image that shows the state; the one on the same object when empty");
+    fields.Field("onSprite", &SettingSwitch::onSprite).Help("the sprite shown while the switch is on");
+    fields.Field("offSprite", &SettingSwitch::offSprite).Help("the sprite shown while the switch is off");
 }
 
 bool SettingSwitch::On() const {

@@ -11,7 +11,9 @@
 namespace Brackwater::UI {
 
 void UpgradeButtonBase::RegisterFields(Engine::Fields<UpgradeButtonBase>& fields) {
-    fields.Field("price", &UpgradeButtonBase::price).Range(1, std::numeric_limits<int32_t>::max());
+    fields.Field("price", &UpgradeButtonBase::price)
+        .Range(1, std::numeric_limits<int32_t>::max())
+        .Help("coins the button costs; pressable while the wallet holds at least this");
 }
 
 void UpgradeButtonBase::OnCreate() {

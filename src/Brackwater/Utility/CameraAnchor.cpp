@@ -10,7 +10,7 @@
 namespace Brackwater::Utility {
 
 void CameraAnchor::RegisterFields(Engine::Fields<CameraAnchor>& fields) {
-    fields.Field("follow", &CameraAnchor::follow);
+    fields.Field("follow", &CameraAnchor::follow).Help("the scene path of the object ridden in play");
 }
 
 void CameraAnchor::OnCreate() {

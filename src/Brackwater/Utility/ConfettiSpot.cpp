@@ -7,7 +7,8 @@
 namespace Brackwater::Utility {
 
 void ConfettiSpot::RegisterFields(Engine::Fields<ConfettiSpot>& fields) {
-    fields.Field("target", &ConfettiSpot::target);
+    fields.Field("target", &ConfettiSpot::target)
+        .Help("the object the confetti bursts at; this object when empty");
     fields.Operation("PlayConfetti", &ConfettiSpot::PlayConfetti);
 }
 

@@ -5,7 +5,7 @@
 namespace Brackwater::Utility {
 
 void EnemyDeathRelay::RegisterFields(Engine::Fields<EnemyDeathRelay>& fields) {
-    fields.Field("onDied", &EnemyDeathRelay::onDied);
+    fields.Field("onDied", &EnemyDeathRelay::onDied).Help("the calls run when the enemy on this object dies");
 }
 
 void EnemyDeathRelay::OnCreate() {

@@ -7,7 +7,7 @@
 namespace Brackwater::Utility {
 
 void FXPlayer::RegisterFields(Engine::Fields<FXPlayer>& fields) {
-    fields.Field("fx", &FXPlayer::fx);
+    fields.Field("fx", &FXPlayer::fx).Help("the particle effect template played; empty plays nothing");
 }
 
 void FXPlayer::PlayFX(const Engine::Transform& target) const {

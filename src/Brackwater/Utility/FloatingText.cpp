@@ -15,12 +15,22 @@ namespace Brackwater::Utility {
 
 void FloatingText::RegisterFields(Engine::Fields<FloatingText>& fields) {
     constexpr double Most = std::numeric_limits<float>::max();
-    fields.Field("text", &FloatingText::text);
-    fields.Field("duration", &FloatingText::duration).Range(0.05, Most);
-    fields.Field("rise", &FloatingText::rise).Range(-Most, Most);
-    fields.Field("popScale", &FloatingText::popScale).Range(0.1, 10);
-    fields.Field("popDuration", &FloatingText::popDuration).Range(0, Most);
-    fields.Field("fadeDuration", &FloatingText::fadeDuration).Range(0, Most);
+    fields.Field("text", &FloatingText::text).Help("the label shown; its colour is replaced by each spawn");
+    fields.Field("duration", &FloatingText::duration)
+        .Range(0.05, Most)
+        .Help("seconds of scaled game time from spawn to return to the pool");
+    fields.Field("rise", &FloatingText::rise)
+        .Range(-Most, Most)
+        .Help("world units the label climbs over its life, eased out");
+    fields.Field("popScale", &FloatingText::popScale)
+        .Range(0.1, 10)
+        .Help("the scale at spawn, shrinking to 1 within popDuration");
+    fields.Field("popDuration", &FloatingText::popDuration)
+        .Range(0, Most)
+        .Help("seconds the pop from popScale down to 1 takes");
+    fields.Field("fadeDuration", &FloatingText::fadeDuration)
+        .Range(0, Most)
+        .Help("the last seconds of the life, over which the label fades out");
 }
 
 void FloatingText::Begin(const Engine::Vector3& worldPoint, std::string_view label,

@@ -10,7 +10,8 @@
 namespace Brackwater::Utility {
 
 void FloatingTextSpawner::RegisterFields(Engine::Fields<FloatingTextSpawner>& fields) {
-    fields.Field("dontDestroyOnLoad", &FloatingTextSpawner::dontDestroyOnLoad);
+    fields.Field("dontDestroyOnLoad", &FloatingTextSpawner::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
 }
 
 Engine::Ref<FloatingText> FloatingTextSpawner::Spawn(std::string_view poolTag,

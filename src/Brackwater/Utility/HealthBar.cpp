@@ -10,8 +10,8 @@
 namespace Brackwater::Utility {
 
 void HealthBar::RegisterFields(Engine::Fields<HealthBar>& fields) {
-    fields.Field("fill", &HealthBar::fill);
-    fields.Field("text", &HealthBar::text);
+    fields.Field("fill", &HealthBar::fill).Help("the filled image whose fill amount shows the health ratio");
+    fields.Field("text", &HealthBar::text).Help("the label that shows the current health");
 }
 
 void HealthBar::OnCreate() {

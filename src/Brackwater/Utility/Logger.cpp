@@ -13,10 +13,13 @@
 namespace Brackwater::Utility {
 
 void Logger::RegisterFields(Engine::Fields<Logger>& fields) {
-    fields.Field("dontDestroyOnLoad", &Logger::dontDestroyOnLoad);
+    fields.Field("dontDestroyOnLoad", &Logger::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
     // A whole screen height at most: anything larger shows nothing readable and could overflow the size.
-    fields.Field("fontSizeMultiplier", &Logger::fontSizeMultiplier).Range(1, 100);
-    fields.Field("textColor", &Logger::textColor);
+    fields.Field("fontSizeMultiplier", &Logger::fontSizeMultiplier)
+        .Range(1, 100)
+        .Help("debug text size, in percent of the screen height");
+    fields.Field("textColor", &Logger::textColor).Help("the colour of the debug texts");
 }
 
 void Logger::OnFirstFrame() {

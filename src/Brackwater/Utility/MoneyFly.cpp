@@ -33,11 +33,19 @@ MoneyFly::Burst& MoneyFly::FreeBurst() {
 
 void MoneyFly::RegisterFields(Engine::Fields<MoneyFly>& fields) {
     constexpr double Most = std::numeric_limits<float>::max();
-    fields.Field("dontDestroyOnLoad", &MoneyFly::dontDestroyOnLoad);
-    fields.Field("moneyTargetPoint", &MoneyFly::moneyTargetPoint);
-    fields.Field("spreadRadius", &MoneyFly::spreadRadius).Range(0, Most);
-    fields.Field("spreadDuration", &MoneyFly::spreadDuration).Range(0, Most);
-    fields.Field("flyDuration", &MoneyFly::flyDuration).Range(0, Most);
+    fields.Field("dontDestroyOnLoad", &MoneyFly::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
+    fields.Field("moneyTargetPoint", &MoneyFly::moneyTargetPoint)
+        .Help("where the coin icons end; its parent is the container they fly in");
+    fields.Field("spreadRadius", &MoneyFly::spreadRadius)
+        .Range(0, Most)
+        .Help("radius of the burst, in the container's anchored units");
+    fields.Field("spreadDuration", &MoneyFly::spreadDuration)
+        .Range(0, Most)
+        .Help("seconds of the scatter out of the burst point");
+    fields.Field("flyDuration", &MoneyFly::flyDuration)
+        .Range(0, Most)
+        .Help("seconds of the flight from the scatter to the target point");
 }
 
 void MoneyFly::OnCreate() {

@@ -13,17 +13,22 @@
 namespace Brackwater::Utility {
 
 void RagdollSwitcher::IntVector3::RegisterFields(Engine::Fields<IntVector3>& fields) {
-    fields.Field("x", &IntVector3::x);
-    fields.Field("y", &IntVector3::y);
-    fields.Field("z", &IntVector3::z);
+    fields.Field("x", &IntVector3::x).Help("the x part");
+    fields.Field("y", &IntVector3::y).Help("the y part");
+    fields.Field("z", &IntVector3::z).Help("the z part");
 }
 
 void RagdollSwitcher::RegisterFields(Engine::Fields<RagdollSwitcher>& fields) {
-    fields.Field("animatedBody", &RagdollSwitcher::animatedBody);
-    fields.Field("ragdollBody", &RagdollSwitcher::ragdollBody);
-    fields.Field("forceMin", &RagdollSwitcher::forceMin);
-    fields.Field("forceMax", &RagdollSwitcher::forceMax);
-    fields.Field("pushAwayFrom", &RagdollSwitcher::pushAwayFrom);
+    fields.Field("animatedBody", &RagdollSwitcher::animatedBody)
+        .Help("the body shown while alive; its bones match the ragdoll's child for child");
+    fields.Field("ragdollBody", &RagdollSwitcher::ragdollBody)
+        .Help("the copy with rigid bodies on its bones, shown on death");
+    fields.Field("forceMin", &RagdollSwitcher::forceMin)
+        .Help("low bound of the push drawn per axis for each level of the ragdoll's hierarchy");
+    fields.Field("forceMax", &RagdollSwitcher::forceMax)
+        .Help("high bound (exclusive) of that push; equal bounds give that bound");
+    fields.Field("pushAwayFrom", &RagdollSwitcher::pushAwayFrom)
+        .Help("scene path of what the push leads away from (x away, z sideways); empty: world axes");
     fields.Operation("TurnOnRagdoll", &RagdollSwitcher::TurnOnRagdoll);
 }
 

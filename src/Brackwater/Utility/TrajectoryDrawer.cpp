@@ -8,8 +8,11 @@
 namespace Brackwater::Utility {
 
 void TrajectoryDrawer::RegisterFields(Engine::Fields<TrajectoryDrawer>& fields) {
-    fields.Field("lineRenderer", &TrajectoryDrawer::lineRenderer);
-    fields.Field("lineSegmentCount", &TrajectoryDrawer::lineSegmentCount).Range(0, 1000);
+    fields.Field("lineRenderer", &TrajectoryDrawer::lineRenderer)
+        .Help("the line that draws the previewed path");
+    fields.Field("lineSegmentCount", &TrajectoryDrawer::lineSegmentCount)
+        .Range(0, 1000)
+        .Help("steps the path is divided into; 0 hides the line");
 }
 
 void TrajectoryDrawer::UpdateTrajectory(const Engine::Vector3& force, float mass,

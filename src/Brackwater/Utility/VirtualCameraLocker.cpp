@@ -6,12 +6,12 @@
 namespace Brackwater::Utility {
 
 void VirtualCameraLocker::RegisterFields(Engine::Fields<VirtualCameraLocker>& fields) {
-    fields.Field("lockX", &VirtualCameraLocker::lockX);
-    fields.Field("lockY", &VirtualCameraLocker::lockY);
-    fields.Field("lockZ", &VirtualCameraLocker::lockZ);
-    fields.Field("x", &VirtualCameraLocker::x);
-    fields.Field("y", &VirtualCameraLocker::y);
-    fields.Field("z", &VirtualCameraLocker::z);
+    fields.Field("lockX", &VirtualCameraLocker::lockX).Help("hold the camera's x at the x given");
+    fields.Field("lockY", &VirtualCameraLocker::lockY).Help("hold the camera's y at the y given");
+    fields.Field("lockZ", &VirtualCameraLocker::lockZ).Help("hold the camera's z at the z given");
+    fields.Field("x", &VirtualCameraLocker::x).Help("world x used while x is locked");
+    fields.Field("y", &VirtualCameraLocker::y).Help("world y used while y is locked");
+    fields.Field("z", &VirtualCameraLocker::z).Help("world z used while z is locked");
 }
 
 void VirtualCameraLocker::AfterStage(Engine::VirtualCamera& camera, Engine::CameraStage stage,

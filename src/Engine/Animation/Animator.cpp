@@ -31,8 +31,9 @@ const char* TypeWord(AnimatorParameterType type) {
 } // namespace
 
 void Animator::RegisterFields(Fields<Animator>& fields) {
-    fields.Property("controller", &Animator::SetController);
-    fields.Field("speed", &Animator::speed).Range(0, 100);
+    fields.Property("controller", &Animator::SetController)
+        .Help("the animator controller asset (states, parameters, transitions) played");
+    fields.Field("speed", &Animator::speed).Range(0, 100).Help("playback speed multiplier for every state");
 }
 
 int Animator::ParameterId(std::string_view name) {

@@ -140,52 +140,71 @@ int AnimatorStateMachine::FindParameter(int id) const {
 }
 
 void AnimatorParameter::RegisterFields(Fields<AnimatorParameter>& fields) {
-    fields.Field("name", &AnimatorParameter::name);
-    fields.Enum("type", &AnimatorParameter::type,
-                {{"Float", AnimatorParameterType::Float},
-                 {"Int", AnimatorParameterType::Int},
-                 {"Bool", AnimatorParameterType::Bool},
-                 {"Trigger", AnimatorParameterType::Trigger}});
-    fields.Field("defaultFloat", &AnimatorParameter::defaultFloat);
-    fields.Field("defaultInt", &AnimatorParameter::defaultInt);
-    fields.Field("defaultBool", &AnimatorParameter::defaultBool);
+    fields.Field("name", &AnimatorParameter::name).Help("the name conditions and code set the parameter by");
+    fields
+        .Enum("type", &AnimatorParameter::type,
+              {{"Float", AnimatorParameterType::Float},
+               {"Int", AnimatorParameterType::Int},
+               {"Bool", AnimatorParameterType::Bool},
+               {"Trigger", AnimatorParameterType::Trigger}})
+        .Help("the kind of value the parameter holds");
+    fields.Field("defaultFloat", &AnimatorParameter::defaultFloat)
+        .Help("the starting value of a Float parameter");
+    fields.Field("defaultInt", &AnimatorParameter::defaultInt).Help("the starting value of an Int parameter");
+    fields.Field("defaultBool", &AnimatorParameter::defaultBool)
+        .Help("the starting value of a Bool parameter");
 }
 
 void AnimatorCondition::RegisterFields(Fields<AnimatorCondition>& fields) {
-    fields.Enum("mode", &AnimatorCondition::mode,
-                {{"If", AnimatorConditionMode::If},
-                 {"IfNot", AnimatorConditionMode::IfNot},
-                 {"Greater", AnimatorConditionMode::Greater},
-                 {"Less", AnimatorConditionMode::Less},
-                 {"Equals", AnimatorConditionMode::Equals},
-                 {"NotEqual", AnimatorConditionMode::NotEqual}});
-    fields.Field("parameter", &AnimatorCondition::parameter);
-    fields.Field("threshold", &AnimatorCondition::threshold);
+    fields
+        .Enum("mode", &AnimatorCondition::mode,
+              {{"If", AnimatorConditionMode::If},
+               {"IfNot", AnimatorConditionMode::IfNot},
+               {"Greater", AnimatorConditionMode::Greater},
+               {"Less", AnimatorConditionMode::Less},
+               {"Equals", AnimatorConditionMode::Equals},
+               {"NotEqual", AnimatorConditionMode::NotEqual}})
+        .Help("how the parameter is tested");
+    fields.Field("parameter", &AnimatorCondition::parameter)
+        .Help("the parameter tested; a missing one never holds");
+    fields.Field("threshold", &AnimatorCondition::threshold)
+        .Help("the number Greater, Less, Equals and NotEqual compare with");
 }
 
 void AnimatorState::RegisterFields(Fields<AnimatorState>& fields) {
-    fields.Field("name", &AnimatorState::name);
+    fields.Field("name", &AnimatorState::name).Help("the name transitions and the default state name it by");
     // A clip of no length would make the normalized time infinite.
-    fields.Field("length", &AnimatorState::length).Range(0.001, 3600);
-    fields.Field("speed", &AnimatorState::speed).Range(0, 100);
-    fields.Field("loop", &AnimatorState::loop);
+    fields.Field("length", &AnimatorState::length)
+        .Range(0.001, 3600)
+        .Help("seconds of the state's clip at speed 1");
+    fields.Field("speed", &AnimatorState::speed).Range(0, 100).Help("playback speed of this state");
+    fields.Field("loop", &AnimatorState::loop).Help("repeat the clip; off holds its last pose");
 }
 
 void AnimatorTransition::RegisterFields(Fields<AnimatorTransition>& fields) {
-    fields.Field("from", &AnimatorTransition::fromState);
-    fields.Field("to", &AnimatorTransition::toState);
-    fields.Field("conditions", &AnimatorTransition::conditions);
-    fields.Field("hasExitTime", &AnimatorTransition::hasExitTime);
-    fields.Field("exitTime", &AnimatorTransition::exitTime).Range(0, 1000);
-    fields.Field("duration", &AnimatorTransition::duration).Range(0, 3600);
-    fields.Field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf);
+    fields.Field("from", &AnimatorTransition::fromState).Help("the state it leaves; absent: from any state");
+    fields.Field("to", &AnimatorTransition::toState).Help("the state it enters");
+    fields.Field("conditions", &AnimatorTransition::conditions)
+        .Help("every condition must hold for the transition to fire");
+    fields.Field("hasExitTime", &AnimatorTransition::hasExitTime)
+        .Help("also wait until the source state's normalized time reaches exitTime");
+    fields.Field("exitTime", &AnimatorTransition::exitTime)
+        .Range(0, 1000)
+        .Help("normalized time of the source state the transition waits for");
+    fields.Field("duration", &AnimatorTransition::duration)
+        .Range(0, 3600)
+        .Help("seconds over which the previous state fades out");
+    fields.Field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf)
+        .Help("from any state only: may fire while already in its destination");
 }
 
 void AnimatorStateMachine::RegisterFields(Fields<AnimatorStateMachine>& fields) {
-    fields.Field("parameters", &AnimatorStateMachine::_parameters);
-    fields.Field("states", &AnimatorStateMachine::_states);
-    fields.Field("defaultState", &AnimatorStateMachine::_defaultStateName);
-    fields.Field("transitions", &AnimatorStateMachine::_transitions);
+    fields.Field("parameters", &AnimatorStateMachine::_parameters).Help("the parameters with their defaults");
+    fields.Field("states", &AnimatorStateMachine::_states).Help("the states, each a clip with a length");
+    fields.Field("defaultState", &AnimatorStateMachine::_defaultStateName)
+        .Help("the state played first; the first state when absent");
+    fields.Field("transitions", &AnimatorStateMachine::_transitions)
+        .Help("the transitions between states and their conditions");
 }
 
 namespace {

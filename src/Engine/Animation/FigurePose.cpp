@@ -21,28 +21,60 @@ float Approach(float current, float target, float ease, float dt) {
 } // namespace
 
 void FigurePose::RegisterFields(Fields<FigurePose>& fields) {
-    fields.Field("leftArm", &FigurePose::leftArm);
-    fields.Field("rightArm", &FigurePose::rightArm);
-    fields.Field("leftLeg", &FigurePose::leftLeg);
-    fields.Field("rightLeg", &FigurePose::rightLeg);
-    fields.Field("carried", &FigurePose::carried);
-    fields.Field("holdingArm", &FigurePose::holdingArm);
-    fields.Field("holdingArmSwing", &FigurePose::holdingArmSwing).Range(0, 1);
-    fields.Field("walkingSpeedParameter", &FigurePose::walkingSpeedParameter);
-    fields.Field("walkingParameter", &FigurePose::walkingParameter);
-    fields.Field("firingParameter", &FigurePose::firingParameter);
-    fields.Field("deadParameter", &FigurePose::deadParameter);
-    fields.Field("swingPerSpeed", &FigurePose::swingPerSpeed).Range(0, 1000);
-    fields.Field("maxSwing", &FigurePose::maxSwing).Range(0, 90);
-    fields.Field("strideRate", &FigurePose::strideRate).Range(0, 10);
-    fields.Field("strideRatePerSpeed", &FigurePose::strideRatePerSpeed).Range(0, 100);
-    fields.Field("walkEase", &FigurePose::walkEase).Range(0, 10);
-    fields.Field("firingArmAngle", &FigurePose::firingArmAngle).Range(-180, 180);
-    fields.Field("firingArmInward", &FigurePose::firingArmInward).Range(-90, 90);
-    fields.Field("fireEase", &FigurePose::fireEase).Range(0, 10);
-    fields.Field("fallAngle", &FigurePose::fallAngle).Range(-180, 180);
-    fields.Field("lieHeight", &FigurePose::lieHeight).Range(-10, 10);
-    fields.Field("deadDuration", &FigurePose::deadDuration).Range(0, 10);
+    fields.Field("leftArm", &FigurePose::leftArm)
+        .Help("the left arm's joint, turned to swing, fire and fall");
+    fields.Field("rightArm", &FigurePose::rightArm)
+        .Help("the right arm's joint, turned to swing, fire and fall");
+    fields.Field("leftLeg", &FigurePose::leftLeg).Help("the left leg's joint, swung while walking");
+    fields.Field("rightLeg", &FigurePose::rightLeg).Help("the right leg's joint, swung while walking");
+    fields.Field("carried", &FigurePose::carried)
+        .Help("objects beside the figure (weapons held in front) that fall with it");
+    fields.Field("holdingArm", &FigurePose::holdingArm)
+        .Help("the arm whose hand holds the carried objects; none: they only fall with the figure");
+    fields.Field("holdingArmSwing", &FigurePose::holdingArmSwing)
+        .Range(0, 1)
+        .Help("share of the walking swing the holding arm keeps (0 still, 1 like the other)");
+    fields.Field("walkingSpeedParameter", &FigurePose::walkingSpeedParameter)
+        .Help("the animator float read as the walking speed");
+    fields.Field("walkingParameter", &FigurePose::walkingParameter)
+        .Help("the animator bool that says the figure walks");
+    fields.Field("firingParameter", &FigurePose::firingParameter)
+        .Help("the animator bool that says the figure fires");
+    fields.Field("deadParameter", &FigurePose::deadParameter)
+        .Help("the animator bool that says the figure is dead");
+    fields.Field("swingPerSpeed", &FigurePose::swingPerSpeed)
+        .Range(0, 1000)
+        .Help("degrees of walking swing each way per unit of walking speed");
+    fields.Field("maxSwing", &FigurePose::maxSwing)
+        .Range(0, 90)
+        .Help("the most degrees the walking swing goes each way");
+    fields.Field("strideRate", &FigurePose::strideRate)
+        .Range(0, 10)
+        .Help("strides a second at walking speed 0");
+    fields.Field("strideRatePerSpeed", &FigurePose::strideRatePerSpeed)
+        .Range(0, 100)
+        .Help("strides a second added per unit of walking speed");
+    fields.Field("walkEase", &FigurePose::walkEase)
+        .Range(0, 10)
+        .Help("seconds the walking swing eases in and out over");
+    fields.Field("firingArmAngle", &FigurePose::firingArmAngle)
+        .Range(-180, 180)
+        .Help("degrees both arms turn about X to fire (negative is forward and up)");
+    fields.Field("firingArmInward", &FigurePose::firingArmInward)
+        .Range(-90, 90)
+        .Help("degrees the firing arms turn toward the middle");
+    fields.Field("fireEase", &FigurePose::fireEase)
+        .Range(0, 10)
+        .Help("seconds the arms take to come up to fire and go down");
+    fields.Field("fallAngle", &FigurePose::fallAngle)
+        .Range(-180, 180)
+        .Help("degrees the dead figure turns about X (negative falls on its back)");
+    fields.Field("lieHeight", &FigurePose::lieHeight)
+        .Range(-10, 10)
+        .Help("world units the dead figure rises so that it lies on the ground");
+    fields.Field("deadDuration", &FigurePose::deadDuration)
+        .Range(0, 10)
+        .Help("seconds of the fall, easing out");
 }
 
 FigurePose::Pose FigurePose::BindPose(const Animator* animator, const std::string& name, bool isFloat) {

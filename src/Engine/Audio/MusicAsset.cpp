@@ -12,8 +12,10 @@
 namespace Engine {
 
 void MusicTrack::RegisterFields(Fields<MusicTrack>& fields) {
-    fields.Field("voice", &MusicTrack::voice);
-    fields.Field("notes", &MusicTrack::notes);
+    fields.Field("voice", &MusicTrack::voice)
+        .Help("how the track sounds; pitch, delay and length come from each note");
+    fields.Field("notes", &MusicTrack::notes)
+        .Help("one token a step: a note (\"C4\", \"F#3\"), \"-\" holds the one before, \".\" rests");
 }
 
 MusicAsset::MusicAsset(std::string name) {
@@ -26,10 +28,14 @@ MusicAsset::MusicAsset(std::string name) {
 }
 
 void MusicAsset::RegisterFields(Fields<MusicAsset>& fields) {
-    fields.Field("tempo", &MusicAsset::tempo).Range(30, 300);
-    fields.Field("stepsPerBeat", &MusicAsset::stepsPerBeat).Range(1, 8);
-    fields.Field("tracks", &MusicAsset::tracks);
-    fields.Field("volume", &MusicAsset::volume).Range(0, 1);
+    fields.Field("tempo", &MusicAsset::tempo).Range(30, 300).Help("beats a minute");
+    fields.Field("stepsPerBeat", &MusicAsset::stepsPerBeat)
+        .Range(1, 8)
+        .Help("steps a beat: each token lasts 60 / tempo / stepsPerBeat seconds");
+    fields.Field("tracks", &MusicAsset::tracks).Help("the tracks played together; each has as many steps");
+    fields.Field("volume", &MusicAsset::volume)
+        .Range(0, 1)
+        .Help("gain of the whole loop over the tracks' own");
 }
 
 double MusicAsset::NoteFrequency(std::string_view token) {

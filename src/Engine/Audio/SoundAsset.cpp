@@ -17,44 +17,87 @@ SoundAsset::SoundAsset(std::string name) {
 }
 
 void SoundLayer::RegisterFields(Fields<SoundLayer>& fields) {
-    fields.Enum("waveform", &SoundLayer::waveform,
-                {{"Sine", SoundWaveform::Sine},
-                 {"Square", SoundWaveform::Square},
-                 {"Saw", SoundWaveform::Saw},
-                 {"Triangle", SoundWaveform::Triangle},
-                 {"Noise", SoundWaveform::Noise}});
-    fields.Field("duty", &SoundLayer::duty).Range(0.05, 0.95);
-    fields.Field("delay", &SoundLayer::delay).Range(0, 10);
-    fields.Field("length", &SoundLayer::length).Range(0, 10);
-    fields.Field("attack", &SoundLayer::attack).Range(SoundAsset::MinimumEdge, 10);
-    fields.Field("decay", &SoundLayer::decay).Range(0.001, 10);
-    fields.Field("sustain", &SoundLayer::sustain).Range(0, 1);
-    fields.Field("release", &SoundLayer::release).Range(SoundAsset::MinimumEdge, 10);
-    fields.Field("startPitch", &SoundLayer::startPitch).Range(20, 24000);
-    fields.Field("endPitch", &SoundLayer::endPitch).Range(20, 24000);
-    fields.Field("arpeggioTime", &SoundLayer::arpeggioTime).Range(0, 10);
-    fields.Field("arpeggioMultiplier", &SoundLayer::arpeggioMultiplier).Range(0.25, 4);
-    fields.Field("vibratoRate", &SoundLayer::vibratoRate).Range(0, 50);
-    fields.Field("vibratoDepth", &SoundLayer::vibratoDepth).Range(0, 0.5);
-    fields.Enum("filter", &SoundLayer::filter,
-                {{"None", SoundFilter::None},
-                 {"LowPass", SoundFilter::LowPass},
-                 {"HighPass", SoundFilter::HighPass}});
-    fields.Field("filterStart", &SoundLayer::filterStart).Range(20, 24000);
-    fields.Field("filterEnd", &SoundLayer::filterEnd).Range(20, 24000);
-    fields.Field("volume", &SoundLayer::volume).Range(0, 1);
+    fields
+        .Enum("waveform", &SoundLayer::waveform,
+              {{"Sine", SoundWaveform::Sine},
+               {"Square", SoundWaveform::Square},
+               {"Saw", SoundWaveform::Saw},
+               {"Triangle", SoundWaveform::Triangle},
+               {"Noise", SoundWaveform::Noise}})
+        .Help("the tone's wave shape");
+    fields.Field("duty", &SoundLayer::duty)
+        .Range(0.05, 0.95)
+        .Help("square only: the part of each cycle spent high (0.5 hollow, 0.1..0.25 thin)");
+    fields.Field("delay", &SoundLayer::delay)
+        .Range(0, 10)
+        .Help("seconds from the sound's start to this layer's");
+    fields.Field("length", &SoundLayer::length)
+        .Range(0, 10)
+        .Help("seconds the layer lasts; 0: to the sound's end");
+    fields.Field("attack", &SoundLayer::attack)
+        .Range(SoundAsset::MinimumEdge, 10)
+        .Help("seconds to full level (at least 2 ms)");
+    fields.Field("decay", &SoundLayer::decay)
+        .Range(0.001, 10)
+        .Help("seconds from full level down to the sustain level");
+    fields.Field("sustain", &SoundLayer::sustain)
+        .Range(0, 1)
+        .Help("the level held between decay and release, 0..1");
+    fields.Field("release", &SoundLayer::release)
+        .Range(SoundAsset::MinimumEdge, 10)
+        .Help("seconds of fade at the end of the layer's length (at least 2 ms)");
+    fields.Field("startPitch", &SoundLayer::startPitch)
+        .Range(20, 24000)
+        .Help("pitch in Hz at the layer's start (for noise its bandwidth; 24000 is white)");
+    fields.Field("endPitch", &SoundLayer::endPitch)
+        .Range(20, 24000)
+        .Help("pitch in Hz at the layer's end, slid to exponentially");
+    fields.Field("arpeggioTime", &SoundLayer::arpeggioTime)
+        .Range(0, 10)
+        .Help("seconds into the layer the pitch steps by arpeggioMultiplier; 0: no step");
+    fields.Field("arpeggioMultiplier", &SoundLayer::arpeggioMultiplier)
+        .Range(0.25, 4)
+        .Help("what the pitch is multiplied by at arpeggioTime");
+    fields.Field("vibratoRate", &SoundLayer::vibratoRate).Range(0, 50).Help("the pitch wobble's rate, in Hz");
+    fields.Field("vibratoDepth", &SoundLayer::vibratoDepth)
+        .Range(0, 0.5)
+        .Help("the pitch wobble's depth, a fraction of the pitch (0.03 is 3 %)");
+    fields
+        .Enum("filter", &SoundLayer::filter,
+              {{"None", SoundFilter::None},
+               {"LowPass", SoundFilter::LowPass},
+               {"HighPass", SoundFilter::HighPass}})
+        .Help("a one-pole filter whose cutoff slides from filterStart to filterEnd");
+    fields.Field("filterStart", &SoundLayer::filterStart)
+        .Range(20, 24000)
+        .Help("the filter's cutoff at the layer's start, in Hz");
+    fields.Field("filterEnd", &SoundLayer::filterEnd)
+        .Range(20, 24000)
+        .Help("the filter's cutoff at the layer's end, in Hz");
+    fields.Field("volume", &SoundLayer::volume).Range(0, 1).Help("the layer's gain in the mix of the sound");
 }
 
 void SoundAsset::RegisterFields(Fields<SoundAsset>& fields) {
-    fields.Field("layers", &SoundAsset::layers);
-    fields.Field("duration", &SoundAsset::duration).Range(0.01, 10);
-    fields.Field("volume", &SoundAsset::volume).Range(0, 1);
-    fields.Field("priority", &SoundAsset::priority).Range(0, 100);
-    fields.Field("voiceLimit", &SoundAsset::voiceLimit).Range(1, Audio::Mixer::VoiceCount);
-    fields.Field("pitchSpread", &SoundAsset::pitchSpread).Range(0, 12);
-    fields.Field("followsTimeScale", &SoundAsset::followsTimeScale);
-    fields.Field("minDistance", &SoundAsset::minDistance).Range(0.1, 100);
-    fields.Field("rollOff", &SoundAsset::rollOff).Range(0, 10);
+    fields.Field("layers", &SoundAsset::layers).Help("the layers mixed into the sound");
+    fields.Field("duration", &SoundAsset::duration).Range(0.01, 10).Help("seconds of the rendered sound");
+    fields.Field("volume", &SoundAsset::volume).Range(0, 1).Help("the sound's gain over its layers' own");
+    fields.Field("priority", &SoundAsset::priority)
+        .Range(0, 100)
+        .Help("a sound of higher priority takes a voice from a lower one when all play");
+    fields.Field("voiceLimit", &SoundAsset::voiceLimit)
+        .Range(1, Audio::Mixer::VoiceCount)
+        .Help("copies of this sound that play at once; the oldest gives way");
+    fields.Field("pitchSpread", &SoundAsset::pitchSpread)
+        .Range(0, 12)
+        .Help("semitones each play's pitch moves at random either way");
+    fields.Field("followsTimeScale", &SoundAsset::followsTimeScale)
+        .Help("slow down with the game's time scale (world sounds); off for interface sounds");
+    fields.Field("minDistance", &SoundAsset::minDistance)
+        .Range(0.1, 100)
+        .Help("metres from the listener within which a placed sound plays at full gain");
+    fields.Field("rollOff", &SoundAsset::rollOff)
+        .Range(0, 10)
+        .Help("how fast a placed sound falls off beyond minDistance");
 }
 
 namespace {

@@ -24,8 +24,10 @@ void CameraAim::Apply(const VirtualCamera& camera, CameraState& state, float del
 }
 
 void CameraAim::RegisterFields(Fields<CameraAim>& fields) {
-    fields.Field("trackedObjectOffset", &CameraAim::trackedObjectOffset);
-    fields.Field("damping", &CameraAim::damping);
+    fields.Field("trackedObjectOffset", &CameraAim::trackedObjectOffset)
+        .Help("added to the target's position, to aim above a character's feet");
+    fields.Field("damping", &CameraAim::damping)
+        .Help("roughly the seconds to turn onto the target; 0 turns at once");
 }
 
 } // namespace Engine

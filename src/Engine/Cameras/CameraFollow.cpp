@@ -28,8 +28,10 @@ void CameraFollow::Apply(const VirtualCamera& camera, CameraState& state, float 
 }
 
 void CameraFollow::RegisterFields(Fields<CameraFollow>& fields) {
-    fields.Field("followOffset", &CameraFollow::followOffset);
-    fields.Field("damping", &CameraFollow::damping);
+    fields.Field("followOffset", &CameraFollow::followOffset)
+        .Help("the camera's world-space offset from its follow target");
+    fields.Field("damping", &CameraFollow::damping)
+        .Help("roughly the seconds to close the gap on each axis; 0 follows rigidly");
 }
 
 } // namespace Engine

@@ -70,8 +70,10 @@ void CameraMixer::Write(const CameraState& state) {
 }
 
 void CameraMixer::RegisterFields(Fields<CameraMixer>& fields) {
-    fields.Field("defaultBlend", &CameraMixer::defaultBlend);
-    fields.Field("ignoreTimeScale", &CameraMixer::ignoreTimeScale);
+    fields.Field("defaultBlend", &CameraMixer::defaultBlend)
+        .Help("how the view moves to a newly live camera: a cut or a blend");
+    fields.Field("ignoreTimeScale", &CameraMixer::ignoreTimeScale)
+        .Help("blends and damping run on unscaled time, so slow motion does not slow the camera");
 }
 
 } // namespace Engine

@@ -48,9 +48,10 @@ void CameraNoise::Apply(CameraState& state, float deltaTime) {
 }
 
 void CameraNoise::RegisterFields(Fields<CameraNoise>& fields) {
-    fields.Field("amplitudeGain", &CameraNoise::amplitudeGain);
-    fields.Field("frequencyGain", &CameraNoise::frequencyGain);
-    fields.Field("frequency", &CameraNoise::frequency);
+    fields.Field("amplitudeGain", &CameraNoise::amplitudeGain)
+        .Help("scales the shake's size; 0 keeps the camera still");
+    fields.Field("frequencyGain", &CameraNoise::frequencyGain).Help("scales the shake's speed");
+    fields.Field("frequency", &CameraNoise::frequency).Help("shakes a second at frequency gain 1, in Hz");
 }
 
 } // namespace Engine

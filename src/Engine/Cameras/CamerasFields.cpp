@@ -6,14 +6,15 @@
 namespace Engine {
 
 void CameraLens::RegisterFields(Fields<CameraLens>& fields) {
-    fields.Field("fieldOfView", &CameraLens::fieldOfView);
-    fields.Field("orthographicSize", &CameraLens::orthographicSize);
-    fields.Field("nearClipPlane", &CameraLens::nearClipPlane);
-    fields.Field("farClipPlane", &CameraLens::farClipPlane);
+    fields.Field("fieldOfView", &CameraLens::fieldOfView).Help("vertical field of view, degrees");
+    fields.Field("orthographicSize", &CameraLens::orthographicSize)
+        .Help("half the view height when orthographic, world units");
+    fields.Field("nearClipPlane", &CameraLens::nearClipPlane).Help("nearest distance drawn, world units");
+    fields.Field("farClipPlane", &CameraLens::farClipPlane).Help("farthest distance drawn, world units");
 }
 
 void CameraBlend::RegisterFields(Fields<CameraBlend>& fields) {
-    fields.Field("time", &CameraBlend::time);
+    fields.Field("time", &CameraBlend::time).Help("seconds the blend takes");
 }
 
 } // namespace Engine

@@ -65,10 +65,11 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime) {
 }
 
 void VirtualCamera::RegisterFields(Fields<VirtualCamera>& fields) {
-    fields.Field("priority", &VirtualCamera::priority);
-    fields.Field("follow", &VirtualCamera::follow);
-    fields.Field("lookAt", &VirtualCamera::lookAt);
-    fields.Field("lens", &VirtualCamera::lens);
+    fields.Field("priority", &VirtualCamera::priority)
+        .Help("the mixer shows the enabled camera of highest priority, then the latest enabled");
+    fields.Field("follow", &VirtualCamera::follow).Help("the target the follow stage keeps its offset from");
+    fields.Field("lookAt", &VirtualCamera::lookAt).Help("the target the aim stage turns to");
+    fields.Field("lens", &VirtualCamera::lens).Help("the lens the camera hands to the view while live");
 }
 
 } // namespace Engine

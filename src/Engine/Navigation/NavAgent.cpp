@@ -18,11 +18,18 @@ constexpr float MovedTolerance = 1e-3f;
 } // namespace
 
 void NavAgent::RegisterFields(Fields<NavAgent>& fields) {
-    fields.Field("speed", &NavAgent::speed).Range(0, 100);
-    fields.Field("angularSpeed", &NavAgent::angularSpeed).Range(0, 3600);
-    fields.Field("acceleration", &NavAgent::acceleration).Range(0, 1000);
-    fields.Field("stoppingDistance", &NavAgent::stoppingDistance).Range(0, 100);
-    fields.Field("autoBraking", &NavAgent::autoBraking);
+    fields.Field("speed", &NavAgent::speed).Range(0, 100).Help("top speed along the path, units a second");
+    fields.Field("angularSpeed", &NavAgent::angularSpeed)
+        .Range(0, 3600)
+        .Help("turning toward the direction of travel, degrees a second; 0 leaves rotation alone");
+    fields.Field("acceleration", &NavAgent::acceleration)
+        .Range(0, 1000)
+        .Help("speeding up and braking, units a second squared; 0 or less is at once");
+    fields.Field("stoppingDistance", &NavAgent::stoppingDistance)
+        .Range(0, 100)
+        .Help("the agent stops once this close to its destination, world units");
+    fields.Field("autoBraking", &NavAgent::autoBraking)
+        .Help("brake early to come to rest at the stopping distance instead of overrunning it");
 }
 
 NavAgent::NavAgent() : _corridor(std::make_unique<NavPathCorridor>()) {}

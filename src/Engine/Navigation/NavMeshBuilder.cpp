@@ -30,11 +30,21 @@ void NavMeshBuilder::RegisterFields(Fields<NavMeshBuilder>& fields) {
     fields.Field("agentHeight", &NavMeshBuilder::agentHeight)
         .Range(0.01, 100)
         .Help("the headroom a walker needs, in metres");
-    fields.Field("maxClimb", &NavMeshBuilder::maxClimb).Range(0, 100);
-    fields.Field("maxSlope", &NavMeshBuilder::maxSlope).Range(0, 89);
-    fields.Field("cellSize", &NavMeshBuilder::cellSize).Range(0.01, 10);
-    fields.Field("cellHeight", &NavMeshBuilder::cellHeight).Range(0.01, 10);
-    fields.Field("minRegionArea", &NavMeshBuilder::minRegionArea).Range(0, 10000);
+    fields.Field("maxClimb", &NavMeshBuilder::maxClimb)
+        .Range(0, 100)
+        .Help("steps up or down this high are walked over, in metres");
+    fields.Field("maxSlope", &NavMeshBuilder::maxSlope)
+        .Range(0, 89)
+        .Help("surfaces steeper than this are not walkable, degrees from horizontal");
+    fields.Field("cellSize", &NavMeshBuilder::cellSize)
+        .Range(0.01, 10)
+        .Help("horizontal voxel size, in metres; smaller is exacter and slower to bake");
+    fields.Field("cellHeight", &NavMeshBuilder::cellHeight)
+        .Range(0.01, 10)
+        .Help("vertical voxel size, in metres");
+    fields.Field("minRegionArea", &NavMeshBuilder::minRegionArea)
+        .Range(0, 10000)
+        .Help("walkable islands smaller than this are dropped as noise, square metres");
 }
 
 NavMeshSettings NavMeshBuilder::Settings() const {

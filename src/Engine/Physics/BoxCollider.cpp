@@ -13,9 +13,10 @@ ColliderShape BoxCollider::Shape() const {
 }
 
 void BoxCollider::RegisterFields(Fields<BoxCollider>& fields) {
-    fields.Field("isTrigger", &BoxCollider::isTrigger);
-    fields.Field("center", &BoxCollider::center);
-    fields.Field("size", &BoxCollider::size);
+    fields.Field("isTrigger", &BoxCollider::isTrigger)
+        .Help("a trigger volume only reports contacts; bodies pass through it");
+    fields.Field("center", &BoxCollider::center).Help("the box's centre in the object's local space");
+    fields.Field("size", &BoxCollider::size).Help("the box's edge lengths in the object's local space");
 }
 
 } // namespace Engine

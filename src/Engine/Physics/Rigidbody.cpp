@@ -227,23 +227,26 @@ void Rigidbody::WakeUp() {
 }
 
 void Rigidbody::RegisterFields(Fields<Rigidbody>& fields) {
-    fields.Field("mass", &Rigidbody::mass);
-    fields.Field("drag", &Rigidbody::drag);
-    fields.Field("angularDrag", &Rigidbody::angularDrag);
-    fields.Field("useGravity", &Rigidbody::useGravity);
-    fields.Field("isKinematic", &Rigidbody::isKinematic);
+    fields.Field("mass", &Rigidbody::mass).Help("the body's mass");
+    fields.Field("drag", &Rigidbody::drag).Help("share of the velocity lost a second (0: none)");
+    fields.Field("angularDrag", &Rigidbody::angularDrag).Help("share of the angular velocity lost a second");
+    fields.Field("useGravity", &Rigidbody::useGravity).Help("gravity pulls the body");
+    fields.Field("isKinematic", &Rigidbody::isKinematic)
+        .Help("the body follows its transform; forces do not move it");
     // Combined: "FreezeRotationX | FreezeRotationZ", or a list of the names.
-    fields.Flags("constraints", &Rigidbody::constraints,
-                 {{"None", RigidbodyConstraints::None},
-                  {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
-                  {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
-                  {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
-                  {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
-                  {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
-                  {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
-                  {"FreezePosition", RigidbodyConstraints::FreezePosition},
-                  {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
-                  {"FreezeAll", RigidbodyConstraints::FreezeAll}});
+    fields
+        .Flags("constraints", &Rigidbody::constraints,
+               {{"None", RigidbodyConstraints::None},
+                {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+                {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+                {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+                {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
+                {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
+                {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+                {"FreezePosition", RigidbodyConstraints::FreezePosition},
+                {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+                {"FreezeAll", RigidbodyConstraints::FreezeAll}})
+        .Help("the axes of position and rotation the physics may not move");
 }
 
 } // namespace Engine

@@ -13,9 +13,10 @@ ColliderShape SphereCollider::Shape() const {
 }
 
 void SphereCollider::RegisterFields(Fields<SphereCollider>& fields) {
-    fields.Field("isTrigger", &SphereCollider::isTrigger);
-    fields.Field("center", &SphereCollider::center);
-    fields.Field("radius", &SphereCollider::radius);
+    fields.Field("isTrigger", &SphereCollider::isTrigger)
+        .Help("a trigger volume only reports contacts; bodies pass through it");
+    fields.Field("center", &SphereCollider::center).Help("the sphere's centre in the object's local space");
+    fields.Field("radius", &SphereCollider::radius).Help("the sphere's radius, local units");
 }
 
 } // namespace Engine

@@ -8,9 +8,13 @@
 namespace Engine {
 
 void BlobShadow::RegisterFields(Fields<BlobShadow>& fields) {
-    fields.Field("radius", &BlobShadow::radius).Range(0, 100);
-    fields.Field("opacity", &BlobShadow::opacity).Range(0, 1);
-    fields.Field("groundOffset", &BlobShadow::groundOffset).Range(-10, 10);
+    fields.Field("radius", &BlobShadow::radius)
+        .Range(0, 100)
+        .Help("metres from the centre to where the shadow disc has faded to nothing");
+    fields.Field("opacity", &BlobShadow::opacity).Range(0, 1).Help("darkness at the centre, 0..1");
+    fields.Field("groundOffset", &BlobShadow::groundOffset)
+        .Range(-10, 10)
+        .Help("lifts the disc above the object's position so it does not flicker into the ground");
 }
 
 ShadowDraw BlobShadow::Draw() const {

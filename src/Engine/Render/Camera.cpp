@@ -121,12 +121,14 @@ void Camera::OnDisable() {
 }
 
 void Camera::RegisterFields(Fields<Camera>& fields) {
-    fields.Field("orthographic", &Camera::orthographic);
-    fields.Field("fieldOfView", &Camera::fieldOfView);
-    fields.Field("orthographicSize", &Camera::orthographicSize);
-    fields.Field("nearClipPlane", &Camera::nearClipPlane);
-    fields.Field("farClipPlane", &Camera::farClipPlane);
-    fields.Field("depth", &Camera::depth);
+    fields.Field("orthographic", &Camera::orthographic)
+        .Help("draw without perspective, showing orthographicSize");
+    fields.Field("fieldOfView", &Camera::fieldOfView).Help("vertical field of view, degrees");
+    fields.Field("orthographicSize", &Camera::orthographicSize)
+        .Help("half the view height when orthographic, world units");
+    fields.Field("nearClipPlane", &Camera::nearClipPlane).Help("nearest distance drawn, world units");
+    fields.Field("farClipPlane", &Camera::farClipPlane).Help("farthest distance drawn, world units");
+    fields.Field("depth", &Camera::depth).Help("cameras with a higher depth draw later, on top");
 }
 
 } // namespace Engine

@@ -12,10 +12,11 @@ namespace Engine {
 
 void LineRenderer::RegisterFields(Fields<LineRenderer>& fields) {
     fields.Base<Renderer>();
-    fields.Field("width", &LineRenderer::width).Range(0, 1000);
-    fields.Field("useWorldSpace", &LineRenderer::useWorldSpace);
-    fields.Field("loop", &LineRenderer::loop);
-    fields.Field("positions", &LineRenderer::_positions);
+    fields.Field("width", &LineRenderer::width).Range(0, 1000).Help("width of the line, world units");
+    fields.Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Help("the points are world positions; off: local ones that move with the object");
+    fields.Field("loop", &LineRenderer::loop).Help("join the last point back to the first");
+    fields.Field("positions", &LineRenderer::_positions).Help("the line's points, in order");
 }
 
 void LineRenderer::SetPositionCount(int count) {

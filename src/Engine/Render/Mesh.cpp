@@ -105,19 +105,22 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RegisterFields(Fields<Mesh>& fields) {
-    fields.Enum("primitive", &Mesh::_primitive,
-                {{"None", PrimitiveType::None},
-                 {"Cube", PrimitiveType::Cube},
-                 {"Sphere", PrimitiveType::Sphere},
-                 {"Capsule", PrimitiveType::Capsule},
-                 {"Cylinder", PrimitiveType::Cylinder},
-                 {"Plane", PrimitiveType::Plane},
-                 {"Quad", PrimitiveType::Quad},
-                 {"Cone", PrimitiveType::Cone}});
-    fields.Field("vertices", &Mesh::_vertices);
-    fields.Field("normals", &Mesh::_normals);
-    fields.Field("uv", &Mesh::_uv);
-    fields.Field("triangles", &Mesh::_triangles);
+    fields
+        .Enum("primitive", &Mesh::_primitive,
+              {{"None", PrimitiveType::None},
+               {"Cube", PrimitiveType::Cube},
+               {"Sphere", PrimitiveType::Sphere},
+               {"Capsule", PrimitiveType::Capsule},
+               {"Cylinder", PrimitiveType::Cylinder},
+               {"Plane", PrimitiveType::Plane},
+               {"Quad", PrimitiveType::Quad},
+               {"Cone", PrimitiveType::Cone}})
+        .Help("a built-in shape; None: the geometry listed");
+    fields.Field("vertices", &Mesh::_vertices).Help("the vertex positions");
+    fields.Field("normals", &Mesh::_normals).Help("one normal a vertex; calculated when absent");
+    fields.Field("uv", &Mesh::_uv).Help("one texture coordinate a vertex");
+    fields.Field("triangles", &Mesh::_triangles)
+        .Help("vertex indices three at a time, each face wound clockwise seen from its front");
 }
 
 void Mesh::OnLoaded(const FieldReader& fields) {

@@ -5,7 +5,8 @@
 namespace Engine {
 
 void MeshFilter::RegisterFields(Fields<MeshFilter>& fields) {
-    fields.Property("mesh", &MeshFilter::SetSharedMesh);
+    fields.Property("mesh", &MeshFilter::SetSharedMesh)
+        .Help("the mesh asset the renderer on this object draws");
 }
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {

@@ -165,31 +165,45 @@ void ParticleSystem::Finish() {
 }
 
 void ParticleBurst::RegisterFields(Fields<ParticleBurst>& fields) {
-    fields.Field("time", &ParticleBurst::time).Range(0, 3600);
-    fields.Field("count", &ParticleBurst::count).Range(0, 10000);
+    fields.Field("time", &ParticleBurst::time).Range(0, 3600).Help("seconds into the cycle the burst fires");
+    fields.Field("count", &ParticleBurst::count).Range(0, 10000).Help("particles the burst emits");
 }
 
 void ParticleSystem::RegisterFields(Fields<ParticleSystem>& fields) {
-    fields.Field("duration", &ParticleSystem::duration).Range(MinimumDuration, 3600);
-    fields.Field("loop", &ParticleSystem::loop);
-    fields.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    fields.Field("startLifetime", &ParticleSystem::startLifetime);
-    fields.Field("startSpeed", &ParticleSystem::startSpeed);
-    fields.Field("startSize", &ParticleSystem::startSize);
-    fields.Field("startColor", &ParticleSystem::startColor);
-    fields.Field("gravityModifier", &ParticleSystem::gravityModifier);
-    fields.Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, 10000);
+    fields.Field("duration", &ParticleSystem::duration)
+        .Range(MinimumDuration, 3600)
+        .Help("seconds of one emission cycle");
+    fields.Field("loop", &ParticleSystem::loop).Help("start the cycle over at its end");
+    fields.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Help("play whenever the component becomes active and enabled");
+    fields.Field("startLifetime", &ParticleSystem::startLifetime).Help("seconds each particle lives");
+    fields.Field("startSpeed", &ParticleSystem::startSpeed)
+        .Help("speed each particle starts with, units a second");
+    fields.Field("startSize", &ParticleSystem::startSize).Help("each particle's size, world units");
+    fields.Field("startColor", &ParticleSystem::startColor).Help("each particle's colour at birth");
+    fields.Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Help("share of the world's gravity that pulls the particles");
+    fields.Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Range(0, 10000)
+        .Help("particles emitted a second");
     // The storage for all of them is reserved on creation.
-    fields.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 10000);
-    fields.Field("shapeAngle", &ParticleSystem::shapeAngle);
-    fields.Field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace);
-    fields.Field("bursts", &ParticleSystem::bursts);
-    fields.Enum("stopAction", &ParticleSystem::stopAction,
-                {{"None", ParticleStopAction::None},
-                 {"Disable", ParticleStopAction::Disable},
-                 {"Destroy", ParticleStopAction::Destroy}});
-    fields.Field("material", &ParticleSystem::material);
-    fields.Field("randomSeed", &ParticleSystem::randomSeed);
+    fields.Field("maxParticles", &ParticleSystem::maxParticles)
+        .Range(0, 10000)
+        .Help("the most particles alive at once");
+    fields.Field("shapeAngle", &ParticleSystem::shapeAngle)
+        .Help("half-angle in degrees of the emission cone around local +Z (0 jet, 180 all ways)");
+    fields.Field("simulateInWorldSpace", &ParticleSystem::simulateInWorldSpace)
+        .Help("particles stay where emitted instead of moving with the object");
+    fields.Field("bursts", &ParticleSystem::bursts).Help("extra particles emitted at set times of the cycle");
+    fields
+        .Enum("stopAction", &ParticleSystem::stopAction,
+              {{"None", ParticleStopAction::None},
+               {"Disable", ParticleStopAction::Disable},
+               {"Destroy", ParticleStopAction::Destroy}})
+        .Help("what is done to the object once the effect has finished: nothing, switch off, destroy");
+    fields.Field("material", &ParticleSystem::material).Help("the material the particles are drawn with");
+    fields.Field("randomSeed", &ParticleSystem::randomSeed)
+        .Help("the seed of the particles' randomness; 0 picks one by creation order");
 }
 
 } // namespace Engine

@@ -7,7 +7,7 @@
 namespace Engine {
 
 void Renderer::RegisterFields(Fields<Renderer>& fields) {
-    fields.Property("material", &Renderer::SetSharedMaterial);
+    fields.Property("material", &Renderer::SetSharedMaterial).Help("the material asset drawn");
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<const Material> material) {

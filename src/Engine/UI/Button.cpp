@@ -60,9 +60,10 @@ void Button::ApplyTint() {
 }
 
 void Button::RegisterFields(Fields<Button>& fields) {
-    fields.Field("targetGraphic", &Button::targetGraphic);
-    fields.Field("normalColor", &Button::normalColor);
-    fields.Field("onClick", &Button::onClick);
+    fields.Field("targetGraphic", &Button::targetGraphic)
+        .Help("the graphic tinted by the button's state; the one on this object when empty");
+    fields.Field("normalColor", &Button::normalColor).Help("the tint while neither pressed nor disabled");
+    fields.Field("onClick", &Button::onClick).Help("the calls a click runs, in order");
 }
 
 } // namespace Engine

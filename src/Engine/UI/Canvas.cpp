@@ -70,9 +70,12 @@ void Canvas::OnDisable() {
 
 void Canvas::RegisterFields(Fields<Canvas>& fields) {
     // A bar above a character is a world canvas; authored as a screen one it would cover the screen.
-    fields.Enum("mode", &Canvas::mode, {{"Screen", CanvasMode::Screen}, {"World", CanvasMode::World}});
-    fields.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    fields.Field("sortingOrder", &Canvas::sortingOrder);
+    fields.Enum("mode", &Canvas::mode, {{"Screen", CanvasMode::Screen}, {"World", CanvasMode::World}})
+        .Help("Screen lays the canvas over the screen's safe area; World places it in the 3D scene");
+    fields.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Help("0 keeps the reference width on screen, 1 the height, between blends");
+    fields.Field("sortingOrder", &Canvas::sortingOrder)
+        .Help("canvases with a higher order are drawn later and hit first");
 }
 
 } // namespace Engine

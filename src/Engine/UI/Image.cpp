@@ -19,11 +19,14 @@ Rect Image::VisiblePart(const Rect& rect) const {
 }
 
 void Image::RegisterFields(Fields<Image>& fields) {
-    fields.Field("color", &Image::color);
-    fields.Field("raycastTarget", &Image::raycastTarget);
-    fields.Field("sprite", &Image::sprite);
-    fields.Enum("type", &Image::type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
-    fields.Property("fillAmount", &Image::SetFillAmount).Range(0, 1);
+    fields.Field("color", &Image::color).Help("the image's colour, the picture's tint");
+    fields.Field("raycastTarget", &Image::raycastTarget).Help("the image's rectangle catches the pointer");
+    fields.Field("sprite", &Image::sprite).Help("the picture's name; empty draws a plain coloured rectangle");
+    fields.Enum("type", &Image::type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}})
+        .Help("Simple fills the rectangle; Filled shows fillAmount of its width from the left");
+    fields.Property("fillAmount", &Image::SetFillAmount)
+        .Range(0, 1)
+        .Help("share of the width a filled image shows, from the left");
 }
 
 } // namespace Engine

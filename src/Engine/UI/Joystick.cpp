@@ -78,10 +78,13 @@ void Joystick::Release() {
 }
 
 void Joystick::RegisterFields(Fields<Joystick>& fields) {
-    fields.Field("handleRange", &Joystick::handleRange);
-    fields.Field("deadZone", &Joystick::deadZone);
-    fields.Field("background", &Joystick::background);
-    fields.Field("handle", &Joystick::handle);
+    fields.Field("handleRange", &Joystick::handleRange)
+        .Help("canvas units from the centre to full deflection; the knob goes no further");
+    fields.Field("deadZone", &Joystick::deadZone)
+        .Help("offsets shorter than this share of the range give no direction");
+    fields.Field("background", &Joystick::background).Help("the optional background, with a centred pivot");
+    fields.Field("handle", &Joystick::handle)
+        .Help("the optional knob, a child of the background anchored at its centre");
 }
 
 } // namespace Engine

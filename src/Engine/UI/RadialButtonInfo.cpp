@@ -16,13 +16,17 @@ void NotRegistered(const RadialButtonInfo& info, const char* operation) {
 } // namespace
 
 void RadialButtonInfo::RegisterFields(Fields<RadialButtonInfo>& fields) {
-    fields.Field("key", &RadialButtonInfo::key);
-    fields.Field("id", &RadialButtonInfo::id);
-    fields.Field("name", &RadialButtonInfo::name);
-    fields.Field("description", &RadialButtonInfo::description);
-    fields.Field("icon", &RadialButtonInfo::icon);
-    fields.Field("text", &RadialButtonInfo::text);
-    fields.Field("selectable", &RadialButtonInfo::selectable);
+    fields.Field("key", &RadialButtonInfo::key)
+        .Help("what the button stands for, handed to its callback when chosen");
+    fields.Field("id", &RadialButtonInfo::id).Help("an id kept with the record; the wheel does not use it");
+    fields.Field("name", &RadialButtonInfo::name).Help("the button's name, shown when text is empty");
+    fields.Field("description", &RadialButtonInfo::description)
+        .Help("a description kept with the record; the wheel does not show it");
+    fields.Field("icon", &RadialButtonInfo::icon).Help("the icon's sprite name; empty shows no icon");
+    fields.Field("text", &RadialButtonInfo::text)
+        .Help("what the button shows when added to a menu; the name when empty");
+    fields.Field("selectable", &RadialButtonInfo::selectable)
+        .Help("whether the button starts selectable; if not it is drawn disabled");
 }
 
 bool RadialButtonInfo::Registered() const {

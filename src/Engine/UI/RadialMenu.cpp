@@ -388,20 +388,28 @@ void RadialMenu::OnFrame() {
 }
 
 void RadialMenu::RegisterFields(Fields<RadialMenu>& fields) {
-    fields.Field("menuName", &RadialMenu::menuName);
-    fields.Field("radius", &RadialMenu::radius);
-    fields.Field("buttonSize", &RadialMenu::buttonSize);
-    fields.Field("deadRadius", &RadialMenu::deadRadius);
-    fields.Field("startAngle", &RadialMenu::startAngle);
+    fields.Field("menuName", &RadialMenu::menuName)
+        .Help("the name the menu registers under; the scene object's name when empty");
+    fields.Field("radius", &RadialMenu::radius).Help("canvas units from the centre to the buttons' centres");
+    fields.Field("buttonSize", &RadialMenu::buttonSize).Help("each button's size, canvas units");
+    fields.Field("deadRadius", &RadialMenu::deadRadius)
+        .Help("the radius around the centre that points at no button, canvas units");
+    fields.Field("startAngle", &RadialMenu::startAngle)
+        .Help("degrees counter-clockwise from screen right of slot 0 (90: at the top)");
     // Each slot is built on creation.
-    fields.Field("slotCount", &RadialMenu::slotCount).Range(0, 32);
-    fields.Field("openDuration", &RadialMenu::openDuration);
-    fields.Field("closeDuration", &RadialMenu::closeDuration);
-    fields.Field("buttonSprite", &RadialMenu::buttonSprite);
-    fields.Field("normalColor", &RadialMenu::normalColor);
-    fields.Field("highlightColor", &RadialMenu::highlightColor);
-    fields.Field("disabledColor", &RadialMenu::disabledColor);
-    fields.Field("disabledTextColor", &RadialMenu::disabledTextColor);
+    fields.Field("slotCount", &RadialMenu::slotCount)
+        .Range(0, 32)
+        .Help("free slots made on creation, for a known number of buttons");
+    fields.Field("openDuration", &RadialMenu::openDuration).Help("unscaled seconds the wheel takes to open");
+    fields.Field("closeDuration", &RadialMenu::closeDuration)
+        .Help("unscaled seconds the wheel takes to close");
+    fields.Field("buttonSprite", &RadialMenu::buttonSprite).Help("the buttons' face sprite, tinted by state");
+    fields.Field("normalColor", &RadialMenu::normalColor).Help("the face tint of a button not pointed at");
+    fields.Field("highlightColor", &RadialMenu::highlightColor)
+        .Help("the face tint of the button pointed at");
+    fields.Field("disabledColor", &RadialMenu::disabledColor).Help("the face tint of an unselectable button");
+    fields.Field("disabledTextColor", &RadialMenu::disabledTextColor)
+        .Help("the text colour of an unselectable button");
 }
 
 } // namespace Engine

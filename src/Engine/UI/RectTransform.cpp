@@ -120,10 +120,14 @@ Ref<Canvas> RectTransform::GetCanvas() const {
 }
 
 void RectTransform::RegisterFields(Fields<RectTransform>& fields) {
-    fields.Field("anchorMin", &RectTransform::anchorMin);
-    fields.Field("anchorMax", &RectTransform::anchorMax);
-    fields.Field("pivot", &RectTransform::pivot);
-    fields.Field("sizeDelta", &RectTransform::sizeDelta);
+    fields.Field("anchorMin", &RectTransform::anchorMin)
+        .Help("lower-left anchor, a fraction of the parent rectangle");
+    fields.Field("anchorMax", &RectTransform::anchorMax)
+        .Help("upper-right anchor; equal to anchorMin pins a point, else stretches");
+    fields.Field("pivot", &RectTransform::pivot)
+        .Help("the point of the rectangle the anchored position places, a fraction of its size");
+    fields.Field("sizeDelta", &RectTransform::sizeDelta)
+        .Help("size beyond the anchors' box, canvas units (the size when the anchors meet)");
 }
 
 } // namespace Engine

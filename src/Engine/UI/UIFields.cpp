@@ -5,10 +5,10 @@
 namespace Engine {
 
 void Text::RegisterFields(Fields<Text>& fields) {
-    fields.Field("color", &Text::color);
-    fields.Field("raycastTarget", &Text::raycastTarget);
-    fields.Field("text", &Text::text);
-    fields.Field("fontSize", &Text::fontSize);
+    fields.Field("color", &Text::color).Help("the label's colour");
+    fields.Field("raycastTarget", &Text::raycastTarget).Help("the label's rectangle catches the pointer");
+    fields.Field("text", &Text::text).Help("the words shown");
+    fields.Field("fontSize", &Text::fontSize).Help("the letters' size, canvas units");
 }
 
 } // namespace Engine

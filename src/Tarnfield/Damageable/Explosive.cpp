@@ -20,8 +20,8 @@ void Explosive::RegisterFields(Engine::Fields<Explosive>& fields) {
     fields.Field("explosionRadius", &Explosive::explosionRadius).Help("the blast's radius in metres");
     fields.Field("targetLayer", &Explosive::targetLayer)
         .Help("the layers the blast searches: damageable objects only");
-    fields.Field("explosionFx", &Explosive::explosionFx);
-    fields.Field("burnFx", &Explosive::burnFx);
+    fields.Field("explosionFx", &Explosive::explosionFx).Help("the effect played when the barrel goes off");
+    fields.Field("burnFx", &Explosive::burnFx).Help("the effect that burns until the explosion");
     fields.Field("barrel", &Explosive::barrel).Help("the visible barrel, switched off by the explosion");
 }
 

@@ -16,13 +16,19 @@ namespace Tarnfield::Damageable {
 
 void HitFeedback::RegisterFields(Engine::Fields<HitFeedback>& fields) {
     constexpr double Most = std::numeric_limits<float>::max();
-    fields.Field("flash", &HitFeedback::flash);
-    fields.Field("flashColor", &HitFeedback::flashColor);
-    fields.Field("flashDuration", &HitFeedback::flashDuration).Range(0, 5);
-    fields.Field("body", &HitFeedback::body);
-    fields.Field("damageText", &HitFeedback::damageText);
-    fields.Field("damageTextColor", &HitFeedback::damageTextColor);
-    fields.Field("damageTextHeight", &HitFeedback::damageTextHeight).Range(-Most, Most);
+    fields.Field("flash", &HitFeedback::flash)
+        .Help("draw every renderer under body in flashColor for flashDuration on a hit");
+    fields.Field("flashColor", &HitFeedback::flashColor).Help("the colour of the hit flash");
+    fields.Field("flashDuration", &HitFeedback::flashDuration)
+        .Range(0, 5)
+        .Help("seconds of game time the flash lasts");
+    fields.Field("body", &HitFeedback::body).Help("whose renderers flash; this object when empty");
+    fields.Field("damageText", &HitFeedback::damageText)
+        .Help("the pool the damage number label comes from; empty shows none");
+    fields.Field("damageTextColor", &HitFeedback::damageTextColor).Help("the damage number's colour");
+    fields.Field("damageTextHeight", &HitFeedback::damageTextHeight)
+        .Range(-Most, Most)
+        .Help("world units above the object the damage number appears");
 }
 
 void HitFeedback::OnHit(int32_t damage, bool killed) {

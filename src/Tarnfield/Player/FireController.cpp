@@ -32,7 +32,8 @@ constexpr float NoDirectionDistance = 1e-5f;
 } // namespace
 
 void FireController::RegisterFields(Engine::Fields<FireController>& fields) {
-    fields.Field("raycastLayerMask", &FireController::raycastLayerMask);
+    fields.Field("raycastLayerMask", &FireController::raycastLayerMask)
+        .Help("layers the line-of-sight ray can hit");
 }
 
 void FireController::OnCreate() {

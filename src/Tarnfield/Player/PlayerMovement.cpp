@@ -29,7 +29,8 @@ constexpr float TurnDuration = 0.2f;
 } // namespace
 
 void PlayerMovement::RegisterFields(Engine::Fields<PlayerMovement>& fields) {
-    fields.Field("maxSpeed", &PlayerMovement::maxSpeed);
+    fields.Field("maxSpeed", &PlayerMovement::maxSpeed)
+        .Help("world units a second at full joystick deflection");
 }
 
 void PlayerMovement::OnCreate() {

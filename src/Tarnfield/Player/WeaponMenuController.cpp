@@ -25,8 +25,11 @@ constexpr float OpenTimeScale = 0.2f;
 } // namespace
 
 void WeaponMenuController::RegisterFields(Engine::Fields<WeaponMenuController>& fields) {
-    fields.Field("activateTime", &WeaponMenuController::activateTime).Range(0.1, 1);
-    fields.Field("weaponDataList", &WeaponMenuController::weaponDataList);
+    fields.Field("activateTime", &WeaponMenuController::activateTime)
+        .Range(0.1, 1)
+        .Help("seconds of game time the joystick must be held still before the wheel opens");
+    fields.Field("weaponDataList", &WeaponMenuController::weaponDataList)
+        .Help("every weapon of the game, in the order of its place on the wheel");
 }
 
 Engine::Ref<Engine::RadialMenu> WeaponMenuController::WeaponMenu() {

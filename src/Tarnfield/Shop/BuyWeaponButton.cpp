@@ -7,7 +7,7 @@ namespace Tarnfield::Shop {
 
 void BuyWeaponButton::RegisterFields(Engine::Fields<BuyWeaponButton>& fields) {
     fields.Base<UpgradeButtonBase>();
-    fields.Field("weaponData", &BuyWeaponButton::weaponData);
+    fields.Field("weaponData", &BuyWeaponButton::weaponData).Help("the weapon the button sells");
 }
 
 bool BuyWeaponButton::AdditionalInteractableCondition() const {

@@ -11,8 +11,10 @@
 namespace Tarnfield::Shop {
 
 void ShopManager::RegisterFields(Engine::Fields<ShopManager>& fields) {
-    fields.Field("dontDestroyOnLoad", &ShopManager::dontDestroyOnLoad);
-    fields.Field("coinCountText", &ShopManager::coinCountText);
+    fields.Field("dontDestroyOnLoad", &ShopManager::dontDestroyOnLoad)
+        .Help("kept from authored scenes; the game never replaces its one scene, so it changes nothing");
+    fields.Field("coinCountText", &ShopManager::coinCountText)
+        .Help("the panel's optional coin label, showing the wallet's count");
 }
 
 void ShopManager::OnCreate() {

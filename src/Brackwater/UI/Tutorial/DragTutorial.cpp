@@ -15,9 +15,10 @@ constexpr int PathResolution = 10;
 } // namespace
 
 void DragTutorial::RegisterFields(Engine::Fields<DragTutorial>& fields) {
-    fields.Field("hand", &DragTutorial::hand);
-    fields.Field("points", &DragTutorial::points);
-    fields.Field("duration", &DragTutorial::duration);
+    fields.Field("hand", &DragTutorial::hand).Help("the hand that moves along the path");
+    fields.Field("points", &DragTutorial::points)
+        .Help("the path's points in order, in the hand's parent space (siblings of the hand)");
+    fields.Field("duration", &DragTutorial::duration).Help("seconds for one run along the path");
 }
 
 void DragTutorial::OnCreate() {

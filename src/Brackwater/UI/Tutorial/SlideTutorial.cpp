@@ -9,9 +9,9 @@
 namespace Brackwater::UI::Tutorial {
 
 void SlideTutorial::RegisterFields(Engine::Fields<SlideTutorial>& fields) {
-    fields.Field("hand", &SlideTutorial::hand);
-    fields.Field("point", &SlideTutorial::point);
-    fields.Field("duration", &SlideTutorial::duration);
+    fields.Field("hand", &SlideTutorial::hand).Help("the hand that slides to the point and back");
+    fields.Field("point", &SlideTutorial::point).Help("the far end of the slide; only its anchored x counts");
+    fields.Field("duration", &SlideTutorial::duration).Help("seconds for one way");
 }
 
 void SlideTutorial::OnCreate() {

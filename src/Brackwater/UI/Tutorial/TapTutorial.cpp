@@ -9,9 +9,9 @@
 namespace Brackwater::UI::Tutorial {
 
 void TapTutorial::RegisterFields(Engine::Fields<TapTutorial>& fields) {
-    fields.Field("hand", &TapTutorial::hand);
-    fields.Field("scale", &TapTutorial::scale);
-    fields.Field("duration", &TapTutorial::duration);
+    fields.Field("hand", &TapTutorial::hand).Help("the hand that presses");
+    fields.Field("scale", &TapTutorial::scale).Help("the hand's pressed scale, on all three axes");
+    fields.Field("duration", &TapTutorial::duration).Help("seconds for one way, down or up");
 }
 
 void TapTutorial::OnCreate() {

@@ -6,8 +6,10 @@
 namespace Brackwater::Utility::Events {
 
 void GameEventListener::RegisterFields(Engine::Fields<GameEventListener>& fields) {
-    fields.Field("gameEvent", &GameEventListener::gameEvent);
-    fields.Field("response", &GameEventListener::response);
+    fields.Field("gameEvent", &GameEventListener::gameEvent)
+        .Help("the game event channel listened to while enabled");
+    fields.Field("response", &GameEventListener::response)
+        .Help("the calls run each time the channel is raised");
     fields.Operation("OnEventRaised", &GameEventListener::OnEventRaised);
 }
 

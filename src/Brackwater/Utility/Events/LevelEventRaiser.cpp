@@ -6,8 +6,10 @@
 namespace Brackwater::Utility::Events {
 
 void LevelEventRaiser::RegisterFields(Engine::Fields<LevelEventRaiser>& fields) {
-    fields.Field("levelCompleted", &LevelEventRaiser::levelCompleted);
-    fields.Field("levelFailed", &LevelEventRaiser::levelFailed);
+    fields.Field("levelCompleted", &LevelEventRaiser::levelCompleted)
+        .Help("the channel raised when the level is won; empty raises nothing");
+    fields.Field("levelFailed", &LevelEventRaiser::levelFailed)
+        .Help("the channel raised when the level is lost; empty raises nothing");
 }
 
 void LevelEventRaiser::OnEnable() {

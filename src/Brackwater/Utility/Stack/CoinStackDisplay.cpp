@@ -10,9 +10,11 @@
 namespace Brackwater::Utility::Stack {
 
 void CoinStackDisplay::RegisterFields(Engine::Fields<CoinStackDisplay>& fields) {
-    fields.Field("stack", &CoinStackDisplay::stack);
+    fields.Field("stack", &CoinStackDisplay::stack)
+        .Help("the stack that shows the coins; the one on this object when empty");
     fields.Field("coinsPerElement", &CoinStackDisplay::coinsPerElement)
-        .Range(1, std::numeric_limits<int32_t>::max());
+        .Range(1, std::numeric_limits<int32_t>::max())
+        .Help("coins each shown member stands for (shown members round up)");
 }
 
 int32_t CoinStackDisplay::ShownFor(int32_t coins, int32_t coinsPerElement, int32_t members) {

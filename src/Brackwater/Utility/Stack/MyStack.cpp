@@ -9,13 +9,23 @@
 namespace Brackwater::Utility::Stack {
 
 void MyStack::RegisterFields(Engine::Fields<MyStack>& fields) {
-    fields.Field("maxSpeed", &MyStack::maxSpeed).Range(0.0, 10000.0);
-    fields.Field("stackOffset", &MyStack::stackOffset).Range(-100.0, 100.0);
-    fields.Field("smoothTime", &MyStack::smoothTime).Range(0.0, 10.0);
-    fields.Field("followPosition", &MyStack::followPosition);
-    fields.Field("followRotation", &MyStack::followRotation);
-    fields.Field("followScale", &MyStack::followScale);
-    fields.Field("startElements", &MyStack::startElements);
+    fields.Field("maxSpeed", &MyStack::maxSpeed)
+        .Range(0.0, 10000.0)
+        .Help("top speed of the smoothed sideways sway and scale follow, units a second");
+    fields.Field("stackOffset", &MyStack::stackOffset)
+        .Range(-100.0, 100.0)
+        .Help("vertical gap between a member and the one below it, in world units");
+    fields.Field("smoothTime", &MyStack::smoothTime)
+        .Range(0.0, 10.0)
+        .Help("seconds of the sideways sway's smoothing; from 0.3 up a per-frame step of that share");
+    fields.Field("followPosition", &MyStack::followPosition)
+        .Help("each member sways sideways after the one below it");
+    fields.Field("followRotation", &MyStack::followRotation)
+        .Help("each member turns to face the one below it");
+    fields.Field("followScale", &MyStack::followScale)
+        .Help("each member eases its scale toward the one above it");
+    fields.Field("startElements", &MyStack::startElements)
+        .Help("members the stack starts with, bottom first");
 }
 
 void MyStack::OnCreate() {

@@ -11,7 +11,9 @@
 namespace Brackwater::Utility::Stack {
 
 void Stackable::RegisterFields(Engine::Fields<Stackable>& fields) {
-    fields.Field("offsetOverride", &Stackable::offsetOverride).Range(-100.0, 100.0);
+    fields.Field("offsetOverride", &Stackable::offsetOverride)
+        .Range(-100.0, 100.0)
+        .Help("extra height above this member, added to the stack's gap");
 }
 
 void Stackable::FollowPosition(Stackable& element) {
