@@ -16,7 +16,8 @@ namespace Brackwater::Manager {
 using Settings::SoundCue;
 
 void SoundManager::RegisterFields(Engine::Fields<SoundManager>& fields) {
-    fields.Field("cues", &SoundManager::cues);
+    fields.Field("cues", &SoundManager::cues)
+        .Help("the cue table: the sound of each of the game's cues and weapons");
     fields.Operation("ToggleSound", &SoundManager::ToggleSound);
     fields.Operation("ToggleVibration", &SoundManager::ToggleVibration);
     fields.Operation("ToggleMusic", &SoundManager::ToggleMusic);

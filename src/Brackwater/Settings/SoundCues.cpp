@@ -12,27 +12,31 @@ namespace {
 struct CueField {
     std::string_view name;
     Engine::AssetRef<Engine::SoundAsset> SoundCues::*member;
+    const char* help; // what the cue is, for the content guide
 };
 
 // Indexed by SoundCue.
 constexpr CueField CueFields[] = {
-    {"hitEnemy", &SoundCues::hitEnemy},
-    {"hitBox", &SoundCues::hitBox},
-    {"hitWall", &SoundCues::hitWall},
-    {"enemyDeath", &SoundCues::enemyDeath},
-    {"barrelBlast", &SoundCues::barrelBlast},
-    {"coinPickup", &SoundCues::coinPickup},
-    {"ammoPickup", &SoundCues::ammoPickup},
-    {"healthPickup", &SoundCues::healthPickup},
-    {"purchase", &SoundCues::purchase},
-    {"refusal", &SoundCues::refusal},
-    {"wheelOpen", &SoundCues::wheelOpen},
-    {"weaponChosen", &SoundCues::weaponChosen},
-    {"buttonPress", &SoundCues::buttonPress},
-    {"finishOpening", &SoundCues::finishOpening},
-    {"levelCompleted", &SoundCues::levelCompleted},
-    {"levelFailed", &SoundCues::levelFailed},
-    {"playerHurt", &SoundCues::playerHurt},
+    {"hitEnemy", &SoundCues::hitEnemy, "the sound of a bullet hitting an enemy, where it hits"},
+    {"hitBox", &SoundCues::hitBox, "the sound of a bullet hitting a box or a barrel, where it hits"},
+    {"hitWall", &SoundCues::hitWall,
+     "the sound of a bullet passing through a wall (the first of its flight)"},
+    {"enemyDeath", &SoundCues::enemyDeath, "the sound of an enemy dying, where it falls"},
+    {"barrelBlast", &SoundCues::barrelBlast, "the sound of a barrel exploding, where it stood"},
+    {"coinPickup", &SoundCues::coinPickup,
+     "the sound of a coin picked up; a quick run of coins climbs in pitch"},
+    {"ammoPickup", &SoundCues::ammoPickup, "the sound of an ammunition box picked up"},
+    {"healthPickup", &SoundCues::healthPickup, "the sound of a health box picked up"},
+    {"purchase", &SoundCues::purchase, "the sound of a purchase in the shop"},
+    {"refusal", &SoundCues::refusal,
+     "the sound of a press on a button that cannot be pressed now (a price not covered)"},
+    {"wheelOpen", &SoundCues::wheelOpen, "the sound of the weapon wheel opening"},
+    {"weaponChosen", &SoundCues::weaponChosen, "the sound of a weapon chosen on the wheel"},
+    {"buttonPress", &SoundCues::buttonPress, "the click of every screen button"},
+    {"finishOpening", &SoundCues::finishOpening, "the sound of the finish area opening"},
+    {"levelCompleted", &SoundCues::levelCompleted, "the sound of a level won"},
+    {"levelFailed", &SoundCues::levelFailed, "the sound of a level lost"},
+    {"playerHurt", &SoundCues::playerHurt, "the sound of the player taking damage"},
 };
 static_assert(std::size(CueFields) == static_cast<size_t>(SoundCue::Count));
 
@@ -43,19 +47,30 @@ std::string_view SoundCueField(SoundCue cue) {
 }
 
 void WeaponSound::RegisterFields(Engine::Fields<WeaponSound>& fields) {
-    fields.Field("weapon", &WeaponSound::weapon);
-    fields.Field("sound", &WeaponSound::sound);
+    fields.Field("weapon", &WeaponSound::weapon)
+        .Help("the weapon's key, as its data's button names it (\"pistol\")");
+    fields.Field("sound", &WeaponSound::sound).Help("the weapon's shot, or a knife's strike");
 }
 
 void SoundCues::RegisterFields(Engine::Fields<SoundCues>& fields) {
     for (const CueField& cue : CueFields)
-        fields.Field(std::string(cue.name), cue.member);
-    fields.Field("weapons", &SoundCues::weapons);
-    fields.Field("music", &SoundCues::music);
-    fields.Field("coinStreakSeconds", &SoundCues::coinStreakSeconds).Range(0, 10);
-    fields.Field("coinPitchStep", &SoundCues::coinPitchStep).Range(0, 12);
-    fields.Field("coinPitchSteps", &SoundCues::coinPitchSteps).Range(0, 24);
-    fields.Field("effectsVolume", &SoundCues::effectsVolume).Range(0, 1);
+        fields.Field(std::string(cue.name), cue.member).Help(cue.help);
+    fields.Field("weapons", &SoundCues::weapons)
+        .Help("each weapon's own sound, by its key; a weapon not listed is silent");
+    fields.Field("music", &SoundCues::music)
+        .Help("the loop played under the game while the music switch is on; none: no music");
+    fields.Field("coinStreakSeconds", &SoundCues::coinStreakSeconds)
+        .Range(0, 10)
+        .Help("seconds within which the next coin plays a step higher; a longer pause starts over");
+    fields.Field("coinPitchStep", &SoundCues::coinPitchStep)
+        .Range(0, 12)
+        .Help("semitones a coin of a quick run climbs");
+    fields.Field("coinPitchSteps", &SoundCues::coinPitchSteps)
+        .Range(0, 24)
+        .Help("the most steps a run of coins climbs");
+    fields.Field("effectsVolume", &SoundCues::effectsVolume)
+        .Range(0, 1)
+        .Help("the gain of the whole mix over each sound's own");
 }
 
 void SoundCues::OnLoaded(const Engine::FieldReader& fields) {
