@@ -52,6 +52,11 @@ bool Finite(float v) {
 
 } // namespace
 
+void NavMeshBaker::Free(NavMeshTileData& tile) {
+    dtFree(tile.data);
+    tile = {};
+}
+
 std::string NavMeshBaker::CheckSettings(const NavMeshSettings& s) {
     for (float v :
          {s.agentRadius, s.agentHeight, s.maxClimb, s.maxSlope, s.cellSize, s.cellHeight, s.minRegionArea})

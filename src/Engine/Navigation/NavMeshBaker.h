@@ -26,6 +26,8 @@ public:
     // out of range, nothing is walkable or a Recast step fails.
     static bool Bake(const NavMeshGeometry& geometry, const NavMeshSettings& settings, NavMeshTileData& out,
                      std::string& error);
+    // Frees a baked tile that no mesh took, for callers that only read its bytes.
+    static void Free(NavMeshTileData& tile);
     // The reason settings cannot be baked with, empty when they can.
     static std::string CheckSettings(const NavMeshSettings& settings);
 };
