@@ -4,6 +4,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -104,6 +105,7 @@ bool NavMeshBaker::Bake(const NavMeshGeometry& geometry, const NavMeshSettings& 
     cfg.detailSampleDist = s.cellSize * 6.0f;
     cfg.detailSampleMaxError = s.cellHeight;
     rcCalcBounds(verts, vertexCount, cfg.bmin, cfg.bmax);
+    const float geometryBottom = cfg.bmin[1];
     cfg.bmax[1] += s.agentHeight;
     // Recast rounds a surface up to the top of the voxel it lies in. Heights that are whole multiples of the
     // cell height (floors at 0, 0.5, 1) are put in the middle of a voxel, where float error cannot tip them
@@ -145,8 +147,24 @@ bool NavMeshBaker::Bake(const NavMeshGeometry& geometry, const NavMeshSettings& 
         const Vector3 normal = Math::Normalized(Math::Cross(b - a, c - a));
         if (normal.y > walkableThreshold) areas[t] = RC_WALKABLE_AREA;
     }
-    if (!rcRasterizeTriangles(&ctx, verts, vertexCount, indices.data(), areas.data(), triangleCount, *solid,
-                              cfg.walkableClimb))
+    // A face looking down that lies flat at the very bottom of the geometry (the underside of a level's
+    // floor slab) is the ceiling of nothing and carries no floor; rasterising it only doubles the spans
+    // every later step walks through. It is left out; every other face, ceilings included, is rasterised.
+    std::vector<int> rasterised;
+    std::vector<unsigned char> rasterisedAreas;
+    rasterised.reserve(indices.size());
+    rasterisedAreas.reserve(areas.size());
+    for (int t = 0; t < triangleCount; ++t) {
+        const Vector3& a = vertices[indices[t * 3]];
+        const Vector3& b = vertices[indices[t * 3 + 1]];
+        const Vector3& c = vertices[indices[t * 3 + 2]];
+        const bool underside = Math::Cross(b - a, c - a).y < 0 && std::max({a.y, b.y, c.y}) <= geometryBottom;
+        if (underside) continue;
+        rasterised.insert(rasterised.end(), {indices[t * 3], indices[t * 3 + 1], indices[t * 3 + 2]});
+        rasterisedAreas.push_back(areas[t]);
+    }
+    if (!rcRasterizeTriangles(&ctx, verts, vertexCount, rasterised.data(), rasterisedAreas.data(),
+                              static_cast<int>(rasterisedAreas.size()), *solid, cfg.walkableClimb))
         return fail("rasterising the triangles");
 
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);

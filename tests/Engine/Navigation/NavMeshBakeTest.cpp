@@ -404,3 +404,31 @@ TEST_F(NavMeshBake, ChangedGeometryOrSettingsBakeAnew) {
     EXPECT_EQ(Navigation().BakeCount(), bakes + 1);
     EXPECT_FALSE(OnMesh({0, 0, 0}, 0.2f));
 }
+
+// The underside of a slab is a ceiling for the floor below it: a floor with less head room than the agent
+// height under a slab is not walked on, one with enough is, and the slab's own top stays walkable.
+TEST_F(NavMeshBake, ASlabOverTheFloorLeavesTheFloorBeneathOnlyWithHeadRoom) {
+    struct Case {
+        const char* name;
+        float underside;
+        bool floorBeneathWalkable;
+    } cases[] = {{"low roof", 1.3f, false}, {"high roof", 2.6f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TestScene fresh;
+        // Thick: its top alone would leave enough head room under it.
+        const float height = 1.5f;
+        fresh.Instantiate(*NavTest::Level(
+            "Level", {{"Floor", -10, 10, -10, 10}, {"Roof", 2, 8, -3, 3, c.underside + height, height}}));
+        auto& navigation = fresh.GetSystem<NavigationSystem>();
+        ASSERT_TRUE(navigation.HasMesh());
+        auto walkable = [&](const Vector3& p) {
+            Vector3 found;
+            return navigation.SamplePosition(p, 0.3f, found) && std::abs(found.y - p.y) < 0.15f &&
+                   NavTest::Flat(found, p) < 0.01f;
+        };
+        EXPECT_TRUE(walkable({-5, 0, 0})) << "the open floor";
+        EXPECT_EQ(walkable({5, 0, 0}), c.floorBeneathWalkable) << "the floor under the slab";
+        EXPECT_TRUE(walkable({5, c.underside + height, 0})) << "the slab's top";
+    }
+}
