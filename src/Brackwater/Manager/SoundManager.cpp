@@ -29,8 +29,8 @@ void SoundManager::OnCreate() {
     _vibrationOn = Engine::Prefs::GetInt(VibrationKey, 1) != 0;
     _musicOn = Engine::Prefs::GetInt(MusicKey, 1) != 0;
     // The scene mixes from the start, whether or not anything listens, so a run sounds the same with or
-    // without a device or a file.
-    GetScene().GetSystem<Engine::Audio::AudioSystem>();
+    // without a device or a file. The system lives as long as the scene, so every cue plays into it.
+    _mixer = &GetScene().GetSystem<Engine::Audio::AudioSystem>().Mixer();
     ApplySwitches();
 }
 
@@ -49,38 +49,29 @@ void SoundManager::OnDestroy() {
     Engine::Haptics::SetDeviceEnabled(true);
 }
 
-Engine::Audio::Mixer* SoundManager::Mixer() {
-    auto* audio = GetScene().FindSystem<Engine::Audio::AudioSystem>();
-    return audio ? &audio->Mixer() : nullptr;
-}
-
 void SoundManager::ApplySwitches() {
-    if (Engine::Audio::Mixer* mixer = Mixer())
-        mixer->SetMasterGain(_soundOn ? (cues ? cues->effectsVolume : 1.0f) : 0.0f);
+    _mixer->SetMasterGain(_soundOn ? (cues ? cues->effectsVolume : 1.0f) : 0.0f);
     Engine::Haptics::SetDeviceEnabled(_vibrationOn);
 }
 
 void SoundManager::FollowMusicSwitch() {
-    Engine::Audio::Mixer* mixer = Mixer();
-    if (!mixer) return;
     const bool wanted = _soundOn && _musicOn && cues && cues->music;
-    if (wanted && !mixer->IsPlaying(_music))
-        _music = mixer->Play(cues->music->Sound());
-    else if (!wanted && mixer->IsPlaying(_music))
-        mixer->Stop(_music);
+    if (wanted && !_mixer->IsPlaying(_music))
+        _music = _mixer->Play(cues->music->Sound());
+    else if (!wanted && _mixer->IsPlaying(_music))
+        _mixer->Stop(_music);
 }
 
 void SoundManager::Start(std::string_view cue, const Engine::SoundAsset* sound, float pitch,
                          const Engine::Vector3* at) {
     ++_played;
-    Engine::Audio::Mixer* mixer = Mixer();
-    if (OnCuePlayed->HasSubscribers()) OnCuePlayed->Raise(cue, mixer ? mixer->FramesMixed() : 0);
+    if (OnCuePlayed->HasSubscribers()) OnCuePlayed->Raise(cue, _mixer->FramesMixed());
     // Switched off: nothing starts, so nothing is heard when the sound comes back on halfway through.
-    if (!_soundOn || !sound || !mixer) return;
+    if (!_soundOn || !sound) return;
     Engine::Audio::PlayParams params;
     params.pitch = pitch;
     if (at) params.position = *at;
-    mixer->Play(sound->Sound(), params);
+    _mixer->Play(sound->Sound(), params);
 }
 
 void SoundManager::Play(SoundCue cue) {
@@ -112,33 +103,19 @@ void SoundManager::CoinPickedUp(const Engine::Vector3& at) {
     self->Start(Settings::SoundCueField(SoundCue::CoinPickup), table.Sound(SoundCue::CoinPickup), pitch, &at);
 }
 
-bool SoundManager::SoundOn() {
+bool SoundManager::SwitchOn(bool SoundManager::*flag, std::string_view key) {
     SoundManager* self = *_current;
-    return self ? self->_soundOn : Engine::Prefs::GetInt(SoundKey, 1) != 0;
+    return self ? self->*flag : Engine::Prefs::GetInt(key, 1) != 0;
 }
 
-void SoundManager::SetSoundOn(bool on) {
-    Engine::Prefs::SetInt(SoundKey, on ? 1 : 0);
+void SoundManager::SetSwitch(bool SoundManager::*flag, std::string_view key, bool on) {
+    Engine::Prefs::SetInt(key, on ? 1 : 0);
     if (SoundManager* self = *_current) {
-        self->_soundOn = on;
-        if (!on)
-            if (Engine::Audio::Mixer* mixer = self->Mixer()) mixer->StopAll();
+        self->*flag = on;
+        // The sound switched off silences what is playing too.
+        if (!self->_soundOn) self->_mixer->StopAll();
         self->ApplySwitches();
         self->FollowMusicSwitch();
-    }
-    OnSwitchesChanged->Raise();
-}
-
-bool SoundManager::VibrationOn() {
-    SoundManager* self = *_current;
-    return self ? self->_vibrationOn : Engine::Prefs::GetInt(VibrationKey, 1) != 0;
-}
-
-void SoundManager::SetVibrationOn(bool on) {
-    Engine::Prefs::SetInt(VibrationKey, on ? 1 : 0);
-    if (SoundManager* self = *_current) {
-        self->_vibrationOn = on;
-        self->ApplySwitches();
     }
     OnSwitchesChanged->Raise();
 }
@@ -148,25 +125,10 @@ float SoundManager::LastCoinPitch() {
     return self ? self->_lastCoinPitch : 1.0f;
 }
 
-bool SoundManager::MusicOn() {
-    SoundManager* self = *_current;
-    return self ? self->_musicOn : Engine::Prefs::GetInt(MusicKey, 1) != 0;
-}
-
-void SoundManager::SetMusicOn(bool on) {
-    Engine::Prefs::SetInt(MusicKey, on ? 1 : 0);
-    if (SoundManager* self = *_current) {
-        self->_musicOn = on;
-        self->FollowMusicSwitch();
-    }
-    OnSwitchesChanged->Raise();
-}
-
 bool SoundManager::MusicPlaying() {
     SoundManager* self = *_current;
     if (!self) return false;
-    Engine::Audio::Mixer* mixer = self->Mixer();
-    return mixer && mixer->IsPlaying(self->_music);
+    return self->_mixer->IsPlaying(self->_music);
 }
 
 uint64_t SoundManager::CuesPlayed() {

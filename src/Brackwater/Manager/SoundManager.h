@@ -41,13 +41,13 @@ public:
     static void CoinPickedUp(const Engine::Vector3& at);
 
     // The switches of the settings panel, both on by default. Each change is stored at once.
-    static bool SoundOn();
-    static void SetSoundOn(bool on);
-    static bool VibrationOn();
-    static void SetVibrationOn(bool on);
+    static bool SoundOn() { return SwitchOn(&SoundManager::_soundOn, SoundKey); }
+    static void SetSoundOn(bool on) { SetSwitch(&SoundManager::_soundOn, SoundKey, on); }
+    static bool VibrationOn() { return SwitchOn(&SoundManager::_vibrationOn, VibrationKey); }
+    static void SetVibrationOn(bool on) { SetSwitch(&SoundManager::_vibrationOn, VibrationKey, on); }
     // The music under the game; heard only while the sound is on too.
-    static bool MusicOn();
-    static void SetMusicOn(bool on);
+    static bool MusicOn() { return SwitchOn(&SoundManager::_musicOn, MusicKey); }
+    static void SetMusicOn(bool on) { SetSwitch(&SoundManager::_musicOn, MusicKey, on); }
     // A switch changed (the panel's labels follow it).
     static inline Engine::ClassWide<Engine::Event<>> OnSwitchesChanged;
 
@@ -77,8 +77,12 @@ private:
     void ApplySwitches();
     // Starts the loop when both switches are on and it is not playing, stops it otherwise.
     void FollowMusicSwitch();
-    Engine::Audio::Mixer* Mixer();
+    // A switch as the running scene holds it, else as stored; and a change of one, stored at once and
+    // applied to the mix, the music and the haptics.
+    static bool SwitchOn(bool SoundManager::*flag, std::string_view key);
+    static void SetSwitch(bool SoundManager::*flag, std::string_view key, bool on);
 
+    Engine::Audio::Mixer* _mixer = nullptr; // the scene's, from creation on
     bool _soundOn = true;
     bool _vibrationOn = true;
     bool _musicOn = true;
